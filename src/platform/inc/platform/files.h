@@ -1,0 +1,62 @@
+#pragma once
+// File operations with the guarantees the program's record files need.
+// Paths are UTF-8; on Windows they are converted to UTF-16 and long paths are
+// allowed. Nothing here throws: failures come back as values.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hdb::platform {
+
+enum class ReadStatus { Ok, NotFound, Transient, Failed };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Failed;
+    std::string bytes;
+};
+
+// Reads a whole file, opened with full sharing (read, write, delete) so that
+// another process replacing it does not fail us. A sharing violation or lock
+// conflict reports Transient; callers retry briefly.
+ReadResult read_file(const std::string& path);
+
+// Writes bytes to a temporary file beside `path` (a name unique to this
+// process and call), flushes it to disk and moves it over `path` in one step
+// (MoveFileExW with replace and write-through on Windows, rename(2) on Linux).
+// The temporary file is removed on failure.
+bool replace_file(const std::string& path, std::string_view bytes);
+
+// Appends `bytes` with one write in append mode (FILE_APPEND_DATA /
+// O_APPEND), creating the file when missing, so that records of two processes
+// never overwrite each other.
+bool append_file(const std::string& path, std::string_view bytes);
+
+// Writes a small file directly (create or truncate).
+bool write_file(const std::string& path, std::string_view bytes);
+
+bool remove_file(const std::string& path);
+bool rename_file(const std::string& from, const std::string& to);  // replaces `to`
+bool file_exists(const std::string& path);
+bool is_directory(const std::string& path);
+std::optional<uint64_t> file_size(const std::string& path);
+// Creates the folder and its missing parents.
+bool create_directories(const std::string& path);
+
+// A cross-process lock named by a lock file (`path` + ".lock"): LockFileEx on
+// Windows, flock(2) on Linux. Blocks up to `timeout_seconds`; `locked()` tells
+// whether it was taken. Released by the destructor.
+class FileLock {
+public:
+    FileLock(const std::string& path, double timeout_seconds);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool locked() const { return handle_ != kNone; }
+
+private:
+    static constexpr intptr_t kNone = -1;
+    intptr_t handle_ = kNone;
+};
+
+}  // namespace hdb::platform

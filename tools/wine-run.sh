@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine on a private virtual X display.
+#
+# State (the Wine prefix, the display number, a lock) lives in HDB_WINE_STATE,
+# by default beside the Windows build. The first call starts Xvfb and makes the
+# prefix; later calls, also parallel ones, reuse both. `wine-run.sh --stop`
+# ends the display and the Wine server.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+state=${HDB_WINE_STATE:-$here/../build/windows/wine}
+mkdir -p "$state"
+state=$(cd "$state" && pwd)
+
+export WINEPREFIX=$state/prefix
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win64
+# No Mono or Gecko downloads: this machine has no network for them.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+display_alive() {
+  [ -f "$state/display" ] && [ -f "$state/xvfb.pid" ] &&
+    kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null
+}
+
+if [ "${1:-}" = "--stop" ]; then
+  if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
+  if display_alive; then kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true; fi
+  rm -f "$state/display" "$state/xvfb.pid"
+  exit 0
+fi
+
+(
+  flock 9
+  if ! display_alive; then
+    # -displayfd picks a free display number and writes it once the server is up.
+    exec 8> "$state/display.tmp"
+    setsid Xvfb -displayfd 8 -screen 0 1920x1080x24 -nolisten tcp \
+      </dev/null >"$state/xvfb.log" 2>&1 &
+    echo $! > "$state/xvfb.pid"
+    exec 8>&-
+    for _ in $(seq 1 100); do
+      [ -s "$state/display.tmp" ] && break
+      sleep 0.1
+    done
+    [ -s "$state/display.tmp" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    mv "$state/display.tmp" "$state/display"
+  fi
+  export DISPLAY=:$(tr -d '[:space:]' < "$state/display")
+  if [ ! -f "$WINEPREFIX/.hdb-ready" ]; then
+    setsid wineboot -i </dev/null >"$state/wineboot.log" 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.hdb-ready"
+  fi
+  # Keep one Wine server alive across the many short test programs.
+  setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+) 9>"$state/lock"
+
+export DISPLAY=:$(tr -d '[:space:]' < "$state/display")
+exec wine "$@"
