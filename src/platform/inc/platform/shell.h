@@ -17,7 +17,11 @@ std::optional<std::string> registry_string(RegistryHive hive, const std::string&
 
 // A value of HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell
 // Folders ("Desktop", "Programs", ...), expanded as above.
-std::optional<std::string> user_shell_folder(const std::string& name);
+inline std::optional<std::string> user_shell_folder(const std::string& name) {
+    return registry_string(
+        RegistryHive::CurrentUser,
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", name);
+}
 
 // The folders that hold program shortcuts. An entry is "" when the system
 // does not know that folder.

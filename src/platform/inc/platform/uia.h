@@ -50,7 +50,8 @@ struct UiaOpenResult {
 UiaOpenResult open_uia_session();
 
 // The programmatic name of a standard control type ("Button" for 50000,
-// "Edit" for 50004, ...); "" for an id outside the standard range.
+// "Edit" for 50004, ...); "" for an id outside the standard range. Shared by
+// both back-ends (src/platform/uia.cpp).
 std::string uia_control_type_name(int control_type);
 
 }  // namespace hdb::platform
