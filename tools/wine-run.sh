@@ -30,13 +30,15 @@ if [ "${1:-}" = "--stop" ]; then
   exit 0
 fi
 
+# Nothing started inside the locked block may inherit descriptor 9: a child
+# that keeps it (Xvfb, the Wine server) would hold the lock for good.
 (
   flock 9
   if ! display_alive; then
     # -displayfd picks a free display number and writes it once the server is up.
     exec 8> "$state/display.tmp"
     setsid Xvfb -displayfd 8 -screen 0 1920x1080x24 -nolisten tcp \
-      </dev/null >"$state/xvfb.log" 2>&1 &
+      </dev/null >"$state/xvfb.log" 2>&1 9>&- &
     echo $! > "$state/xvfb.pid"
     exec 8>&-
     for _ in $(seq 1 100); do
@@ -48,12 +50,12 @@ fi
   fi
   export DISPLAY=:$(tr -d '[:space:]' < "$state/display")
   if [ ! -f "$WINEPREFIX/.hdb-ready" ]; then
-    setsid wineboot -i </dev/null >"$state/wineboot.log" 2>&1
-    wineserver -w
+    setsid wineboot -i </dev/null >"$state/wineboot.log" 2>&1 9>&-
+    wineserver -w 9>&-
     touch "$WINEPREFIX/.hdb-ready"
   fi
   # Keep one Wine server alive across the many short test programs.
-  setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+  setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
 ) 9>"$state/lock"
 
 export DISPLAY=:$(tr -d '[:space:]' < "$state/display")
