@@ -14,7 +14,7 @@ struct ParseLimits {
 
 // Malformed text, a byte-order mark, invalid UTF-8, or a limit passed.
 class ParseError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

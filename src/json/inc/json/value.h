@@ -48,7 +48,7 @@ struct BigInt {
 enum class Kind { Null, Bool, Int, BigInt, Float, String, Array, Object };
 
 class Value {
-public:
+  public:
     Value() = default;  // null
     Value(std::nullptr_t) {}
     Value(bool b) : v_(b) {}
@@ -61,6 +61,13 @@ public:
     Value(std::string_view s) : v_(std::string(s)) {}
     Value(Array a) : v_(std::make_shared<Array>(std::move(a))) {}
     Value(Object o) : v_(std::make_shared<Object>(std::move(o))) {}
+    // Out of line: inlined, g++ 12 sees through the variant's index checks
+    // badly and warns of uninitialised members wherever a Value is moved.
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
 
     Kind kind() const;
     bool is_null() const { return kind() == Kind::Null; }
@@ -90,10 +97,10 @@ public:
     // Equality by content, as Python compares parsed JSON: 1 == 1.0, true != 1.
     bool operator==(const Value& o) const;
 
-private:
+  private:
     // Arrays and objects are shared and copied on write by the mutable accessors.
-    std::variant<std::monostate, bool, int64_t, BigInt, double, std::string,
-                 std::shared_ptr<Array>, std::shared_ptr<Object>>
+    std::variant<std::monostate, bool, int64_t, BigInt, double, std::string, std::shared_ptr<Array>,
+                 std::shared_ptr<Object>>
         v_;
 };
 

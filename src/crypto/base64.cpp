@@ -1,0 +1,87 @@
+#include "crypto/base64.h"
+
+#include <array>
+
+namespace hdb::crypto {
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr int kNotBase64 = -1;
+
+constexpr std::array<int, 256> make_decode_table() {
+    std::array<int, 256> table{};
+    table.fill(kNotBase64);
+    for (int i = 0; i < 64; ++i) {
+        table[static_cast<unsigned char>(kAlphabet[i])] = i;
+    }
+    return table;
+}
+
+constexpr std::array<int, 256> kDecode = make_decode_table();
+
+}  // namespace
+
+std::string base64_encode(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out += kAlphabet[group >> 18];
+        out += kAlphabet[(group >> 12) & 63];
+        out += kAlphabet[(group >> 6) & 63];
+        out += kAlphabet[group & 63];
+    }
+    const size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        std::uint32_t group = bytes[i] << 16;
+        if (rest == 2) {
+            group |= bytes[i + 1] << 8;
+        }
+        out += kAlphabet[group >> 18];
+        out += kAlphabet[(group >> 12) & 63];
+        out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string base64_encode(std::string_view bytes) {
+    return base64_encode(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::optional<std::string> base64_decode(std::string_view text) {
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        const bool last_group = i + 4 == text.size();
+        // Padding: "xx==" or "xxx=", and only in the last group.
+        size_t padding = 0;
+        if (last_group && text[i + 3] == '=') {
+            padding = text[i + 2] == '=' ? 2 : 1;
+        }
+        std::uint32_t group = 0;
+        for (size_t j = 0; j < 4 - padding; ++j) {
+            const int sextet = kDecode[static_cast<unsigned char>(text[i + j])];
+            if (sextet == kNotBase64) {
+                return std::nullopt;
+            }
+            group |= static_cast<std::uint32_t>(sextet) << (18 - 6 * j);
+        }
+        out += static_cast<char>(group >> 16);
+        if (padding < 2) {
+            out += static_cast<char>((group >> 8) & 0xFF);
+        }
+        if (padding < 1) {
+            out += static_cast<char>(group & 0xFF);
+        }
+    }
+    return out;
+}
+
+}  // namespace hdb::crypto

@@ -1,0 +1,134 @@
+#include "json/parse.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace hdb::json {
+namespace {
+
+TEST(Parse, BuildsOrderedValues) {
+    const Value v = parse(R"( {"z": 1, "a": [true, false, null, -2, 2.5, "t\u00e9\n"], "m": {}} )");
+    ASSERT_TRUE(v.is_object());
+    const Object& o = v.as_object();
+    ASSERT_EQ(o.size(), 3u);
+    EXPECT_EQ(o.members[0].first, "z");
+    EXPECT_EQ(o.members[1].first, "a");
+    EXPECT_EQ(o.members[2].first, "m");
+    const Array& a = o.find("a")->as_array();
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_TRUE(a[0].as_bool());
+    EXPECT_FALSE(a[1].as_bool());
+    EXPECT_TRUE(a[2].is_null());
+    EXPECT_EQ(a[3].as_int(), -2);
+    EXPECT_EQ(a[4].as_float(), 2.5);
+    EXPECT_EQ(a[5].as_string(), "t\xc3\xa9\n");
+    EXPECT_TRUE(o.find("m")->as_object().empty());
+}
+
+TEST(Parse, NumbersKeepTheirKind) {
+    struct Case {
+        const char* text;
+        Kind kind;
+        const char* big_digits;
+    };
+    const Case cases[] = {
+        {"0", Kind::Int, nullptr},
+        {"-0", Kind::Int, nullptr},
+        {"9223372036854775807", Kind::Int, nullptr},
+        {"-9223372036854775808", Kind::Int, nullptr},
+        {"9223372036854775808", Kind::BigInt, "9223372036854775808"},
+        {"18446744073709551615", Kind::BigInt, "18446744073709551615"},
+        {"18446744073709551616", Kind::BigInt, "18446744073709551616"},
+        {"-9223372036854775809", Kind::BigInt, "-9223372036854775809"},
+        {"123456789012345678901234567890", Kind::BigInt, "123456789012345678901234567890"},
+        {"1.0", Kind::Float, nullptr},
+        {"1e2", Kind::Float, nullptr},
+        {"-0.0", Kind::Float, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Value v = parse(c.text);
+        EXPECT_EQ(v.kind(), c.kind);
+        if (c.big_digits != nullptr) {
+            EXPECT_EQ(v.as_big_int().digits, c.big_digits);
+        }
+    }
+    EXPECT_EQ(parse("9223372036854775807").as_int(), INT64_MAX);
+    EXPECT_EQ(parse("1e2").as_float(), 100.0);
+}
+
+// A repeated key keeps the first key's place and the last value, as Python.
+TEST(Parse, DuplicateKeysLastWins) {
+    const Object o = parse(R"({"a": 1, "b": 2, "a": 3})").as_object();
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_EQ(o.members[0].first, "a");
+    EXPECT_EQ(o.members[0].second, Value(3));
+    EXPECT_EQ(o.members[1].first, "b");
+
+    // Large objects take a different path for the look-up.
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i) {
+        text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+    }
+    text += R"("k5": "again", "k99": "last"})";
+    const Object big = parse(text).as_object();
+    ASSERT_EQ(big.size(), 100u);
+    EXPECT_EQ(big.members[5].second, Value("again"));
+    EXPECT_EQ(big.members[99].second, Value("last"));
+    EXPECT_EQ(big.members[6].second, Value(6));
+}
+
+TEST(Parse, RefusesMalformedText) {
+    const std::string cases[] = {
+        "",
+        "   ",
+        "{",
+        "[1,]",
+        "{\"a\":1,}",
+        "{'a': 1}",
+        "[1] x",
+        "[1][2]",
+        "01",
+        "NaN",
+        "1e400",  // beyond the double range
+        "\"a",
+        "\"tab\there\"",
+        "\xEF\xBB\xBF{}",    // byte-order mark
+        "\"\xC3\"",          // cut UTF-8 sequence
+        "\"\xC0\xAF\"",      // overlong
+        "\"\xED\xA0\x80\"",  // encoded surrogate
+        "\"\xFF\"",
+        "\"\\ud800\"",  // lone surrogate escape
+        std::string("[1]\0", 4),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(parse(text), ParseError);
+    }
+}
+
+TEST(Parse, AcceptsEscapesAndSurrogatePairs) {
+    EXPECT_EQ(parse(R"("\ud83d\ude00 \"\\\/\b\f\n\r\t")").as_string(),
+              "\xF0\x9F\x98\x80 \"\\/\b\f\n\r\t");
+    EXPECT_EQ(parse("\"Ti\xe1\xba\xbfng\"").as_string(), "Ti\xe1\xba\xbfng");
+}
+
+TEST(Parse, EnforcesLimits) {
+    EXPECT_THROW(parse("[1, 2, 3]", {.max_bytes = 8}), ParseError);
+    EXPECT_NO_THROW(parse("[1, 2, 3]", {.max_bytes = 9}));
+
+    const auto nested = [](int depth) {
+        return std::string(static_cast<size_t>(depth), '[') +
+               std::string(static_cast<size_t>(depth), ']');
+    };
+    EXPECT_NO_THROW(parse(nested(256)));
+    EXPECT_THROW(parse(nested(257)), ParseError);
+    EXPECT_NO_THROW(parse(R"({"a": {"b": 1}})", {.max_depth = 2}));
+    EXPECT_THROW(parse(R"({"a": {"b": []}})", {.max_depth = 2}), ParseError);
+    // Far deeper than the limit fails cleanly, without exhausting the stack.
+    EXPECT_THROW(parse(nested(1000000), {.max_bytes = 4u << 20}), ParseError);
+}
+
+}  // namespace
+}  // namespace hdb::json

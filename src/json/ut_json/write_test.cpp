@@ -1,0 +1,76 @@
+#include "json/write.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "json/parse.h"
+
+namespace hdb::json {
+namespace {
+
+const Value& sample() {
+    static const Value v(Object{{
+        {"a", Array{1, 2.5, Object{{{"b", nullptr}, {"c", true}}}}},
+        {"e", Array{}},
+        {"f", Object{}},
+        {"g", "x"},
+    }});
+    return v;
+}
+
+// Expected texts are Python's json.dumps of the same value.
+TEST(Write, ThreeStylesMatchPython) {
+    EXPECT_EQ(write_compact(sample()),
+              R"({"a":[1,2.5,{"b":null,"c":true}],"e":[],"f":{},"g":"x"})");
+    EXPECT_EQ(write_line(sample()),
+              R"({"a": [1, 2.5, {"b": null, "c": true}], "e": [], "f": {}, "g": "x"})");
+    EXPECT_EQ(
+        write_indented(sample(), 2, "\r\n"),
+        "{\r\n  \"a\": [\r\n    1,\r\n    2.5,\r\n    {\r\n      \"b\": null,\r\n      \"c\": "
+        "true\r\n    }\r\n  ],\r\n  \"e\": [],\r\n  \"f\": {},\r\n  \"g\": \"x\"\r\n}");
+    EXPECT_EQ(write_indented(Value(Array{}), 2, "\n"), "[]");
+    EXPECT_EQ(write_indented(Value(7), 4, "\n"), "7");
+    EXPECT_EQ(write_indented(Value(Array{1}), 0, "\n"), "[\n1\n]");
+}
+
+TEST(Write, EscapesStringsAsPython) {
+    const Value s("a\"b\\c\n\r\t\b\f\x01\x1f\x7f/\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+    EXPECT_EQ(
+        write_line(s),
+        "\"a\\\"b\\\\c\\n\\r\\t\\b\\f\\u0001\\u001f\x7f/\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"");
+    EXPECT_EQ(write_line(s, true),
+              R"("a\"b\\c\n\r\t\b\f\u0001\u001f\u007f/\u00e9\u20ac\ud83d\ude00")");
+    EXPECT_EQ(write_compact(Value(std::string("nul\0", 4))), R"("nul\u0000")");
+    // Keys are escaped too.
+    EXPECT_EQ(write_line(Value(Object{{{"k\xc3\xa9\"", 1}}}), true), R"({"k\u00e9\"": 1})");
+}
+
+TEST(Write, InvalidUtf8BecomesReplacementCharacter) {
+    EXPECT_EQ(write_compact(Value("a\xff"
+                                  "b")),
+              "\"a\xef\xbf\xbd"
+              "b\"");
+    EXPECT_EQ(write_line(Value("a\xff"), true), R"("a\ufffd")");
+}
+
+TEST(Write, NumbersAsPython) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const Value v(Array{0, -5, INT64_MIN, BigInt{"123456789012345678901234567890"}, 1.0, 1e-05,
+                        1e16, -0.0, std::nan(""), inf, -inf});
+    EXPECT_EQ(write_compact(v),
+              "[0,-5,-9223372036854775808,123456789012345678901234567890,1.0,1e-05,1e+16,-0.0,NaN,"
+              "Infinity,-Infinity]");
+}
+
+TEST(Write, CompactTextParsesBackToTheSameValue) {
+    const Value v = parse(
+        R"({"name":"Ti\u1ebfng Vi\u1ec7t","n":[1,-2,3.25,18446744073709551616,1e+300],"o":{"x":null}})");
+    EXPECT_EQ(parse(write_compact(v)), v);
+    EXPECT_EQ(parse(write_line(v, true)), v);
+    EXPECT_EQ(parse(write_indented(v, 2, "\r\n")), v);
+}
+
+}  // namespace
+}  // namespace hdb::json
