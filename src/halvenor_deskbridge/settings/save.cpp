@@ -1,0 +1,93 @@
+// Settings::save: the whole record through settings.tmp and one replace step,
+// under a lock that keeps two processes' saves apart.
+#include "json/write.h"
+#include "platform/files.h"
+#include "settings/errors.h"
+#include "settings/home.h"
+#include "settings/settings.h"
+#include "stored_file.h"
+
+namespace hdb::settings {
+
+namespace {
+
+// A save takes milliseconds; a lock held longer belongs to a stuck writer.
+constexpr double kLockSeconds = 5.0;
+
+json::Value texts(const std::vector<std::string>& items) {
+    json::Array list;
+    for (const auto& item : items) {
+        list.emplace_back(item);
+    }
+    return list;
+}
+
+json::Value to_json(const Settings& s) {
+    json::Array rules;
+    for (const auto& rule : s.folder_rules) {
+        json::Object o;
+        o.set("path", rule.path);
+        o.set("mode", rule.mode);
+        rules.emplace_back(std::move(o));
+    }
+    json::Object o;
+    o.set("confirm_mode", s.confirm_mode);
+    o.set("allowed_apps", texts(s.allowed_apps));
+    o.set("allowed_exes", texts(s.allowed_exes));
+    o.set("limit_apps", s.limit_apps);
+    o.set("full_access", s.full_access);
+    o.set("limit_folders", s.limit_folders);
+    o.set("folder_rules", std::move(rules));
+    o.set("max_width", s.max_width);
+    o.set("side_by_side", s.side_by_side);
+    o.set("ai_side", s.ai_side);
+    o.set("ai_width_pct", s.ai_width_pct);
+    o.set("keep_awake", s.keep_awake);
+    o.set("admin_mode", s.admin_mode);
+    o.set("away_mode", s.away_mode);
+    o.set("last_version", s.last_version);
+    o.set("last_update_check", s.last_update_check);
+    o.set("pinned_notes", s.pinned_notes);
+    o.set("connected_ais", s.connected_ais ? texts(*s.connected_ais) : json::Value());
+    o.set("active_ai", s.active_ai);
+    return o;
+}
+
+std::string temporary_path() {
+    const std::string& path = SETTINGS_FILE();
+    return path.substr(0, path.size() - std::string_view(".json").size()) + ".tmp";
+}
+
+// A settings file that cannot be read as settings would be lost for good by
+// this save; keep its bytes beside it so the user's choices can be recovered.
+void keep_unreadable_copy() {
+    const StoredFile current = read_stored(SETTINGS_FILE());
+    if (current.status != platform::ReadStatus::Ok || current.object || current.bytes.empty()) {
+        return;
+    }
+    const std::string copy = SETTINGS_FILE() + ".bad";
+    if (!platform::write_file(copy, current.bytes)) {
+        throw FileError("Không ghi được tệp " + copy);
+    }
+}
+
+}  // namespace
+
+void Settings::save() const {
+    ensure_home();
+    const std::string text = json::write_indented(to_json(*this), 2, "\r\n");
+    const platform::FileLock lock(SETTINGS_FILE(), kLockSeconds);
+    if (!lock.locked()) {
+        throw FileError("Tệp cài đặt đang bị chương trình khác giữ: " + SETTINGS_FILE());
+    }
+    keep_unreadable_copy();
+    const std::string temporary = temporary_path();
+    if (!platform::write_file(temporary, text)) {
+        throw FileError("Không ghi được tệp " + temporary);
+    }
+    if (!platform::rename_file(temporary, SETTINGS_FILE())) {
+        throw FileError("Không thay được tệp " + SETTINGS_FILE());
+    }
+}
+
+}  // namespace hdb::settings

@@ -1,0 +1,24 @@
+#pragma once
+// settings.json as it lies on disk, read the way both loading and saving
+// need it.
+#include <optional>
+#include <string>
+
+#include "json/value.h"
+#include "platform/files.h"
+
+namespace hdb::settings {
+
+struct StoredFile {
+    platform::ReadStatus status = platform::ReadStatus::Failed;
+    std::string bytes;
+    // The top-level object; absent when the file is missing, unreadable,
+    // not valid JSON or not an object.
+    std::optional<json::Value> object;
+};
+
+// Reads `path` (opened with full sharing), retrying briefly while another
+// process holds it (a replace in progress, a virus scan).
+StoredFile read_stored(const std::string& path);
+
+}  // namespace hdb::settings

@@ -1,0 +1,184 @@
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "data_folder.h"
+#include "settings/errors.h"
+#include "settings/settings.h"
+
+namespace hdb::settings {
+namespace {
+
+using Save = DataFolder;
+
+std::string lines(std::initializer_list<const char*> pieces) {
+    std::string out;
+    for (const char* piece : pieces) {
+        out += out.empty() ? "" : "\r\n";
+        out += piece;
+    }
+    return out;
+}
+
+TEST_F(Save, WritesTheDefaultRecordInItsLayout) {
+    Settings().save();
+    EXPECT_EQ(read_bytes(SETTINGS_FILE()), lines({
+                                               "{",
+                                               "  \"confirm_mode\": \"risky\",",
+                                               "  \"allowed_apps\": [],",
+                                               "  \"allowed_exes\": [],",
+                                               "  \"limit_apps\": false,",
+                                               "  \"full_access\": false,",
+                                               "  \"limit_folders\": false,",
+                                               "  \"folder_rules\": [],",
+                                               "  \"max_width\": 1280,",
+                                               "  \"side_by_side\": true,",
+                                               "  \"ai_side\": \"right\",",
+                                               "  \"ai_width_pct\": 35,",
+                                               "  \"keep_awake\": false,",
+                                               "  \"admin_mode\": false,",
+                                               "  \"away_mode\": false,",
+                                               "  \"last_version\": \"\",",
+                                               "  \"last_update_check\": 0.0,",
+                                               "  \"pinned_notes\": \"\",",
+                                               "  \"connected_ais\": null,",
+                                               "  \"active_ai\": \"\"",
+                                               "}",
+                                           }));
+}
+
+TEST_F(Save, WritesListsRulesTextsAndNumbersByteForByte) {
+    Settings s;
+    s.confirm_mode = "all";
+    s.allowed_apps = {"Microsoft Word", "Trình duyệt"};
+    s.allowed_exes = {"winword"};
+    s.limit_apps = true;
+    s.folder_rules = {{"C:\\Users\\An\\Tài liệu", "write"}, {"D:\\", "read"}};
+    s.last_version = "1.7.6";
+    s.last_update_check = 1700000000.125;
+    s.pinned_notes = "Dòng 1\nDòng \"2\"\t\x01";
+    s.connected_ais = {{"claude"}};
+    s.active_ai = "claude";
+    s.save();
+    EXPECT_EQ(read_bytes(SETTINGS_FILE()),
+              lines({
+                  "{",
+                  "  \"confirm_mode\": \"all\",",
+                  "  \"allowed_apps\": [",
+                  "    \"Microsoft Word\",",
+                  "    \"Trình duyệt\"",
+                  "  ],",
+                  "  \"allowed_exes\": [",
+                  "    \"winword\"",
+                  "  ],",
+                  "  \"limit_apps\": true,",
+                  "  \"full_access\": false,",
+                  "  \"limit_folders\": false,",
+                  "  \"folder_rules\": [",
+                  "    {",
+                  "      \"path\": \"C:\\\\Users\\\\An\\\\Tài liệu\",",
+                  "      \"mode\": \"write\"",
+                  "    },",
+                  "    {",
+                  "      \"path\": \"D:\\\\\",",
+                  "      \"mode\": \"read\"",
+                  "    }",
+                  "  ],",
+                  "  \"max_width\": 1280,",
+                  "  \"side_by_side\": true,",
+                  "  \"ai_side\": \"right\",",
+                  "  \"ai_width_pct\": 35,",
+                  "  \"keep_awake\": false,",
+                  "  \"admin_mode\": false,",
+                  "  \"away_mode\": false,",
+                  "  \"last_version\": \"1.7.6\",",
+                  "  \"last_update_check\": 1700000000.125,",
+                  "  \"pinned_notes\": \"Dòng 1\\nDòng \\\"2\\\"\\t\\u0001\",",
+                  "  \"connected_ais\": [",
+                  "    \"claude\"",
+                  "  ],",
+                  "  \"active_ai\": \"claude\"",
+                  "}",
+              }));
+    EXPECT_EQ(Settings::load(), s);
+}
+
+TEST_F(Save, KeepsOnlyTheRecordsKeysAndLeavesNoTemporaryFile) {
+    write_settings(R"({"ai_apps": ["gemini"], "full_access": true})");
+    Settings s = Settings::load();
+    s.save();
+    const std::string text = read_bytes(SETTINGS_FILE());
+    EXPECT_EQ(text.find("ai_apps"), std::string::npos);
+    EXPECT_NE(text.find("\"full_access\": true"), std::string::npos);
+    EXPECT_FALSE(platform::file_exists(HOME_DIR() + "/settings.tmp"));
+}
+
+TEST_F(Save, KeepsACopyOfAFileThatCouldNotBeRead) {
+    const std::string damaged = "{\"allowed_apps\": [\"Word\"], \"limit_apps\": tru";
+    write_settings(damaged);
+    Settings::load().save();
+    EXPECT_EQ(read_bytes(SETTINGS_FILE() + ".bad"), damaged);
+    // Once the file is sound again, later saves leave the copy alone.
+    Settings s = Settings::load();
+    s.full_access = true;
+    s.save();
+    EXPECT_EQ(read_bytes(SETTINGS_FILE() + ".bad"), damaged);
+    EXPECT_TRUE(Settings::load().full_access);
+}
+
+TEST_F(Save, AnEmptyOrMissingFileLeavesNoCopy) {
+    write_settings("");
+    Settings().save();
+    EXPECT_FALSE(platform::file_exists(SETTINGS_FILE() + ".bad"));
+}
+
+TEST_F(Save, ReportsADataFolderThatCannotBeMade) {
+    const std::string parent = HOME_DIR().substr(0, HOME_DIR().find_last_of("\\/"));
+    ASSERT_TRUE(platform::create_directories(parent));
+    ASSERT_TRUE(platform::write_file(HOME_DIR(), "a file in the way"));
+    EXPECT_THROW(Settings().save(), FileError);
+    platform::remove_file(HOME_DIR());
+}
+
+// Savers and readers at the same time: every load sees one whole record
+// that some saver wrote, never the defaults of a mixed or missing file.
+TEST_F(Save, ConcurrentSavesAndLoadsNeverSeeAMixedFile) {
+    auto record = [](int writer) {
+        Settings s;
+        s.limit_folders = true;
+        s.pinned_notes = std::string(200 + 300 * writer, static_cast<char>('a' + writer));
+        s.folder_rules = {{"C:\\writer" + std::to_string(writer), "write"}};
+        return s;
+    };
+    record(0).save();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < 3; ++writer) {
+        threads.emplace_back([&, writer] {
+            for (int i = 0; i < 40; ++i) {
+                try {
+                    record(writer).save();
+                } catch (const FileError&) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (int reader = 0; reader < 2; ++reader) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                const Settings s = Settings::load();
+                if (s != record(0) && s != record(1) && s != record(2)) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace hdb::settings
