@@ -56,6 +56,13 @@ fi
   fi
   # Keep one Wine server alive across the many short test programs.
   setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+  if [ ! -f "$WINEPREFIX/.hdb-unmanaged" ]; then
+    # No window manager runs on the display: left "managed", every window that
+    # was once active takes 2 s to close while Wine waits for one.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+      </dev/null >/dev/null 2>&1 9>&-
+    touch "$WINEPREFIX/.hdb-unmanaged"
+  fi
 ) 9>"$state/lock"
 
 export DISPLAY=:$(tr -d '[:space:]' < "$state/display")
