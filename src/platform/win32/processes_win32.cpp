@@ -1,0 +1,108 @@
+// Process queries: Toolhelp snapshots, image paths, times, exit state and
+// token elevation.
+#include <tlhelp32.h>
+#include <windows.h>
+
+#include "os_handle_win32.h"
+#include "os_utf16_win32.h"
+#include "platform/processes.h"
+
+namespace hdb::platform {
+
+namespace {
+
+// The longest Win32 path a process image can have (with the \\?\ form).
+constexpr DWORD kImagePathCapacity = 32768;
+// FILETIME counts 100 ns from 1601; the Unix epoch is this many seconds later.
+constexpr double kSecondsFrom1601To1970 = 11644473600.0;
+
+UniqueHandle open_process(uint32_t pid, DWORD access) {
+    return UniqueHandle(OpenProcess(access, FALSE, pid));
+}
+
+std::optional<bool> token_elevated(HANDLE process) {
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &raw)) {
+        return std::nullopt;
+    }
+    const UniqueHandle token(raw);
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof(elevation), &size)) {
+        return std::nullopt;
+    }
+    return elevation.TokenIsElevated != 0;
+}
+
+}  // namespace
+
+std::optional<std::vector<ProcessEntry>> process_snapshot() {
+    const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) {
+        return std::nullopt;
+    }
+    std::vector<ProcessEntry> list;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+        list.push_back({entry.th32ProcessID, entry.th32ParentProcessID, to_utf8(entry.szExeFile)});
+    }
+    return list;
+}
+
+std::string process_image_path(uint32_t pid) {
+    const UniqueHandle process = open_process(pid, PROCESS_QUERY_LIMITED_INFORMATION);
+    if (!process.valid()) {
+        return "";
+    }
+    std::wstring buffer(kImagePathCapacity, L'\0');
+    DWORD size = kImagePathCapacity;
+    if (!QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &size)) {
+        return "";
+    }
+    buffer.resize(size);
+    return to_utf8(buffer);
+}
+
+std::optional<double> process_creation_time(uint32_t pid) {
+    const UniqueHandle process = open_process(pid, PROCESS_QUERY_LIMITED_INFORMATION);
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    if (!process.valid() || !GetProcessTimes(process.get(), &creation, &exit, &kernel, &user)) {
+        return std::nullopt;
+    }
+    const auto ticks =
+        (static_cast<unsigned long long>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+    return static_cast<double>(ticks) / 10'000'000.0 - kSecondsFrom1601To1970;
+}
+
+bool process_running(uint32_t pid) {
+    // A process can exit with the code STILL_ACTIVE itself, so its handle's
+    // signal decides where it may be waited on; the exit code only where not.
+    if (const UniqueHandle process =
+            open_process(pid, PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE);
+        process.valid()) {
+        return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+    }
+    const UniqueHandle process = open_process(pid, PROCESS_QUERY_LIMITED_INFORMATION);
+    DWORD code = 0;
+    return process.valid() && GetExitCodeProcess(process.get(), &code) && code == STILL_ACTIVE;
+}
+
+std::optional<bool> process_elevated(uint32_t pid) {
+    const UniqueHandle process = open_process(pid, PROCESS_QUERY_LIMITED_INFORMATION);
+    if (!process.valid()) {
+        return std::nullopt;
+    }
+    return token_elevated(process.get());
+}
+
+bool current_process_elevated() {
+    return token_elevated(GetCurrentProcess()).value_or(false);
+}
+
+uint32_t current_pid() {
+    return GetCurrentProcessId();
+}
+
+}  // namespace hdb::platform

@@ -1,0 +1,167 @@
+// Monitors and GDI screen capture.
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/screen.h"
+#include "platform/window_system.h"
+#include "window_handle_win32.h"
+
+namespace hdb::platform {
+
+namespace {
+
+// A device context of the whole screen, given back with ReleaseDC.
+class ScreenDc {
+  public:
+    ScreenDc() : dc_(GetDC(nullptr)) {}
+    ~ScreenDc() {
+        if (dc_ != nullptr) {
+            ReleaseDC(nullptr, dc_);
+        }
+    }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HDC dc_;
+};
+
+// A memory device context, deleted with DeleteDC.
+class MemoryDc {
+  public:
+    explicit MemoryDc(HDC like) : dc_(CreateCompatibleDC(like)) {}
+    ~MemoryDc() {
+        if (dc_ != nullptr) {
+            DeleteDC(dc_);
+        }
+    }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HDC dc_;
+};
+
+// A GDI object (here a DIB section), deleted with DeleteObject.
+class GdiObject {
+  public:
+    explicit GdiObject(HGDIOBJ object) : object_(object) {}
+    ~GdiObject() {
+        if (object_ != nullptr) {
+            DeleteObject(object_);
+        }
+    }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    HGDIOBJ get() const { return object_; }
+
+  private:
+    HGDIOBJ object_;
+};
+
+// Selects an object into a device context and puts the previous one back,
+// so that the object is no longer selected when it is deleted.
+class Selection {
+  public:
+    Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+    ~Selection() {
+        if (previous_ != nullptr && previous_ != HGDI_ERROR) {
+            SelectObject(dc_, previous_);
+        }
+    }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+    bool ok() const { return previous_ != nullptr && previous_ != HGDI_ERROR; }
+
+  private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
+    auto& list = *reinterpret_cast<std::vector<Monitor>*>(param);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info)) {
+        return TRUE;
+    }
+    try {
+        list.push_back({static_cast<int>(list.size()) + 1, to_rect(info.rcMonitor),
+                        to_rect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    } catch (...) {
+        return FALSE;  // out of memory: stop, nothing may leave the callback
+    }
+    return TRUE;
+}
+
+// Images larger than this (a 16K monitor wall) are refused rather than risked.
+constexpr long long kMaxCapturePixels = 1LL << 28;
+
+}  // namespace
+
+std::vector<Monitor> monitors() {
+    make_process_dpi_aware();
+    std::vector<Monitor> list;
+    EnumDisplayMonitors(nullptr, nullptr, collect_monitor, reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+Rect virtual_desktop() {
+    make_process_dpi_aware();
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+std::optional<BgraImage> capture(const Rect& area) {
+    make_process_dpi_aware();
+    if (area.empty() || static_cast<long long>(area.width()) * area.height() > kMaxCapturePixels) {
+        return std::nullopt;
+    }
+    const ScreenDc screen;
+    if (screen.get() == nullptr) {
+        return std::nullopt;
+    }
+    const MemoryDc memory(screen.get());
+    if (memory.get() == nullptr) {
+        return std::nullopt;
+    }
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = area.width();
+    format.bmiHeader.biHeight = -area.height();  // negative: rows top to bottom
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const GdiObject bitmap(
+        CreateDIBSection(screen.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bitmap.get() == nullptr || bits == nullptr) {
+        return std::nullopt;
+    }
+    {
+        const Selection selected(memory.get(), bitmap.get());
+        // CAPTUREBLT takes layered windows along; the pointer is never drawn.
+        if (!selected.ok() || !BitBlt(memory.get(), 0, 0, area.width(), area.height(), screen.get(),
+                                      area.left, area.top, SRCCOPY | CAPTUREBLT)) {
+            return std::nullopt;
+        }
+        GdiFlush();
+    }
+    BgraImage image;
+    image.width = area.width();
+    image.height = area.height();
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+    std::memcpy(image.pixels.data(), bits, image.pixels.size());
+    // The screen leaves the fourth byte undefined; the image is opaque.
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = 0xFF;
+    }
+    return image;
+}
+
+}  // namespace hdb::platform
