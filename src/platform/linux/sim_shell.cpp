@@ -1,0 +1,59 @@
+// Registry values and shell folders from the scene. Key and value names
+// compare without regard to case, as the registry compares them.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/shell.h"
+#include "sim_state.h"
+
+namespace hdb::platform {
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+// %NAME% references from the process environment; one to a variable that is
+// not set stays as written (ExpandEnvironmentStrings does the same).
+std::string expand_environment(const std::string& text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto open = text.find('%', i);
+        const auto close = open == std::string::npos ? open : text.find('%', open + 1);
+        if (close == std::string::npos) {
+            out += text.substr(i);
+            break;
+        }
+        out += text.substr(i, open - i);
+        const auto name = text.substr(open + 1, close - open - 1);
+        const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
+        out += value != nullptr ? std::string(value) : text.substr(open, close - open + 1);
+        i = close + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> registry_string(RegistryHive hive, const std::string& key,
+                                           const std::string& name) {
+    return sim::detail::with_scene([&](sim::Scene& s) -> std::optional<std::string> {
+        for (const auto& v : s.registry) {
+            if (v.hive == hive && same_name(v.key, key) && same_name(v.name, name)) {
+                return v.expand ? expand_environment(v.value) : v.value;
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+ShellFolders shell_folders() {
+    return sim::detail::with_scene([](sim::Scene& s) { return s.folders; });
+}
+
+}  // namespace hdb::platform
