@@ -1,7 +1,8 @@
 // Process queries: Toolhelp snapshots, image paths, times, exit state and
 // token elevation.
-#include <tlhelp32.h>
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include "os_handle_win32.h"
 #include "os_utf16_win32.h"

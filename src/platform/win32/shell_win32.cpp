@@ -1,7 +1,8 @@
 // Registry strings and the shell folders that hold program shortcuts.
+#include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include "os_utf16_win32.h"
 #include "platform/shell.h"

@@ -1,7 +1,8 @@
 // Queries on top-level windows. A handle that names no window gives empty
 // values: the system functions fail quietly on it.
-#include <dwmapi.h>
 #include <windows.h>
+
+#include <dwmapi.h>
 
 #include "os_utf16_win32.h"
 #include "platform/window_system.h"
