@@ -17,6 +17,9 @@ TEST(Value, KeepsKindsApart) {
     EXPECT_EQ(Value("x").kind(), Kind::String);
     EXPECT_EQ(Value(Array{}).kind(), Kind::Array);
     EXPECT_EQ(Value(Object{}).kind(), Kind::Object);
+    EXPECT_EQ(Value(size_t{7}).as_int(), 7);
+    EXPECT_EQ(Value(uint64_t{18446744073709551615u}).as_big_int().digits, "18446744073709551615");
+    EXPECT_EQ(Value(INT64_MIN).as_int(), INT64_MIN);
     EXPECT_TRUE(Value(3).is_number());
     EXPECT_FALSE(Value(true).is_number());
 }

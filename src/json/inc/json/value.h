@@ -3,6 +3,7 @@
 // object members keep their order, integers and floats stay apart, and
 // integers beyond 64 bits keep their exact decimal digits.
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -52,8 +53,17 @@ class Value {
     Value() = default;  // null
     Value(std::nullptr_t) {}
     Value(bool b) : v_(b) {}
-    Value(int i) : v_(static_cast<int64_t>(i)) {}
-    Value(int64_t i) : v_(i) {}
+    // Any integer type (sizes and counts too); unsigned values beyond int64
+    // become a BigInt, as the parser reads them.
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
+    Value(T i) {
+        if (std::cmp_greater(i, INT64_MAX)) {
+            v_ = BigInt{std::to_string(i)};
+        } else {
+            v_ = static_cast<int64_t>(i);
+        }
+    }
     Value(BigInt b) : v_(std::move(b)) {}
     Value(double d) : v_(d) {}
     Value(const char* s) : v_(std::string(s)) {}
