@@ -1,5 +1,7 @@
 #include "json/parse.h"
 
+#include "json/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +58,27 @@ TEST(Parse, NumbersKeepTheirKind) {
     }
     EXPECT_EQ(parse("9223372036854775807").as_int(), INT64_MAX);
     EXPECT_EQ(parse("1e2").as_float(), 100.0);
+}
+
+// Decimal text is rounded correctly on every platform (expected: Python's
+// repr of json.loads of the same text).
+TEST(Parse, FloatsRoundCorrectly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.1", "0.1"},
+        {"0.3", "0.3"},
+        {"2.2250738585072014e-308", "2.2250738585072014e-308"},
+        {"1.7976931348623157e308", "1.7976931348623157e+308"},
+        {"4.9e-324", "5e-324"},
+        {"9007199254740993.0", "9007199254740992.0"},
+        {"123.456e-7", "1.23456e-05"},
+        {"1.00000000000000011102230246251565404236316680908203125", "1.0"},
+        {"1e23", "1e+23"},
+        {"8.41e21", "8.41e+21"},
+        {"-1.5E+10", "-15000000000.0"},
+    };
+    for (const auto& [text, repr] : cases) {
+        EXPECT_EQ(float_repr(parse(text).as_float()), repr) << text;
+    }
 }
 
 // A repeated key keeps the first key's place and the last value, as Python.

@@ -56,8 +56,7 @@ class Value {
     // Any integer type (sizes and counts too); unsigned values beyond int64
     // become a BigInt, as the parser reads them.
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    Value(T i) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) Value(T i) {
         if (std::cmp_greater(i, INT64_MAX)) {
             v_ = BigInt{std::to_string(i)};
         } else {
