@@ -1,0 +1,141 @@
+#include "folders/folders.h"
+
+#include "expand.h"
+#include "normalise.h"
+#include "text/regex.h"
+#include "text/trim.h"
+#include "text/unicode.h"
+#include "text/utf.h"
+
+namespace hdb::folders {
+
+namespace {
+
+// A Windows start (an environment reference, a drive, a network share) or a
+// POSIX start ("~" or one of the well-known root folders, not inside a word
+// or a longer path), then everything up to a line end or a character that
+// cannot stand in a path.
+const text::Regex& path_pattern() {
+    static const text::Regex pattern = text::Regex::compile(
+        R"((?:%[A-Za-z_]+%|[A-Za-z]:[\\/]|\\\\[^\\/\s"]+[\\/])[^\r\n"<>|*?]*)"
+        R"(|(?<![\w/.:])(?:~|/(?:Users|Volumes|Applications|System|Library|private|tmp|opt|usr|etc|var))(?:/[^\r\n"<>|*?]*)?)");
+    return pattern;
+}
+
+// The search restarts after each match, where the pattern cannot see the
+// character before its start; a POSIX start there is checked by hand.
+bool posix_start_allowed(std::string_view text, size_t offset) {
+    if (offset == 0 || (text[offset] != '~' && text[offset] != '/')) {
+        return true;
+    }
+    size_t begin = offset - 1;
+    while (begin > 0 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) {
+        --begin;
+    }
+    const std::u32string before = text::to_u32(text.substr(begin, offset - begin));
+    const char32_t c = before.empty() ? U' ' : before.back();
+    return !(text::is_alnum(c) || c == U'_' || c == U'/' || c == U'.' || c == U':');
+}
+
+std::string trim_quotes(std::string_view p) {
+    const size_t begin = p.find_first_not_of('"');
+    if (begin == std::string_view::npos) {
+        return "";
+    }
+    const size_t end = p.find_last_not_of('"');
+    return std::string(p.substr(begin, end - begin + 1));
+}
+
+// Steps before the path is put in its POSIX or Windows form.
+std::string trimmed_and_expanded(std::string_view p) {
+    return expand_vars(trim_quotes(text::trim(p)));
+}
+
+std::string normalised(const std::string& expanded) {
+    if (_is_posix(expanded)) {
+        return text::to_lower(normalise_posix(expand_user(expanded)));
+    }
+    std::string out = normalise_windows(expanded);
+    const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (out.size() == 2 && out[1] == ':' && is_letter(out[0])) {
+        out += '\\';  // a bare drive means its root
+    }
+    return text::to_lower(out);
+}
+
+std::string_view mode_name(std::string_view mode) {
+    return mode == WRITE ? MODE_NAMES[1].name : MODE_NAMES[0].name;
+}
+
+}  // namespace
+
+bool _is_posix(std::string_view p) {
+    return !p.empty() && (p.front() == '/' || p.front() == '~');
+}
+
+std::string norm_path(std::string_view p) {
+    return normalised(trimmed_and_expanded(p));
+}
+
+std::optional<std::string_view> mode_for(std::string_view path,
+                                         const std::vector<FolderRule>& rules) {
+    const std::string target = norm_path(path);
+    std::optional<std::string_view> best;
+    size_t best_length = 0;
+    for (const auto& rule : rules) {
+        const std::string expanded = trimmed_and_expanded(rule.path);
+        if (expanded.empty()) {
+            continue;  // a blank or quotes-only path covers nothing
+        }
+        const std::string root = normalised(expanded);
+        const char separator = _is_posix(root) ? '/' : '\\';
+        const std::string base = root.back() == separator ? root : root + separator;
+        const bool covers = target == root || target.starts_with(base);
+        const size_t length = text::length(root);
+        if (covers && (!best || length > best_length)) {
+            best = rule.mode == WRITE ? WRITE : READ;
+            best_length = length;
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> paths_in(std::string_view text) {
+    std::vector<std::string> paths;
+    size_t offset = 0;
+    while (offset < text.size()) {
+        const auto match = path_pattern().search_match(text.substr(offset));
+        if (!match) {
+            break;
+        }
+        if (match->whole().byte_begin == 0 && !posix_start_allowed(text, offset)) {
+            ++offset;  // "~" or "/": one byte
+            continue;
+        }
+        std::string found = match->str();
+        const size_t end = found.find_last_not_of(" .,;:)");
+        found.resize(end == std::string::npos ? 0 : end + 1);
+        if (text::length(found) >= 3) {
+            paths.push_back(std::move(found));
+        }
+        const auto& whole = match->whole();
+        offset += std::max(whole.byte_end, whole.byte_begin + 1);
+    }
+    return paths;
+}
+
+std::string describe(const std::vector<FolderRule>& rules) {
+    if (rules.empty()) {
+        return "không có";
+    }
+    std::string out;
+    for (const auto& rule : rules) {
+        if (!out.empty()) {
+            out += ", ";
+        }
+        out += rule.path + " (" + std::string(mode_name(rule.mode)) + ")";
+    }
+    return out;
+}
+
+}  // namespace hdb::folders

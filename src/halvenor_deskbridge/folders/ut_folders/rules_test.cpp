@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "environment.h"
+#include "folders/folders.h"
+
+namespace hdb::folders {
+namespace {
+
+using Rules = std::vector<FolderRule>;
+using Mode = std::optional<std::string_view>;
+
+struct Case {
+    const char* path;
+    Mode mode;
+};
+
+void expect_modes(const Rules& rules, std::initializer_list<Case> cases) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(mode_for(c.path, rules), c.mode) << c.path;
+    }
+}
+
+TEST(ModeFor, TheLongestCoveringRootWins) {
+    expect_modes({{"C:\\Users\\An", "read"}, {"C:\\Users\\An\\Documents", "write"}},
+                 {
+                     {"C:\\Users\\An\\Documents\\a.docx", WRITE},
+                     {"c:/users/an/documents", WRITE},
+                     {"C:\\Users\\An\\Documents2\\a.docx", READ},
+                     {"C:\\Users\\An", READ},
+                     {"C:\\Users\\Anna", std::nullopt},
+                     {"E:\\x", std::nullopt},
+                     {"C:\\Users\\An\\Documents\\..\\..\\Bob", std::nullopt},
+                 });
+}
+
+TEST(ModeFor, EqualRootsGoToTheRuleListedFirst) {
+    expect_modes({{"c:/users/an/documents", "write"}, {"C:\\Users\\An\\Documents\\", "read"}},
+                 {{"C:\\Users\\An\\Documents\\x.txt", WRITE}});
+    expect_modes({{"C:\\Users\\An\\Documents\\", "read"}, {"c:/users/an/documents", "write"}},
+                 {{"C:\\Users\\An\\Documents\\x.txt", READ}});
+}
+
+TEST(ModeFor, ADriveCoversEverythingOnIt) {
+    expect_modes({{"D:", "write"}}, {{"d:\\a\\b", WRITE}, {"D:", WRITE}, {"E:\\a", std::nullopt}});
+}
+
+TEST(ModeFor, OnlyExactlyWriteGivesWrite) {
+    expect_modes({{"C:\\a", "Write"}}, {{"C:\\a\\x", READ}});
+    expect_modes({{"C:\\a", ""}}, {{"C:\\a\\x", READ}});
+}
+
+TEST(ModeFor, ABlankRuleCoversNothing) {
+    expect_modes({{"", "write"}, {"  ", "write"}, {"\"\"", "write"}},
+                 {{"", std::nullopt}, {".", std::nullopt}, {"C:\\x", std::nullopt}});
+}
+
+TEST(ModeFor, PosixRootsUseForwardSlashes) {
+    const ScopedEnvironment env({{"USERPROFILE", "C:\\Users\\An"}, {"USERNAME", "An"}});
+    expect_modes({{"C:\\Users\\An\\Documents", "write"}},
+                 {{"~\\Documents\\a.txt", WRITE}, {"~/Documents/a.txt", std::nullopt}});
+    expect_modes({{"/Users/an/", "write"}},
+                 {{"/Users/An/x", WRITE}, {"/Users/anna", std::nullopt}});
+    expect_modes({{"/", "read"}}, {{"/etc/x", READ}});
+}
+
+TEST(Describe, QuotesEachRuleAsStored) {
+    EXPECT_EQ(describe({}), "không có");
+    EXPECT_EQ(describe({{"D:\\Data", ""}}), "D:\\Data (Chỉ xem)");
+    EXPECT_EQ(describe({{" C:/a ", "write"}, {"D:\\b", "read"}, {"E:", "Write"}}),
+              " C:/a  (Xem và sửa), D:\\b (Chỉ xem), E: (Chỉ xem)");
+}
+
+}  // namespace
+}  // namespace hdb::folders
