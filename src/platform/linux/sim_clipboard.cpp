@@ -24,10 +24,15 @@ std::string decode_text(const std::string& bytes) {
     return hdb::text::to_utf8(units);
 }
 
-void replace_contents(std::vector<ClipboardFormat> formats) {
-    sim::detail::with_scene([&](sim::Scene& s) {
+// False while another program holds the clipboard open.
+bool replace_contents(std::vector<ClipboardFormat> formats) {
+    return sim::detail::with_scene([&](sim::Scene& s) {
+        if (s.clipboard_busy) {
+            return false;
+        }
         s.clipboard = std::move(formats);
         ++s.clipboard_sequence;
+        return true;
     });
 }
 
@@ -35,6 +40,9 @@ void replace_contents(std::vector<ClipboardFormat> formats) {
 
 std::optional<std::string> clipboard_text() {
     return sim::detail::with_scene([](sim::Scene& s) -> std::optional<std::string> {
+        if (s.clipboard_busy) {
+            return std::nullopt;
+        }
         for (const auto& f : s.clipboard) {
             if (f.format == kUnicodeText) {
                 return decode_text(f.bytes);
@@ -49,18 +57,26 @@ bool set_clipboard_text(std::string_view text) {
     if (!text.empty()) {
         formats.push_back(sim::detail::clipboard_text_format(text));
     }
-    replace_contents(std::move(formats));
+    if (!replace_contents(std::move(formats))) {
+        return false;
+    }
     sim::record("clipboard_write", {{"text", text}});
     return true;
 }
 
 std::optional<ClipboardSnapshot> clipboard_snapshot() {
-    return sim::detail::with_scene(
-        [](sim::Scene& s) { return std::optional(ClipboardSnapshot{s.clipboard}); });
+    return sim::detail::with_scene([](sim::Scene& s) -> std::optional<ClipboardSnapshot> {
+        if (s.clipboard_busy) {
+            return std::nullopt;
+        }
+        return ClipboardSnapshot{s.clipboard};
+    });
 }
 
 bool restore_clipboard(const ClipboardSnapshot& snapshot) {
-    replace_contents(snapshot.formats);
+    if (!replace_contents(snapshot.formats)) {
+        return false;
+    }
     json::Array ids;
     for (const auto& f : snapshot.formats) {
         ids.push_back(static_cast<int64_t>(f.format));

@@ -508,6 +508,7 @@ void read_self_and_services(Fields& root, Scene& s) {
         s.dialog_answers.push_back(static_cast<int>(Fields::checked_integer(v, where, 0, 32000)));
     });
     s.snapshot_fails = root.flag("snapshot_fails");
+    s.clipboard_busy = root.flag("clipboard_busy");
     s.capture_fails = root.flag("capture_fails");
     s.dpi = static_cast<int>(root.integer("dpi", 96, 48, 960));
     if (root.get("input_budget") != nullptr) {

@@ -138,6 +138,19 @@ TEST_F(EffectsTest, ClipboardTextSnapshotAndSequence) {
     EXPECT_EQ(sim::journal()[0].find("text")->as_string(), "Xin chào");
 }
 
+TEST_F(EffectsTest, BusyClipboardFailsEveryAccessAndKeepsItsContents) {
+    const auto snapshot = clipboard_snapshot();
+    ASSERT_TRUE(snapshot.has_value());
+    sim::edit_scene([](sim::Scene& s) { s.clipboard_busy = true; });
+    EXPECT_FALSE(clipboard_text().has_value());
+    EXPECT_FALSE(set_clipboard_text("x"));
+    EXPECT_FALSE(clipboard_snapshot().has_value());
+    EXPECT_FALSE(restore_clipboard(*snapshot));
+    EXPECT_TRUE(sim::journal().empty());
+    sim::edit_scene([](sim::Scene& s) { s.clipboard_busy = false; });
+    EXPECT_EQ(clipboard_text(), "before");
+}
+
 TEST_F(EffectsTest, WindowMovesHonourTheMinimumSize) {
     EXPECT_TRUE(set_window_rect(2, {1248, 0, 1920, 1040}));
     // The window stays at least 700 wide, as a real window refuses to shrink.

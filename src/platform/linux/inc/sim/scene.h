@@ -98,6 +98,7 @@ struct Scene {
     std::string uia_reason;
     std::vector<platform::ClipboardFormat> clipboard;
     uint32_t clipboard_sequence = 1;
+    bool clipboard_busy = false;  // another program holds it open: every access fails
     std::vector<SimProcess> processes;
     bool snapshot_fails = false;
     uint32_t self_pid = 0;  // current_pid(); the real pid unless the scene names one
