@@ -1,0 +1,19 @@
+// Everyday operations on UTF-8 text with Python's Unicode rules.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hdb::text {
+
+// Removes white space (Unicode white space included) from both ends, as
+// Python's str.strip().
+std::string trim(std::string_view text);
+// The pieces between runs of white space, none empty, as Python's str.split().
+std::vector<std::string> split_whitespace(std::string_view text);
+std::string join(const std::vector<std::string>& pieces, std::string_view separator);
+// Full Unicode lower-case mapping, as Python's str.lower().
+std::string to_lower(std::string_view text);
+
+}  // namespace hdb::text

@@ -1,0 +1,52 @@
+#include "text/trim.h"
+
+#include "text/unicode.h"
+#include "text/utf.h"
+
+namespace hdb::text {
+
+std::string trim(std::string_view text) {
+    const std::u32string code_points = to_u32(text);
+    std::size_t begin = 0, end = code_points.size();
+    while (begin < end && is_space(code_points[begin])) {
+        ++begin;
+    }
+    while (end > begin && is_space(code_points[end - 1])) {
+        --end;
+    }
+    return to_utf8(std::u32string_view(code_points).substr(begin, end - begin));
+}
+
+std::vector<std::string> split_whitespace(std::string_view text) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char32_t c : to_u32(text)) {
+        if (!is_space(c)) {
+            append_utf8(piece, c);
+        } else if (!piece.empty()) {
+            pieces.push_back(std::move(piece));
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) {
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            out += separator;
+        }
+        out += pieces[i];
+    }
+    return out;
+}
+
+std::string to_lower(std::string_view text) {
+    return to_utf8(to_lower(to_u32(text)));
+}
+
+}  // namespace hdb::text

@@ -1,0 +1,141 @@
+#include "text/regex.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hdb::text {
+namespace {
+
+struct SearchCase {
+    std::string pattern;
+    Flags flags;
+    std::string text;
+    std::optional<std::string> match;  // re.search(...).group(0), or no match
+    std::size_t start;                 // its start in code points
+};
+
+// Expected values from Python's re.search on the same pattern, flags and text.
+TEST(Regex, SearchesLikePython) {
+    const std::vector<SearchCase> cases = {
+        {"\\bdel\\b", Flags::ignore_case, "please DEL the file", "DEL", 7},
+        {"\\bdel\\b", Flags::none, "model", std::nullopt, 0},
+        {"\\bxóa\\b", Flags::ignore_case, "hãy XÓA tệp", "XÓA", 4},
+        {"\\bri\\s", Flags::ignore_case, "ri\u00A0file", "ri\u00A0", 0},
+        {"\\w+", Flags::none, "  Tài_liệu2½ x", "Tài_liệu2½", 2},
+        {"\\d+", Flags::none, "số ٣٤ và 12", "٣٤", 3},
+        {"\\d", Flags::none, "²", std::nullopt, 0},
+        {"\\s+", Flags::none, "a\u2003\u3000b", "\u2003\u3000", 1},
+        {"\\W+", Flags::none, "ab, cd", ", ", 2},
+        {"abc$", Flags::none, "xabc\n", "abc", 1},
+        {"abc$", Flags::none, "abc\n\n", std::nullopt, 0},
+        {"abc$", Flags::multiline, "abc\nx", "abc", 0},
+        {"^x", Flags::none, "abc\nx", std::nullopt, 0},
+        {"^x", Flags::multiline, "abc\nx", "x", 4},
+        {"^x", Flags::multiline, "abc\rx", std::nullopt, 0},
+        {"a.c", Flags::none, "a\nc a\rc", "a\rc", 4},
+        {"a.c", Flags::dotall, "a\nc", "a\nc", 0},
+        {"a[^\\n]*z", Flags::none, "a b\nz", std::nullopt, 0},
+        {"a\\Z", Flags::none, "a\n", std::nullopt, 0},
+        {"a\\Z", Flags::none, "ba", "a", 1},
+        {"\\Aab", Flags::multiline, "x\nab", std::nullopt, 0},
+        {"(?<=\\$)\\d+", Flags::none, "cost $42", "42", 6},
+        {"(?<!x)y", Flags::none, "xy zy", "y", 4},
+        {"(\\w)\\1", Flags::none, "abccd", "cc", 2},
+        {"(?P<q>['\\\"]).*?(?P=q)", Flags::none, "say 'hi' and \"yo\"", "'hi'", 4},
+        {"a+?", Flags::none, "aaa", "a", 0},
+        {"<.*?>", Flags::none, "<b>bold</b>", "<b>", 0},
+        {"(a|ab)(c|bcd)(d*)", Flags::none, "abcd", "abcd", 0},
+        {"x*", Flags::none, "abc", "", 0},
+        {"đ", Flags::ignore_case, "ĐĂNG", "Đ", 0},
+        {"STRASSE", Flags::ignore_case, "straße strasse", "strasse", 7},
+        {"k", Flags::ignore_case, "K", "K", 0},
+        {"\\u0041\\x42", Flags::none, "zAB", "AB", 1},
+        {"[]a]+", Flags::none, "x]a]", "]a]", 1},
+        {"[^]a]+", Flags::none, "]]bc", "bc", 2},
+        {"[\\w.-]+@", Flags::none, "mail a.b-c@x", "a.b-c@", 5},
+        {"[[x]+", Flags::none, "a[x[", "[x[", 1},
+        {"a{,2}b", Flags::none, "aaab", "aab", 1},
+        {"colou?r", Flags::ignore_case, "COLOR", "COLOR", 0},
+        {"(?i)remove-item", Flags::none, "Remove-Item x", "Remove-Item", 0},
+        {"(?m)^y$", Flags::none, "x\ny\nz", "y", 2},
+        {"\\brm\\s+-[a-z]*r[a-z]*f?[a-z]*\\s+(/|~|/\\*|~/\\*|/users|/system|/applications)(\\s|$)",
+         Flags::ignore_case | Flags::multiline, "sudo rm -rf /\n", "rm -rf /\n", 5},
+        {"\\b(rd|rmdir)\\b.*\\s/s.*\\b[a-z]:\\\\?\\s*$", Flags::ignore_case | Flags::multiline,
+         "rd /s /q C:\\\r\nnext", "rd /s /q C:\\\r", 0},
+        {"\\b(rd|rmdir)\\b.*\\s/s.*\\b[a-z]:\\\\?\\s*$", Flags::ignore_case | Flags::multiline,
+         "rd /s /q C:\\\nnext", "rd /s /q C:\\", 0},
+        {"move\\b[^\\n]*\\bto\\s+trash", Flags::ignore_case, "Move file to Trash",
+         "Move file to Trash", 0},
+        {"(^|[_\\-. ])(setup|install)([_\\-. ]|\\d|$)|^(setup|unins)", Flags::ignore_case,
+         "my_Setup2", "_Setup2", 2},
+        {"(^|[_\\-. ])(setup|install)([_\\-. ]|\\d|$)|^(setup|unins)", Flags::ignore_case,
+         "unins000", "unins", 0},
+        {"(^|[_\\-. ])(setup|install)([_\\-. ]|\\d|$)|^(setup|unins)", Flags::ignore_case,
+         "reinstallx", std::nullopt, 0},
+        {"bảo mật windows|tường lửa", Flags::ignore_case, "Cài đặt TƯỜNG LỬA", "TƯỜNG LỬA", 8},
+        {"😀+", Flags::none, "a😀😀b", "😀😀", 1},
+        {"(a)|(b)", Flags::none, "b", "b", 0},
+        {"\\.Delete\\w*\\s*\\(", Flags::none, "fso.DeleteFile (", ".DeleteFile (", 3},
+    };
+    for (const auto& c : cases) {
+        const Regex regex = Regex::compile(c.pattern, c.flags);
+        const std::optional<Match> found = regex.search_match(c.text);
+        ASSERT_EQ(found.has_value(), c.match.has_value()) << c.pattern << " in " << c.text;
+        EXPECT_EQ(regex.search(c.text), c.match.has_value()) << c.pattern;
+        if (found) {
+            EXPECT_EQ(found->str(), *c.match) << c.pattern << " in " << c.text;
+            EXPECT_EQ(found->whole().begin, c.start) << c.pattern << " in " << c.text;
+        }
+    }
+}
+
+TEST(Regex, GroupsCarryCodePointAndByteOffsets) {
+    const auto found = Regex::compile(R"((\w+)@(\w+)?(x)?)").search_match("liên hệ tệp@máy!");
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->groups.size(), 4u);
+    EXPECT_EQ(found->groups[1].text, "tệp");
+    EXPECT_EQ(found->groups[2].text, "máy");
+    EXPECT_FALSE(found->groups[3].matched);
+    const Group& whole = found->whole();
+    EXPECT_EQ(whole.begin, 8u);
+    EXPECT_EQ(whole.end, 15u);
+    EXPECT_EQ(whole.byte_begin, 11u);
+    EXPECT_EQ(whole.byte_end, 21u);
+}
+
+TEST(Regex, FullMatchNeedsTheWholeText) {
+    EXPECT_EQ(Regex::compile("a|ab").full_match("ab")->str(), "ab");
+    EXPECT_FALSE(Regex::compile(R"(\d+)").full_match("12a"));
+}
+
+// Expected values from re.sub with a literal replacement.
+TEST(Regex, ReplacesEveryMatchLiterally) {
+    EXPECT_EQ(Regex::compile(R"(\s+)").replace(" a \t b\u3000", " "), " a b ");
+    EXPECT_EQ(Regex::compile("x*").replace("abxd", "-"), "-a-b--d-");
+    EXPECT_EQ(Regex::compile("đ", Flags::ignore_case).replace("Đi đâu", "d"), "di dâu");
+    EXPECT_EQ(Regex::compile("a").replace("banana", R"($1\0&)"), R"(b$1\0&n$1\0&n$1\0&)");
+}
+
+TEST(Regex, BadPatternsThrowRegexError) {
+    for (const char* pattern : {"(", "a)", "[a", "a**", "(?P=x)", "\\"}) {
+        EXPECT_THROW(Regex::compile(pattern), RegexError) << pattern;
+    }
+}
+
+TEST(Regex, PathologicalSearchOnLongInputGivesUp) {
+    const std::string text(1 << 20, 'a');
+    const Regex regex = Regex::compile("(a*)*b");
+    EXPECT_THROW(regex.search(text), RegexTooComplex);
+}
+
+TEST(Regex, LongInputDoesNotExhaustTheStack) {
+    const std::string text = std::string(1 << 20, 'a') + "b";
+    EXPECT_TRUE(Regex::compile("(?:a|c)+b").search(text));
+    EXPECT_EQ(Regex::compile("a.*?b", Flags::dotall).search_match(text)->whole().end, text.size());
+}
+
+}  // namespace
+}  // namespace hdb::text
