@@ -47,14 +47,14 @@ bool create_directories(const std::string& path);
 // Windows, flock(2) on Linux. Blocks up to `timeout_seconds`; `locked()` tells
 // whether it was taken. Released by the destructor.
 class FileLock {
-public:
+  public:
     FileLock(const std::string& path, double timeout_seconds);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     bool locked() const { return handle_ != kNone; }
 
-private:
+  private:
     static constexpr intptr_t kNone = -1;
     intptr_t handle_ = kNone;
 };

@@ -1,0 +1,161 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "../files_common.h"
+#include "fd_posix.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace hdb::platform {
+namespace {
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+    return true;
+}
+
+void sync_parent_folder(const std::string& path) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    UniqueFd folder(
+        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) {
+        ::fsync(folder.get());
+    }
+}
+
+}  // namespace
+
+ReadResult read_file(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        switch (errno) {
+            case ENOENT:
+            case ENOTDIR:
+                return {ReadStatus::NotFound, {}};
+            case EAGAIN:
+            case EINTR:
+                return {ReadStatus::Transient, {}};
+            default:
+                return {ReadStatus::Failed, {}};
+        }
+    }
+    ReadResult result{ReadStatus::Ok, {}};
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got == 0) {
+            return result;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {errno == EISDIR ? ReadStatus::Failed : ReadStatus::Transient, {}};
+        }
+        result.bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+bool replace_file(const std::string& path, std::string_view bytes) {
+    TemporaryFile temporary(temporary_name_beside(path, static_cast<uint64_t>(::getpid())));
+    {
+        UniqueFd fd(
+            ::open(temporary.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd.valid() || !write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+            return false;
+        }
+    }
+    if (::rename(temporary.path().c_str(), path.c_str()) != 0) {
+        return false;
+    }
+    temporary.keep();
+    sync_parent_folder(path);
+    return true;
+}
+
+bool append_file(const std::string& path, std::string_view bytes) {
+    // One write(2) in append mode: records of two processes never interleave.
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        return false;
+    }
+    const ssize_t done = ::write(fd.get(), bytes.data(), bytes.size());
+    return done == static_cast<ssize_t>(bytes.size());
+}
+
+bool write_file(const std::string& path, std::string_view bytes) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    return fd.valid() && write_all(fd.get(), bytes);
+}
+
+bool remove_file(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<uint64_t> file_size(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(info.st_size);
+}
+
+bool create_directories(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return is_directory(path);
+}
+
+FileLock::FileLock(const std::string& path, double timeout_seconds) {
+    const std::string lock_path = path + ".lock";
+    UniqueFd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        return;
+    }
+    Clock& time = clock();
+    const double deadline = time.monotonic() + timeout_seconds;
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || time.monotonic() >= deadline) {
+            return;
+        }
+        time.sleep(kLockPollSeconds);
+    }
+    handle_ = fd.release();
+}
+
+FileLock::~FileLock() {
+    if (locked()) {
+        // Closing the descriptor releases the lock.
+        UniqueFd owned(static_cast<int>(handle_));
+    }
+}
+
+}  // namespace hdb::platform

@@ -1,0 +1,277 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "child_role.h"
+#include "platform/clock.h"
+#include "temp_folder.h"
+
+namespace hdb::platform {
+namespace {
+
+using test::TempFolder;
+
+// A record that shows whether it was read whole: "<writer>:<n>:" then n
+// copies of the writer's letter, then "$".
+std::string record(char writer, size_t n) {
+    return std::string(1, writer) + ":" + std::to_string(n) + ":" + std::string(n, writer) + "$";
+}
+
+bool is_whole_record(const std::string& text) {
+    const size_t first = text.find(':');
+    const size_t second = text.find(':', first + 1);
+    if (text.size() < 4 || first != 1 || second == std::string::npos) {
+        return false;
+    }
+    const size_t n = std::stoul(text.substr(2, second - 2));
+    return text == record(text[0], n);
+}
+
+// Child roles: a writer that replaces the file and appends lines, and a
+// counter that adds one under the lock.
+int play_role(const std::string& role, const std::vector<std::string>& args) {
+    const std::string& path = args.at(0);
+    const char writer = args.at(1).at(0);
+    if (role == "replace-and-append") {
+        for (size_t i = 0; i < 100; ++i) {
+            if (!replace_file(path, record(writer, (i * 7919) % 5000)) ||
+                !append_file(path + ".log", record(writer, i) + "\n")) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (role == "count-under-lock") {
+        for (int i = 0; i < 20; ++i) {
+            FileLock lock(path, 30);
+            if (!lock.locked()) {
+                return 2;
+            }
+            const ReadResult current = read_file(path);
+            const int value = current.status == ReadStatus::Ok ? std::stoi(current.bytes) : 0;
+            if (!replace_file(path, std::to_string(value + 1))) {
+                return 3;
+            }
+        }
+        return 0;
+    }
+    return 99;
+}
+
+const int kRoles = test::dispatch_child_role(play_role);
+
+// Runs one child per writer letter at the same time; returns how many failed.
+int run_children(const std::string& role, const std::string& path,
+                 std::initializer_list<const char*> writers) {
+    std::vector<std::thread> children;
+    std::atomic<int> failed{0};
+    for (const char* writer : writers) {
+        children.emplace_back([&, writer] {
+            const RunResult run = test::run_role(role, {path, writer}, test::with_timeout(120));
+            if (!run.started || run.exit_code != 0) {
+                ++failed;
+            }
+        });
+    }
+    for (auto& t : children) {
+        t.join();
+    }
+    return failed;
+}
+
+class Files : public ::testing::Test {
+  protected:
+    TempFolder folder;
+    // Names left in the folder besides the ones a test expects.
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(TempFolder::native(folder.path()))) {
+            const std::u8string name = entry.path().filename().u8string();
+            found.insert(std::string(name.begin(), name.end()));
+        }
+        return found;
+    }
+};
+
+TEST_F(Files, ReadsWhatWasWrittenAndTellsMissingFiles) {
+    const std::string path = folder.file("a.json");
+    EXPECT_EQ(read_file(path).status, ReadStatus::NotFound);
+    EXPECT_EQ(read_file(folder.file("no-folder/a.json")).status, ReadStatus::NotFound);
+    EXPECT_FALSE(file_exists(path));
+    EXPECT_FALSE(file_size(path));
+
+    const std::string bytes("line 1\r\nline 2\n\0\xff", 17);
+    ASSERT_TRUE(write_file(path, bytes));
+    const ReadResult read = read_file(path);
+    EXPECT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(read.bytes, bytes);  // no newline translation
+    EXPECT_EQ(file_size(path), 17u);
+    EXPECT_TRUE(file_exists(path));
+    EXPECT_FALSE(is_directory(path));
+    EXPECT_TRUE(is_directory(folder.path()));
+    EXPECT_FALSE(file_size(folder.path()));
+
+    ASSERT_TRUE(write_file(path, "short"));  // truncates
+    EXPECT_EQ(read_file(path).bytes, "short");
+    EXPECT_NE(read_file(folder.path()).status, ReadStatus::Ok);
+}
+
+TEST_F(Files, ReplaceLeavesOnlyTheNewFile) {
+    const std::string path = folder.file("settings.json");
+    ASSERT_TRUE(replace_file(path, "old"));
+    ASSERT_TRUE(replace_file(path, "new content"));
+    EXPECT_EQ(read_file(path).bytes, "new content");
+    EXPECT_EQ(names(), std::set<std::string>{"settings.json"});
+
+    // A target folder that is missing: fails, and no temporary file remains.
+    EXPECT_FALSE(replace_file(folder.file("missing/settings.json"), "x"));
+    // A target that is a folder: the move fails and the temporary is removed.
+    ASSERT_TRUE(create_directories(folder.file("taken")));
+    EXPECT_FALSE(replace_file(folder.file("taken"), "x"));
+    EXPECT_EQ(names(), (std::set<std::string>{"settings.json", "taken"}));
+}
+
+TEST_F(Files, AppendCreatesAndExtends) {
+    const std::string path = folder.file("actions.log");
+    ASSERT_TRUE(append_file(path, "one\n"));
+    ASSERT_TRUE(append_file(path, "two\n"));
+    EXPECT_EQ(read_file(path).bytes, "one\ntwo\n");
+}
+
+TEST_F(Files, RenameReplacesAndRemoveDeletes) {
+    const std::string log = folder.file("actions.log");
+    const std::string aside = log + ".1";
+    ASSERT_TRUE(write_file(log, "new"));
+    ASSERT_TRUE(write_file(aside, "old"));
+    ASSERT_TRUE(rename_file(log, aside));
+    EXPECT_EQ(read_file(aside).bytes, "new");
+    EXPECT_FALSE(file_exists(log));
+    EXPECT_TRUE(remove_file(aside));
+    EXPECT_FALSE(remove_file(aside));
+}
+
+TEST_F(Files, HandlesNestedVietnameseAndLongPaths) {
+    const std::string nested = folder.file("Tài liệu/thư mục/cuối");
+    ASSERT_TRUE(create_directories(nested));
+    EXPECT_TRUE(create_directories(nested));  // already there
+    const std::string file = nested + "/ghi chú.txt";
+    ASSERT_TRUE(replace_file(file, "Xin chào"));
+    EXPECT_EQ(read_file(file).bytes, "Xin chào");
+
+    // Past the classic 260-character limit, with a ".." on the way.
+    std::string deep = folder.path();
+    while (deep.size() < 300) {
+        deep += "/thư mục dài " + std::string(20, 'x');
+    }
+    ASSERT_TRUE(create_directories(deep));
+    const std::string long_file = deep + "/../" + "tệp.json";
+    ASSERT_TRUE(replace_file(long_file, "{}"));
+    EXPECT_EQ(read_file(long_file).bytes, "{}");
+    EXPECT_TRUE(append_file(long_file, "\n"));
+    EXPECT_EQ(file_size(long_file), 3u);
+    EXPECT_TRUE(file_exists(long_file));
+    EXPECT_TRUE(remove_file(long_file));
+}
+
+TEST_F(Files, RelativePathsStayRelative) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(TempFolder::native(folder.path()));
+    std::string relative = "rel";
+    while (relative.size() < 280) {
+        relative += "/abcdefghij";  // long, yet relative: no prefix may be added
+    }
+    const bool made = create_directories(relative);
+    const bool written = made && replace_file(relative + "/f.txt", "x");
+    const std::string read = read_file(relative + "/f.txt").bytes;
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(read, "x");
+    EXPECT_TRUE(file_exists(folder.file(relative + "/f.txt")));
+}
+
+TEST_F(Files, ReadersNeverSeeAMixedOrMissingFile) {
+    const std::string path = folder.file("shared.json");
+    ASSERT_TRUE(replace_file(path, record('s', 1)));
+    std::atomic<bool> writing{true};
+    std::atomic<int> bad_reads{0};
+    std::atomic<int> failed_writes{0};
+    std::vector<std::thread> writers;
+    for (char writer : {'a', 'b', 'c'}) {
+        writers.emplace_back([&, writer] {
+            for (size_t i = 0; i < 150; ++i) {
+                if (!replace_file(path, record(writer, (i * 104729) % 20000))) {
+                    ++failed_writes;
+                }
+            }
+        });
+    }
+    std::thread reader([&] {
+        while (writing) {
+            const ReadResult read = read_file(path);
+            if (read.status == ReadStatus::Transient) {
+                continue;  // the caller retries these
+            }
+            if (read.status != ReadStatus::Ok || !is_whole_record(read.bytes)) {
+                if (++bad_reads == 1) {
+                    ADD_FAILURE() << "status " << static_cast<int>(read.status) << ": "
+                                  << read.bytes.substr(0, 40);
+                }
+            }
+        }
+    });
+    // Child processes write the same file and its log at the same time.
+    const int failed_children = run_children("replace-and-append", path, {"x", "y"});
+    for (auto& t : writers) {
+        t.join();
+    }
+    writing = false;
+    reader.join();
+    EXPECT_EQ(bad_reads, 0);
+    EXPECT_EQ(failed_writes, 0);
+    EXPECT_EQ(failed_children, 0);
+    EXPECT_TRUE(is_whole_record(read_file(path).bytes));
+
+    // Every appended line arrived whole, none lost.
+    const std::string log = read_file(path + ".log").bytes;
+    size_t lines = 0;
+    for (size_t start = 0; start < log.size(); ++lines) {
+        const size_t end = log.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_TRUE(is_whole_record(log.substr(start, end - start)));
+        start = end + 1;
+    }
+    EXPECT_EQ(lines, 200u);
+    EXPECT_EQ(names(), (std::set<std::string>{"shared.json", "shared.json.log"}));
+}
+
+TEST_F(Files, LockExcludesOthersUntilReleased) {
+    const std::string path = folder.file("settings.json");
+    ManualClock manual;
+    ScopedClock installed(manual);
+    {
+        FileLock first(path, 1);
+        ASSERT_TRUE(first.locked());
+        const double before = manual.monotonic();
+        FileLock second(path, 5);  // waits 5 s of the manual clock, not real time
+        EXPECT_FALSE(second.locked());
+        EXPECT_GE(manual.monotonic() - before, 5.0);
+    }
+    FileLock again(path, 0);
+    EXPECT_TRUE(again.locked());
+    EXPECT_FALSE(FileLock(folder.file("missing/x"), 0).locked());
+}
+
+TEST_F(Files, LockSerialisesProcesses) {
+    const std::string path = folder.file("counter");
+    EXPECT_EQ(run_children("count-under-lock", path, {"1", "2", "3"}), 0);
+    EXPECT_EQ(read_file(path).bytes, "60");
+}
+
+}  // namespace
+}  // namespace hdb::platform

@@ -1,0 +1,49 @@
+#include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "os_utf16_win32.h"
+#include "platform/console.h"
+
+namespace hdb::platform {
+
+void set_binary_stdio() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+std::vector<std::string> command_line_args(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i) {
+        args.push_back(to_utf8(wide[i]));
+    }
+    LocalFree(wide);
+    return args;
+}
+
+std::optional<std::string> executable_path() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return to_utf8(path);
+        }
+        path.resize(path.size() * 2);  // truncated: try a bigger buffer
+    }
+}
+
+}  // namespace hdb::platform

@@ -1,0 +1,194 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "../files_common.h"
+#include "os_handle_win32.h"
+#include "os_utf16_win32.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace hdb::platform {
+namespace {
+
+constexpr int kReplaceAttempts = 500;
+constexpr double kReplaceRetrySeconds = 0.002;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+UniqueHandle open_file(const std::string& path, DWORD access, DWORD disposition, DWORD flags = 0) {
+    return UniqueHandle(CreateFileW(wide_path(path).c_str(), access, kShareAll, nullptr,
+                                    disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr));
+}
+
+bool write_all(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> attributes(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    return data;
+}
+
+}  // namespace
+
+ReadResult read_file(const std::string& path) {
+    UniqueHandle file = open_file(path, GENERIC_READ, OPEN_EXISTING);
+    if (!file.valid()) {
+        switch (GetLastError()) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+                return {ReadStatus::NotFound, {}};
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION:
+                return {ReadStatus::Transient, {}};
+            default:
+                return {ReadStatus::Failed, {}};
+        }
+    }
+    ReadResult result{ReadStatus::Ok, {}};
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            const bool transient =
+                error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION;
+            return {transient ? ReadStatus::Transient : ReadStatus::Failed, {}};
+        }
+        if (got == 0) {
+            return result;
+        }
+        result.bytes.append(buffer, got);
+    }
+}
+
+bool replace_file(const std::string& path, std::string_view bytes) {
+    TemporaryFile temporary(temporary_name_beside(path, GetCurrentProcessId()));
+    {
+        UniqueHandle file = open_file(temporary.path(), GENERIC_WRITE, CREATE_NEW);
+        if (!file.valid() || !write_all(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+            return false;
+        }
+    }
+    // A reader holding the old file open makes the replace fail with access
+    // denied (Wine always, Windows without POSIX rename semantics); readers
+    // hold it only for a moment, so retry for up to a second.
+    const std::wstring from = wide_path(temporary.path());
+    const std::wstring to = wide_path(path);
+    for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            temporary.keep();
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) {
+            return false;
+        }
+        real_clock().sleep(kReplaceRetrySeconds);
+    }
+    return false;
+}
+
+bool append_file(const std::string& path, std::string_view bytes) {
+    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end
+    // of the file, atomically with respect to other appenders.
+    UniqueHandle file = open_file(path, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS);
+    if (!file.valid()) {
+        return false;
+    }
+    DWORD written = 0;
+    return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr) &&
+           written == bytes.size();
+}
+
+bool write_file(const std::string& path, std::string_view bytes) {
+    UniqueHandle file = open_file(path, GENERIC_WRITE, CREATE_ALWAYS);
+    return file.valid() && write_all(file.get(), bytes);
+}
+
+bool remove_file(const std::string& path) {
+    return DeleteFileW(wide_path(path).c_str()) != 0;
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+    return MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
+           0;
+}
+
+bool file_exists(const std::string& path) {
+    return attributes(path).has_value();
+}
+
+bool is_directory(const std::string& path) {
+    const auto data = attributes(path);
+    return data && (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<uint64_t> file_size(const std::string& path) {
+    const auto data = attributes(path);
+    if (!data || (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return (static_cast<uint64_t>(data->nFileSizeHigh) << 32) | data->nFileSizeLow;
+}
+
+bool create_directories(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    if (is_directory(path)) {
+        return true;
+    }
+    const size_t cut = path.find_last_of("\\/");
+    if (cut != std::string::npos && cut > 0) {
+        const std::string parent = path.substr(0, cut);
+        const bool drive = parent.size() == 2 && parent[1] == ':';
+        if (!drive) {
+            create_directories(parent);  // a failure shows in the call below
+        }
+    }
+    return CreateDirectoryW(wide_path(path).c_str(), nullptr) || is_directory(path);
+}
+
+FileLock::FileLock(const std::string& path, double timeout_seconds) {
+    UniqueHandle file = open_file(path + ".lock", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    if (!file.valid()) {
+        return;
+    }
+    Clock& time = clock();
+    const double deadline = time.monotonic() + timeout_seconds;
+    for (;;) {
+        OVERLAPPED at{};
+        if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                       &at)) {
+            break;
+        }
+        if (GetLastError() != ERROR_LOCK_VIOLATION || time.monotonic() >= deadline) {
+            return;
+        }
+        time.sleep(kLockPollSeconds);
+    }
+    handle_ = reinterpret_cast<intptr_t>(file.release());
+}
+
+FileLock::~FileLock() {
+    if (locked()) {
+        // Closing the handle releases the lock.
+        UniqueHandle owned(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
+}  // namespace hdb::platform

@@ -1,0 +1,81 @@
+#include "os_utf16_win32.h"
+
+#include <windows.h>
+
+namespace hdb::platform {
+
+std::wstring to_wide(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string to_utf8(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+namespace {
+
+// Below MAX_PATH minus room for an 8.3 name, the plain form works everywhere.
+constexpr size_t kPlainPathLimit = MAX_PATH - 12;
+
+bool is_separator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+}  // namespace
+
+std::wstring wide_path(const std::string& path) {
+    std::wstring wide = to_wide(path);
+    if (wide.size() < kPlainPathLimit) {
+        return wide;
+    }
+    const bool drive_absolute = wide.size() > 2 && wide[1] == L':' && is_separator(wide[2]);
+    const bool unc = wide.size() > 2 && is_separator(wide[0]) && is_separator(wide[1]) &&
+                     wide[2] != L'?' && wide[2] != L'.';
+    if (!drive_absolute && !unc) {
+        return wide;  // relative, or already prefixed
+    }
+    // The prefixed form skips normalisation, so resolve "." and ".." first.
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed > 0) {
+        std::wstring full(needed, L'\0');
+        const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+        if (length > 0 && length < needed) {
+            full.resize(length);
+            wide = std::move(full);
+        }
+    }
+    return unc ? L"\\\\?\\UNC\\" + wide.substr(2) : L"\\\\?\\" + wide;
+}
+
+std::string system_message(unsigned long error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+        text.pop_back();
+    }
+    if (text.empty()) {
+        return "error " + std::to_string(error);
+    }
+    return to_utf8(text);
+}
+
+}  // namespace hdb::platform

@@ -1,0 +1,320 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <map>
+
+#include "os_handle_win32.h"
+#include "os_utf16_win32.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+
+namespace hdb::platform {
+namespace {
+
+// A pipe whose child end alone is inheritable.
+struct Pipe {
+    UniqueHandle parent;
+    UniqueHandle child;
+    bool open(bool child_reads) {
+        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+        HANDLE read = nullptr;
+        HANDLE write = nullptr;
+        if (!CreatePipe(&read, &write, &inheritable, 0)) {
+            return false;
+        }
+        parent.reset(child_reads ? write : read);
+        child.reset(child_reads ? read : write);
+        return SetHandleInformation(parent.get(), HANDLE_FLAG_INHERIT, 0) != 0;
+    }
+};
+
+UniqueHandle open_null_input() {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    return UniqueHandle(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inheritable, OPEN_EXISTING, 0, nullptr));
+}
+
+// The attribute list that limits inheritance to the given handles.
+class InheritOnly {
+  public:
+    explicit InheritOnly(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage_.resize(size);
+        list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+        if (!InitializeProcThreadAttributeList(list_, 1, 0, &size)) {
+            list_ = nullptr;
+            return;
+        }
+        if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                       handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+            DeleteProcThreadAttributeList(list_);
+            list_ = nullptr;
+        }
+    }
+    ~InheritOnly() {
+        if (list_ != nullptr) {
+            DeleteProcThreadAttributeList(list_);
+        }
+    }
+    InheritOnly(const InheritOnly&) = delete;
+    InheritOnly& operator=(const InheritOnly&) = delete;
+    LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+  private:
+    std::vector<HANDLE> handles_;
+    std::vector<char> storage_;
+    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+bool same_name(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::wstring_view name_of(std::wstring_view entry) {
+    // "=C:=C:\x" entries (per-drive folders) have their name after the '='.
+    return entry.substr(0, entry.find(L'=', 1));
+}
+
+// Our environment with `extra` added or replacing by name (names ignore
+// case), sorted by name as Windows expects.
+std::wstring environment_block(const std::vector<std::pair<std::string, std::string>>& extra) {
+    std::vector<std::wstring> entries;
+    if (wchar_t* block = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+            entries.emplace_back(entry);
+        }
+        FreeEnvironmentStringsW(block);
+    }
+    for (const auto& [name, value] : extra) {
+        const std::wstring wide_name = to_wide(name);
+        std::erase_if(entries,
+                      [&](const std::wstring& e) { return same_name(name_of(e), wide_name); });
+        entries.push_back(wide_name + L"=" + to_wide(value));
+    }
+    std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+        const std::wstring_view x = name_of(a), y = name_of(b);
+        return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                                    static_cast<int>(y.size()), TRUE) == CSTR_LESS_THAN;
+    });
+    std::wstring block;
+    for (const std::wstring& entry : entries) {
+        block += entry;
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
+}
+
+// A job that ends the whole tree when killed or when its last handle closes
+// (also when we crash).
+UniqueHandle make_kill_job() {
+    UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job.valid()) {
+        return job;
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return job;
+}
+
+// After a normal exit, programs the child started on purpose (a window it
+// opened) live on when we close the job.
+void let_survivors_live(HANDLE job) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+}
+
+std::string read_to_end(UniqueHandle pipe) {
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(pipe.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
+void write_then_close(UniqueHandle pipe, std::string bytes) {
+    std::string_view rest(bytes);
+    DWORD written = 0;
+    while (!rest.empty() && WriteFile(pipe.get(), rest.data(),
+                                      static_cast<DWORD>(std::min<size_t>(rest.size(), 1u << 20)),
+                                      &written, nullptr)) {
+        rest.remove_prefix(written);
+    }
+}
+
+std::string decode(const std::string& bytes, OutputEncoding encoding) {
+    if (encoding != OutputEncoding::AnsiCode || bytes.empty()) {
+        return utf8_with_replacement(bytes);
+    }
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);
+    return to_utf8(wide);
+}
+
+DWORD milliseconds(double seconds) {
+    if (!(seconds > 0)) {
+        return 0;
+    }
+    return static_cast<DWORD>(std::min(seconds * 1000.0, 4.0e9));
+}
+
+}  // namespace
+
+RunResult run_process(const std::string& executable, const std::vector<std::string>& arguments,
+                      const RunOptions& options) {
+    RunResult result;
+    Pipe out, err, in;
+    UniqueHandle null_input;
+    const bool pipes_open =
+        out.open(false) && err.open(false) &&
+        (options.input ? in.open(true) : (null_input = open_null_input()).valid());
+    if (!pipes_open) {
+        result.error = system_message(GetLastError());
+        return result;
+    }
+    const HANDLE child_input = options.input ? in.child.get() : null_input.get();
+    InheritOnly inherit({child_input, out.child.get(), err.child.get()});
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = child_input;
+    startup.StartupInfo.hStdOutput = out.child.get();
+    startup.StartupInfo.hStdError = err.child.get();
+    startup.lpAttributeList = inherit.get();
+
+    std::wstring command_line = to_wide(windows_command_line(executable, arguments));
+    std::wstring environment = environment_block(options.environment);
+    const std::wstring folder = to_wide(options.working_directory);
+    UniqueHandle job = make_kill_job();
+    PROCESS_INFORMATION info{};
+    // Suspended until it is in the job, so that nothing it starts escapes.
+    const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED |
+                        (inherit.get() ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    if (!inherit.get() ||
+        !CreateProcessW(to_wide(executable).c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                        flags, environment.data(), folder.empty() ? nullptr : folder.c_str(),
+                        &startup.StartupInfo, &info)) {
+        result.error = system_message(GetLastError());
+        return result;
+    }
+    result.started = true;
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    const bool in_job = job.valid() && AssignProcessToJobObject(job.get(), process.get());
+    ResumeThread(thread.get());
+    out.child.reset();
+    err.child.reset();
+    in.child.reset();
+    null_input.reset();
+
+    auto out_bytes = std::async(std::launch::async, read_to_end, std::move(out.parent));
+    auto err_bytes = std::async(std::launch::async, read_to_end, std::move(err.parent));
+    std::future<void> input_done;
+    if (options.input) {
+        input_done =
+            std::async(std::launch::async, write_then_close, std::move(in.parent), *options.input);
+    }
+    // The outputs end when the last holder of the pipes (the child or a
+    // program it started) is gone; all of that within the time limit.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(milliseconds(options.timeout_seconds));
+    const bool finished =
+        WaitForSingleObject(process.get(), milliseconds(options.timeout_seconds)) ==
+            WAIT_OBJECT_0 &&
+        out_bytes.wait_until(deadline) == std::future_status::ready &&
+        err_bytes.wait_until(deadline) == std::future_status::ready;
+    if (!finished) {
+        if (in_job) {
+            TerminateJobObject(job.get(), 1);
+        } else {
+            TerminateProcess(process.get(), 1);
+        }
+        WaitForSingleObject(process.get(), 5000);
+        result.timed_out = true;
+    } else {
+        DWORD code = 0;
+        GetExitCodeProcess(process.get(), &code);
+        result.exit_code = static_cast<int>(code);
+        if (in_job) {
+            let_survivors_live(job.get());
+        }
+    }
+    result.out = decode(out_bytes.get(), options.encoding);
+    result.err = decode(err_bytes.get(), options.encoding);
+    return result;
+}
+
+std::optional<uint32_t> start_detached(const std::string& executable,
+                                       const std::vector<std::string>& arguments,
+                                       const std::string& working_directory) {
+    std::wstring command_line = to_wide(windows_command_line(executable, arguments));
+    const std::wstring folder = to_wide(working_directory);
+    // No standard handles at all, and none inherited: the program must not
+    // keep our pipes (an AI client waits for their end).
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    const DWORD detached = DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT;
+    PROCESS_INFORMATION info{};
+    const auto start = [&](DWORD flags) {
+        return CreateProcessW(to_wide(executable).c_str(), command_line.data(), nullptr, nullptr,
+                              FALSE, flags, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                              &startup, &info) != 0;
+    };
+    // Out of the job that may hold us, when the job allows it.
+    if (!start(detached | CREATE_BREAKAWAY_FROM_JOB) &&
+        (GetLastError() != ERROR_ACCESS_DENIED || !start(detached))) {
+        return std::nullopt;
+    }
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    return static_cast<uint32_t>(info.dwProcessId);
+}
+
+std::optional<std::string> system_program(std::string_view name) {
+    // Relative to the system folder; explorer lives in the Windows folder.
+    static const std::map<std::string, std::pair<Folder, std::string>, std::less<>> kPrograms = {
+        {"cmd", {Folder::System, "cmd.exe"}},
+        {"powershell", {Folder::System, "WindowsPowerShell\\v1.0\\powershell.exe"}},
+        {"schtasks", {Folder::System, "schtasks.exe"}},
+        {"notepad", {Folder::System, "notepad.exe"}},
+        {"taskkill", {Folder::System, "taskkill.exe"}},
+        {"tasklist", {Folder::System, "tasklist.exe"}},
+        {"reg", {Folder::System, "reg.exe"}},
+        {"rundll32", {Folder::System, "rundll32.exe"}},
+        {"wscript", {Folder::System, "wscript.exe"}},
+        {"cscript", {Folder::System, "cscript.exe"}},
+        {"whoami", {Folder::System, "whoami.exe"}},
+        {"explorer", {Folder::Windows, "explorer.exe"}},
+    };
+    std::string key(name);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    if (key.size() > 4 && key.ends_with(".exe")) {
+        key.resize(key.size() - 4);
+    }
+    const auto found = kPrograms.find(key);
+    if (found == kPrograms.end()) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> base = known_folder(found->second.first);
+    if (!base) {
+        return std::nullopt;
+    }
+    std::string path = *base + "\\" + found->second.second;
+    if (GetFileAttributesW(wide_path(path).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+}  // namespace hdb::platform
