@@ -1,0 +1,28 @@
+#pragma once
+// How the catalogue and the allowed-application rules run Windows
+// PowerShell: by its full path in the system folder, without a console
+// window, the child inheriting only its pipes. Tests replace the runner.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace hdb::apps {
+
+using PowerShellRunner = std::function<platform::RunResult(const std::vector<std::string>& arguments,
+                                                           double timeout_seconds)>;
+
+// The runner in force; by default the system's powershell.exe, and a result
+// that did not start when there is none (Wine, Linux without pwsh).
+PowerShellRunner& powershell_runner();
+
+// `text` inside a PowerShell single-quoted literal: every character that
+// closes such a literal (', U+2018, U+2019, U+201A, U+201B) doubled.
+std::string powershell_quote(std::string_view text);
+
+// The line that makes a script print UTF-8 from here on.
+inline constexpr std::string_view POWERSHELL_UTF8_OUTPUT =
+    "[Console]::OutputEncoding = [System.Text.Encoding]::UTF8; ";
+
+}  // namespace hdb::apps
