@@ -22,6 +22,41 @@ namespace {
 
 constexpr int64_t kDefaultWidth = 1280;
 
+// Python's white space among ASCII characters.
+bool ascii_non_space(unsigned char c) {
+    return c < 0x80 && c != ' ' && !(c >= 0x09 && c <= 0x0d) && !(c >= 0x1c && c <= 0x1f);
+}
+
+// text::trim, without its code-point round trip for the usual text that
+// has nothing to trim: every check of every action loads the settings.
+std::string trimmed(std::string_view s) {
+    if (!s.empty() && ascii_non_space(s.front()) && ascii_non_space(s.back())) {
+        return std::string(s);
+    }
+    return text::trim(s);
+}
+
+// Length in code points of text the parser has checked to be UTF-8: the
+// bytes that do not continue a sequence.
+size_t code_points(std::string_view s) {
+    return static_cast<size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// text::to_lower, the same for ASCII text without the round trip.
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return text::to_lower(s);
+        }
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
 // HDB_MAX_WIDTH ends up as a divisor in image scaling, so anything but a
 // positive whole number falls back to the default.
 int64_t env_width() {
@@ -109,9 +144,9 @@ class Rules {
         }
         field.clear();
         for (const auto& item : *items) {
-            std::string name = text::trim(as_text(item));
+            std::string name = trimmed(as_text(item));
             if (!name.empty()) {
-                field.push_back(lower ? text::to_lower(name) : std::move(name));
+                field.push_back(lower ? lowered(name) : std::move(name));
             }
         }
     }
@@ -128,7 +163,7 @@ std::vector<FolderRule> folder_rules(const json::Array& items) {
             continue;
         }
         std::string text = as_text(*path);
-        if (text::trim(text).empty()) {
+        if (trimmed(text).empty()) {
             continue;
         }
         const auto* mode = item.get("mode");
@@ -176,7 +211,10 @@ void apply(const Rules& file, Settings& s) {
         }
     }
     if (const auto* v = file.text("pinned_notes")) {
-        s.pinned_notes = text::cut(text::trim(v->as_string()), PIN_MAX);
+        s.pinned_notes = trimmed(v->as_string());
+        if (code_points(s.pinned_notes) > PIN_MAX) {
+            s.pinned_notes = text::cut(s.pinned_notes, PIN_MAX);
+        }
     }
     if (const auto* items = file.list("connected_ais")) {
         s.connected_ais.emplace();
@@ -187,7 +225,7 @@ void apply(const Rules& file, Settings& s) {
         }
     }
     if (const auto* v = file.text("active_ai")) {
-        s.active_ai = text::to_lower(text::trim(v->as_string()));
+        s.active_ai = lowered(trimmed(v->as_string()));
     }
 }
 

@@ -1,6 +1,7 @@
 // Settings::save: the whole record through settings.tmp and one replace step,
 // under a lock that keeps two processes' saves apart.
 #include "json/write.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "settings/errors.h"
 #include "settings/home.h"
@@ -13,6 +14,8 @@ namespace {
 
 // A save takes milliseconds; a lock held longer belongs to a stuck writer.
 constexpr double kLockSeconds = 5.0;
+constexpr int kReplaceAttempts = 20;
+constexpr double kRetryPause = 0.05;
 
 json::Value texts(const std::vector<std::string>& items) {
     json::Array list;
@@ -71,6 +74,21 @@ void keep_unreadable_copy() {
     }
 }
 
+// Moves the temporary file over settings.json. A reader that has the file
+// open at that moment can make Windows refuse the replace; it lets go
+// within milliseconds, so the step is tried again briefly.
+bool replace_with(const std::string& temporary) {
+    for (int attempt = 1;; ++attempt) {
+        if (platform::rename_file(temporary, SETTINGS_FILE())) {
+            return true;
+        }
+        if (attempt == kReplaceAttempts) {
+            return false;
+        }
+        platform::clock().sleep(kRetryPause);
+    }
+}
+
 }  // namespace
 
 void Settings::save() const {
@@ -85,7 +103,7 @@ void Settings::save() const {
     if (!platform::write_file(temporary, text)) {
         throw FileError("Không ghi được tệp " + temporary);
     }
-    if (!platform::rename_file(temporary, SETTINGS_FILE())) {
+    if (!replace_with(temporary)) {
         throw FileError("Không thay được tệp " + SETTINGS_FILE());
     }
 }

@@ -18,7 +18,8 @@ StoredFile read_stored(const std::string& path) {
         platform::ReadResult read = platform::read_file(path);
         file.status = read.status;
         file.bytes = std::move(read.bytes);
-        if (read.status != platform::ReadStatus::Transient || attempt == kAttempts) {
+        const bool settled = read.status != platform::ReadStatus::Transient;
+        if (settled || attempt == kAttempts) {
             break;
         }
         platform::clock().sleep(kRetryPause);

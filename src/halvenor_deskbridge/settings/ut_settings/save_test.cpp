@@ -151,7 +151,7 @@ TEST_F(Save, ConcurrentSavesAndLoadsNeverSeeAMixedFile) {
         return s;
     };
     record(0).save();
-    std::atomic<int> wrong{0};
+    std::atomic<int> failed_saves{0}, wrong_loads{0};
     std::vector<std::thread> threads;
     for (int writer = 0; writer < 3; ++writer) {
         threads.emplace_back([&, writer] {
@@ -159,7 +159,7 @@ TEST_F(Save, ConcurrentSavesAndLoadsNeverSeeAMixedFile) {
                 try {
                     record(writer).save();
                 } catch (const FileError&) {
-                    ++wrong;
+                    ++failed_saves;
                 }
             }
         });
@@ -169,7 +169,7 @@ TEST_F(Save, ConcurrentSavesAndLoadsNeverSeeAMixedFile) {
             for (int i = 0; i < 200; ++i) {
                 const Settings s = Settings::load();
                 if (s != record(0) && s != record(1) && s != record(2)) {
-                    ++wrong;
+                    ++wrong_loads;
                 }
             }
         });
@@ -177,7 +177,8 @@ TEST_F(Save, ConcurrentSavesAndLoadsNeverSeeAMixedFile) {
     for (auto& t : threads) {
         t.join();
     }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(failed_saves, 0);
+    EXPECT_EQ(wrong_loads, 0);
 }
 
 }  // namespace
