@@ -1,6 +1,7 @@
 // Monitors and GDI screen capture.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/screen.h"
@@ -97,6 +98,11 @@ BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
     return TRUE;
 }
 
+Rect intersection(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
 // Images larger than this (a 16K monitor wall) are refused rather than risked.
 constexpr long long kMaxCapturePixels = 1LL << 28;
 
@@ -143,11 +149,17 @@ std::optional<BgraImage> capture(const Rect& area) {
     if (bitmap.get() == nullptr || bits == nullptr) {
         return std::nullopt;
     }
-    {
+    // Only the part on the desktop is copied; the rest keeps the new
+    // bitmap's zeros. (Some systems, Wine among them, copy nothing at all
+    // from a source rectangle that leaves the screen.)
+    const Rect visible = intersection(area, virtual_desktop());
+    if (!visible.empty()) {
         const Selection selected(memory.get(), bitmap.get());
         // CAPTUREBLT takes layered windows along; the pointer is never drawn.
-        if (!selected.ok() || !BitBlt(memory.get(), 0, 0, area.width(), area.height(), screen.get(),
-                                      area.left, area.top, SRCCOPY | CAPTUREBLT)) {
+        if (!selected.ok() ||
+            !BitBlt(memory.get(), visible.left - area.left, visible.top - area.top, visible.width(),
+                    visible.height(), screen.get(), visible.left, visible.top,
+                    SRCCOPY | CAPTUREBLT)) {
             return std::nullopt;
         }
         GdiFlush();
