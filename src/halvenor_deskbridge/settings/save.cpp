@@ -96,7 +96,7 @@ void Settings::save() const {
     const std::string text = json::write_indented(to_json(*this), 2, "\r\n");
     const platform::FileLock lock(SETTINGS_FILE(), kLockSeconds);
     if (!lock.locked()) {
-        throw FileError("Tệp cài đặt đang bị chương trình khác giữ: " + SETTINGS_FILE());
+        throw FileError("Không khoá được tệp cài đặt để ghi: " + SETTINGS_FILE());
     }
     keep_unreadable_copy();
     const std::string temporary = temporary_path();
