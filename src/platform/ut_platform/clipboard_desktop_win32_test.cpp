@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
+#include "helper_thread.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 
@@ -160,41 +160,20 @@ TEST(ClipboardSnapshot, OfAnEmptyClipboardRestoresToEmpty) {
     EXPECT_EQ(CountClipboardFormats(), 0);
 }
 
-// Another thread keeps the clipboard open until told to let go.
-class ClipboardHolder {
-  public:
-    ClipboardHolder() {
-        thread_ = std::thread([this] {
-            RawClipboard raw;
-            opened_ = raw.open();
-            SetEvent(ready_);
-            WaitForSingleObject(release_, INFINITE);
-        });
-        WaitForSingleObject(ready_, INFINITE);
-    }
-    ~ClipboardHolder() {
-        SetEvent(release_);
-        thread_.join();
-        CloseHandle(ready_);
-        CloseHandle(release_);
-    }
-    ClipboardHolder(const ClipboardHolder&) = delete;
-    ClipboardHolder& operator=(const ClipboardHolder&) = delete;
-    bool opened() const { return opened_; }
-
-  private:
-    HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    bool opened_ = false;
-    std::thread thread_;
-};
-
 TEST(ClipboardBusy, IsRetriedBrieflyThenCountsAsFailure) {
     ManualClock manual;
     const ScopedClock installed(manual);
     const double start = manual.monotonic();
-    const ClipboardHolder holder;
-    ASSERT_TRUE(holder.opened());
+    bool opened = false;
+    const test::HelperThread holder([&](test::HelperThread& self) {
+        RawClipboard raw;
+        opened = raw.open();
+        self.started();
+        while (self.running()) {
+            Sleep(5);
+        }
+    });
+    ASSERT_TRUE(opened);
     EXPECT_FALSE(clipboard_text().has_value());
     EXPECT_FALSE(set_clipboard_text("refused"));
     EXPECT_FALSE(clipboard_snapshot().has_value());

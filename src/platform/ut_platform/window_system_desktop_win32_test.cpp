@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "desktop_window_win32.h"
+#include "helper_thread.h"
 #include "platform/window_system.h"
 
 namespace hdb::platform {
@@ -135,49 +135,26 @@ TEST(WindowPlacement, StateFollowsMinimiseMaximiseAndRestore) {
     EXPECT_EQ(window_rect(framed.handle()), (Rect{200, 200, 700, 600}));
 }
 
-// A window of another thread in the foreground, so that activation has to
-// get past the foreground thread.
-class ForeignForeground {
-  public:
-    ForeignForeground() {
-        thread_ = std::thread([this] {
-            DesktopWindow window({.rect = {600, 400, 900, 700}, .ex_style = 0, .title = L"other"});
-            SetForegroundWindow(window.hwnd());
-            hwnd_ = window.hwnd();
-            thread_id_ = GetCurrentThreadId();
-            SetEvent(ready_);
-            while (WaitForSingleObject(quit_, 0) == WAIT_TIMEOUT) {
-                pump_for(0.01);
-            }
-        });
-        WaitForSingleObject(ready_, INFINITE);
-    }
-    ~ForeignForeground() {
-        SetEvent(quit_);
-        thread_.join();
-        CloseHandle(ready_);
-        CloseHandle(quit_);
-    }
-    ForeignForeground(const ForeignForeground&) = delete;
-    ForeignForeground& operator=(const ForeignForeground&) = delete;
-    HWND hwnd() const { return hwnd_; }
-    DWORD thread_id() const { return thread_id_; }
-
-  private:
-    HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE quit_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HWND hwnd_ = nullptr;
-    DWORD thread_id_ = 0;
-    std::thread thread_;
-};
-
 TEST(BringToFront, RestoresAMinimisedWindowAndTakesTheForegroundFromAnotherThread) {
     DesktopWindow mine(
         {.rect = {100, 100, 500, 400}, .style = kFramed, .ex_style = 0, .title = L"mine"});
     ShowWindow(mine.hwnd(), SW_MINIMIZE);
-    const ForeignForeground other;
-    pump_until([&] { return GetForegroundWindow() == other.hwnd(); }, 1.0);
-    ASSERT_EQ(GetWindowThreadProcessId(GetForegroundWindow(), nullptr), other.thread_id());
+    // A window of another thread in the foreground, so that activation has
+    // to get past the foreground thread.
+    HWND other = nullptr;
+    DWORD other_thread = 0;
+    const test::HelperThread helper([&](test::HelperThread& self) {
+        DesktopWindow window({.rect = {600, 400, 900, 700}, .ex_style = 0, .title = L"other"});
+        SetForegroundWindow(window.hwnd());
+        other = window.hwnd();
+        other_thread = GetCurrentThreadId();
+        self.started();
+        while (self.running()) {
+            pump_for(0.01);
+        }
+    });
+    pump_until([&] { return GetForegroundWindow() == other; }, 1.0);
+    ASSERT_EQ(GetWindowThreadProcessId(GetForegroundWindow(), nullptr), other_thread);
 
     EXPECT_TRUE(bring_to_front(mine.handle()));
     EXPECT_EQ(foreground_window(), mine.handle());
@@ -185,7 +162,7 @@ TEST(BringToFront, RestoresAMinimisedWindowAndTakesTheForegroundFromAnotherThrea
     // The input of the two threads is joined only for the request.
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
-    EXPECT_TRUE(GetGUIThreadInfo(other.thread_id(), &info));
+    EXPECT_TRUE(GetGUIThreadInfo(other_thread, &info));
     EXPECT_NE(info.hwndActive, mine.hwnd());
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "os_utf16_win32.h"
+#include "owned_win32.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 
@@ -20,24 +21,14 @@ namespace {
 constexpr int kOpenAttempts = 25;
 constexpr double kOpenRetrySeconds = 0.02;
 
-// A message-only window that owns the clipboard while a session writes.
-class OwnerWindow {
-  public:
-    OwnerWindow()
-        : window_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr)) {}
-    ~OwnerWindow() {
-        if (window_ != nullptr) {
-            DestroyWindow(window_);
-        }
-    }
-    OwnerWindow(const OwnerWindow&) = delete;
-    OwnerWindow& operator=(const OwnerWindow&) = delete;
-    HWND get() const { return window_; }
+using Window = Owned<HWND, DestroyWindow>;
+using GlobalBlock = Owned<HGLOBAL, GlobalFree>;
 
-  private:
-    HWND window_;
-};
+// A message-only window that owns the clipboard while a session writes.
+Window owner_window() {
+    return Window(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr));
+}
 
 // The clipboard held open; another program holding it is waited for briefly.
 class ClipboardSession {
@@ -63,27 +54,8 @@ class ClipboardSession {
     bool open() const { return open_; }
 
   private:
-    OwnerWindow owner_;
+    Window owner_ = owner_window();
     bool open_ = false;
-};
-
-// Global memory until the clipboard takes it over (release()).
-class GlobalBlock {
-  public:
-    explicit GlobalBlock(size_t size)
-        : memory_(GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(size, 1))) {}
-    ~GlobalBlock() {
-        if (memory_ != nullptr) {
-            GlobalFree(memory_);
-        }
-    }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-    HGLOBAL get() const { return memory_; }
-    HGLOBAL release() { return std::exchange(memory_, nullptr); }
-
-  private:
-    HGLOBAL memory_;
 };
 
 // Global memory locked for reading or writing.
@@ -108,7 +80,7 @@ class GlobalView {
 
 // Puts a copy of `bytes` on the open clipboard under `format`.
 bool put(UINT format, const void* bytes, size_t size) {
-    GlobalBlock block(size);
+    GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(size, 1)));
     {
         const GlobalView view(block.get());
         if (view.data() == nullptr) {

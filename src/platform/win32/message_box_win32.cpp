@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "os_utf16_win32.h"
+#include "owned_win32.h"
 #include "platform/message_box.h"
 
 namespace hdb::platform {
@@ -36,21 +37,11 @@ void CALLBACK time_out(HWND, UINT, UINT_PTR, DWORD) {
     EnumThreadWindows(GetCurrentThreadId(), end_message_box, 0);
 }
 
-class TimeOutTimer {
-  public:
-    explicit TimeOutTimer(uint32_t timeout_ms)
-        : id_(timeout_ms > 0 ? SetTimer(nullptr, 0, timeout_ms, time_out) : 0) {}
-    ~TimeOutTimer() {
-        if (id_ != 0) {
-            KillTimer(nullptr, id_);
-        }
-    }
-    TimeOutTimer(const TimeOutTimer&) = delete;
-    TimeOutTimer& operator=(const TimeOutTimer&) = delete;
+void kill_thread_timer(UINT_PTR id) {
+    KillTimer(nullptr, id);
+}
 
-  private:
-    UINT_PTR id_;
-};
+using ThreadTimer = Owned<UINT_PTR, kill_thread_timer>;
 
 }  // namespace
 
@@ -62,7 +53,7 @@ int message_box_timeout(const std::string& text, const std::string& caption, uin
     }
     const std::wstring wide_text = to_wide(text);
     const std::wstring wide_caption = to_wide(caption);
-    const TimeOutTimer timer(timeout_ms);
+    const ThreadTimer timer(timeout_ms > 0 ? SetTimer(nullptr, 0, timeout_ms, time_out) : 0);
     return show(nullptr, wide_text.c_str(), wide_caption.c_str(), style, 0, timeout_ms);
 }
 

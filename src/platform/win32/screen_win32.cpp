@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "owned_win32.h"
 #include "platform/screen.h"
 #include "platform/window_system.h"
 #include "window_handle_win32.h"
@@ -12,56 +13,13 @@ namespace hdb::platform {
 
 namespace {
 
-// A device context of the whole screen, given back with ReleaseDC.
-class ScreenDc {
-  public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ~ScreenDc() {
-        if (dc_ != nullptr) {
-            ReleaseDC(nullptr, dc_);
-        }
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC get() const { return dc_; }
+void release_screen_dc(HDC dc) {
+    ReleaseDC(nullptr, dc);
+}
 
-  private:
-    HDC dc_;
-};
-
-// A memory device context, deleted with DeleteDC.
-class MemoryDc {
-  public:
-    explicit MemoryDc(HDC like) : dc_(CreateCompatibleDC(like)) {}
-    ~MemoryDc() {
-        if (dc_ != nullptr) {
-            DeleteDC(dc_);
-        }
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-    HDC get() const { return dc_; }
-
-  private:
-    HDC dc_;
-};
-
-// A GDI object (here a DIB section), deleted with DeleteObject.
-class GdiObject {
-  public:
-    explicit GdiObject(HGDIOBJ object) : object_(object) {}
-    ~GdiObject() {
-        if (object_ != nullptr) {
-            DeleteObject(object_);
-        }
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    HGDIOBJ get() const { return object_; }
-
-  private:
-    HGDIOBJ object_;
-};
+using ScreenDc = Owned<HDC, release_screen_dc>;
+using MemoryDc = Owned<HDC, DeleteDC>;
+using GdiObject = Owned<HGDIOBJ, DeleteObject>;
 
 // Selects an object into a device context and puts the previous one back,
 // so that the object is no longer selected when it is deleted.
@@ -128,11 +86,11 @@ std::optional<BgraImage> capture(const Rect& area) {
     if (area.empty() || static_cast<long long>(area.width()) * area.height() > kMaxCapturePixels) {
         return std::nullopt;
     }
-    const ScreenDc screen;
+    const ScreenDc screen(GetDC(nullptr));
     if (screen.get() == nullptr) {
         return std::nullopt;
     }
-    const MemoryDc memory(screen.get());
+    const MemoryDc memory(CreateCompatibleDC(screen.get()));
     if (memory.get() == nullptr) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "os_utf16_win32.h"
+#include "owned_win32.h"
 #include "platform/shell.h"
 
 namespace hdb::platform {
@@ -42,27 +43,16 @@ std::optional<std::wstring> expand(const std::wstring& text) {
     }
 }
 
-// A string the shell allocated, freed with CoTaskMemFree.
-class ShellString {
-  public:
-    ShellString() = default;
-    ~ShellString() { CoTaskMemFree(text_); }
-    ShellString(const ShellString&) = delete;
-    ShellString& operator=(const ShellString&) = delete;
-    PWSTR* out() { return &text_; }
-    std::string utf8() const { return text_ != nullptr ? to_utf8(text_) : ""; }
-
-  private:
-    PWSTR text_ = nullptr;
-};
+// A string the shell allocated.
+using ShellString = Owned<PWSTR, CoTaskMemFree>;
 
 std::string known_folder(const KNOWNFOLDERID& id) {
     ShellString path;
     // DONT_VERIFY: the path is wanted whether or not the folder exists.
-    if (FAILED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, path.out()))) {
+    if (FAILED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, path.receive()))) {
         return "";
     }
-    return path.utf8();
+    return path.get() != nullptr ? to_utf8(path.get()) : "";
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// Owner of one system resource (a device context, a GDI object, a window,
+// global memory, shell memory, a timer) that `Release` gives back when the
+// owner goes. A value-initialised handle (null, 0) means "none".
+#include <utility>
+
+namespace hdb::platform {
+
+template <typename Handle, auto Release>
+class Owned {
+  public:
+    Owned() = default;
+    explicit Owned(Handle handle) : handle_(handle) {}
+    ~Owned() { reset(); }
+    Owned(Owned&& other) noexcept : handle_(std::exchange(other.handle_, Handle{})) {}
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other) {
+            reset(std::exchange(other.handle_, Handle{}));
+        }
+        return *this;
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    Handle get() const { return handle_; }
+    // Lets go without releasing: someone else owns the resource now.
+    Handle release() { return std::exchange(handle_, Handle{}); }
+    void reset(Handle handle = Handle{}) {
+        if (handle_ != Handle{}) {
+            Release(handle_);
+        }
+        handle_ = handle;
+    }
+    // For functions that hand out a resource through a pointer argument.
+    Handle* receive() {
+        reset();
+        return &handle_;
+    }
+
+  private:
+    Handle handle_{};
+};
+
+}  // namespace hdb::platform
