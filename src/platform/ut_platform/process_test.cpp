@@ -74,6 +74,16 @@ int play_role(const std::string& role, const std::vector<std::string>& args) {
     if (role == "parent-of-heartbeat") {
         return run_role("heartbeat", args, with_timeout(600)).exit_code;
     }
+    if (role == "start-detached-sleeper") {
+        // The detached program outlives us by a moment; it must not hold our
+        // output pipes, or our parent would wait for it.
+        set_env(test::kRoleVariable, "sleep-then-touch");
+        return start_detached(executable_path().value_or(""), args) ? 0 : 1;
+    }
+    if (role == "sleep-then-touch") {
+        real_clock().sleep(3);
+        return replace_file(args.at(0), "started") ? 0 : 1;
+    }
     if (role == "touch") {
         return replace_file(args.at(0), "started") ? 0 : 1;
     }
@@ -222,6 +232,20 @@ TEST(StartDetached, StartsAProgramThatRunsOnItsOwn) {
     }
     EXPECT_EQ(read_file(mark).bytes, "started");
     EXPECT_FALSE(start_detached(folder.file("missing.exe"), {}));
+}
+
+TEST(StartDetached, KeepsNoneOfOurPipes) {
+    TempFolder folder;
+    const std::string mark = folder.file("mark");
+    const RunResult run = run_role("start-detached-sleeper", {mark}, with_timeout(60));
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_FALSE(file_exists(mark)) << "the run waited for the detached program";
+    // It still runs on its own after our child ended.
+    for (int i = 0; i < 300 && !file_exists(mark); ++i) {
+        real_clock().sleep(0.05);
+    }
+    EXPECT_EQ(read_file(mark).bytes, "started");
 }
 
 TEST(SystemProgram, FindsProgramsInTheSystemFolderOnly) {
