@@ -32,7 +32,8 @@ HANGUL_FIRST, HANGUL_LAST = 0xAC00, 0xD7A3
 # Flag bits, the same in the tables and the oracle file (which leaves out the
 # last two: the casing context of capital sigma).
 ALPHA, DECIMAL, DIGIT, NUMERIC, SPACE, PRINTABLE, CASED, CASE_IGNORABLE = (1 << i for i in range(8))
-ORACLE_FLAGS = ALPHA | DECIMAL | DIGIT | NUMERIC | SPACE | PRINTABLE
+# Which mapping tables hold an entry for the character.
+HAS_FULL_LOWER, HAS_DECOMPOSITION = 1, 2
 
 
 def flags_of(ch):
@@ -94,7 +95,9 @@ def build():
             if d is not None:
                 decompositions[cp] = d
             oracle.add(cp, category, flags, full_lower, unicodedata.normalize("NFD", ch))
-            rec = (category, unicodedata.combining(ch), flags | sigma_context_of(ch),
+            mappings = (HAS_FULL_LOWER if cp in lower_multi else 0) | \
+                (HAS_DECOMPOSITION if d is not None else 0)
+            rec = (category, unicodedata.combining(ch), flags | sigma_context_of(ch), mappings,
                    simple_lower - cp)
             if rec not in record_index:
                 record_index[rec] = len(records)
@@ -132,7 +135,7 @@ def write_tables(path, records, blocks, stage1, lower_multi, fold_overrides, dec
            '#include "unicode_data.h"', "", "namespace hdb::text::detail {", ""]
     out.append(f"static_assert(kBlockSize == {BLOCK});")
     out.append("const Record records[] = {\n" +
-               ",\n".join("{%d, %d, %d, %d}" % r for r in records) + "};")
+               ",\n".join("{%d, %d, %d, %d, %d}" % r for r in records) + "};")
     out.append(f"const std::uint16_t stage1[] = {{\n{c_list(stage1)}}};")
     out.append(f"const std::uint16_t stage2[] = {{\n{c_list(v for b in blocks for v in b)}}};")
     emit_mapping(out, "full_lower", lower_multi)

@@ -5,6 +5,9 @@
 
 #include <boost/regex.hpp>
 #include <cctype>
+#include <compare>
+#include <iterator>
+#include <utility>
 
 #include "text/unicode.h"
 #include "text/utf.h"
@@ -126,7 +129,93 @@ class CodePointTraits {
 };
 
 using BoostRegex = boost::basic_regex<char32_t, CodePointTraits>;
-using Iterator = std::u32string::const_iterator;
+constexpr const char* kTooComplex = "Biểu thức chính quy quá phức tạp đối với văn bản này";
+
+// How many characters one search may read: Boost's own limit counts only
+// some backtracking steps, and lets nested wildcards (.*.*.*x) run for ever
+// on a long text.
+class ReadBudget {
+  public:
+    explicit ReadBudget(std::size_t text_size)
+        : left_(kBase + kPerCharacter * static_cast<std::uint64_t>(text_size)) {}
+    void spend() {
+        if (left_-- == 0) {
+            throw RegexTooComplex(kTooComplex);
+        }
+    }
+
+  private:
+    static constexpr std::uint64_t kBase = 20'000'000, kPerCharacter = 30;
+    std::uint64_t left_;
+};
+
+// A random-access iterator over the searched text that charges every
+// character read to the search's budget.
+class Iterator {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = char32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char32_t*;
+    using reference = const char32_t&;
+
+    Iterator() = default;
+    Iterator(const char32_t* at, ReadBudget* budget) : at_(at), budget_(budget) {}
+
+    reference operator*() const {
+        budget_->spend();
+        return *at_;
+    }
+    reference operator[](difference_type n) const { return *(*this + n); }
+    pointer operator->() const { return &**this; }
+    Iterator& operator++() { return *this += 1; }
+    Iterator& operator--() { return *this -= 1; }
+    Iterator operator++(int) { return std::exchange(*this, *this + 1); }
+    Iterator operator--(int) { return std::exchange(*this, *this - 1); }
+    Iterator& operator+=(difference_type n) {
+        at_ += n;
+        return *this;
+    }
+    Iterator& operator-=(difference_type n) { return *this += -n; }
+    friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+    friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+    friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.at_ - b.at_; }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
+
+  private:
+    const char32_t* at_ = nullptr;
+    ReadBudget* budget_ = nullptr;
+};
+
+// The text of one search, as code points, with its budget.
+class Subject {
+  public:
+    explicit Subject(std::string_view utf8) : text_(to_u32(utf8)), budget_(text_.size()) {}
+    const std::u32string& text() const { return text_; }
+    Iterator begin() { return Iterator(text_.data(), &budget_); }
+    Iterator end() { return Iterator(text_.data() + text_.size(), &budget_); }
+
+    // Runs one Boost matching call, turning every way of giving up into
+    // RegexTooComplex.
+    template <class Call>
+    auto guarded(Call&& call) {
+        try {
+            return call();
+        } catch (const RegexTooComplex&) {
+            throw;
+        } catch (const std::runtime_error&) {  // Boost's own complexity and memory limits
+            throw RegexTooComplex(kTooComplex);
+        } catch (const std::bad_alloc&) {
+            throw RegexTooComplex(kTooComplex);
+        }
+    }
+
+  private:
+    std::u32string text_;
+    ReadBudget budget_;
+};
 
 bool is_hex(char32_t c) {
     return c < 0x80 && std::isxdigit(static_cast<int>(c));
@@ -295,15 +384,16 @@ class ByteOffsets {
     std::size_t index_ = 0, bytes_ = 0;
 };
 
-Match to_match(const boost::match_results<Iterator>& found, const std::u32string& text) {
+Match to_match(const boost::match_results<Iterator>& found, Subject& subject) {
+    const std::u32string& text = subject.text();
     Match match;
     ByteOffsets offsets(text);
     for (std::size_t k = 0; k < found.size(); ++k) {
         Group group;
         if (found[k].matched) {
             group.matched = true;
-            group.begin = static_cast<std::size_t>(found[k].first - text.begin());
-            group.end = static_cast<std::size_t>(found[k].second - text.begin());
+            group.begin = static_cast<std::size_t>(found[k].first - subject.begin());
+            group.end = static_cast<std::size_t>(found[k].second - subject.begin());
             group.byte_begin = offsets.at(group.begin);
             group.byte_end = offsets.at(group.end);
             group.text =
@@ -312,18 +402,6 @@ Match to_match(const boost::match_results<Iterator>& found, const std::u32string
         match.groups.push_back(std::move(group));
     }
     return match;
-}
-
-// Runs one Boost matching call, turning its give-up into our error.
-template <class Call>
-auto guarded(Call&& call) {
-    try {
-        return call();
-    } catch (const std::runtime_error&) {
-        throw RegexTooComplex("Biểu thức chính quy quá phức tạp đối với văn bản này");
-    } catch (const std::bad_alloc&) {
-        throw RegexTooComplex("Biểu thức chính quy quá phức tạp đối với văn bản này");
-    }
 }
 
 }  // namespace
@@ -354,8 +432,8 @@ Regex Regex::compile(std::string_view pattern, Flags flags) {
 }
 
 bool Regex::search(std::string_view text) const {
-    const std::u32string subject = to_u32(text);
-    return guarded(
+    Subject subject(text);
+    return subject.guarded(
         [&] { return boost::regex_search(subject.begin(), subject.end(), impl_->regex); });
 }
 
@@ -368,9 +446,9 @@ std::optional<Match> Regex::full_match(std::string_view text) const {
 }
 
 std::optional<Match> Regex::find(std::string_view text, Anchoring anchoring) const {
-    const std::u32string subject = to_u32(text);
+    Subject subject(text);
     boost::match_results<Iterator> found;
-    const bool matched = guarded([&] {
+    const bool matched = subject.guarded([&] {
         return anchoring == Anchoring::whole_text
                    ? boost::regex_match(subject.begin(), subject.end(), found, impl_->regex)
                    : boost::regex_search(subject.begin(), subject.end(), found, impl_->regex);
@@ -382,12 +460,14 @@ std::optional<Match> Regex::find(std::string_view text, Anchoring anchoring) con
 }
 
 std::string Regex::replace(std::string_view text, std::string_view replacement) const {
-    const std::u32string subject = to_u32(text);
+    Subject subject(text);
     const std::u32string with = to_u32(replacement);
-    return to_utf8(guarded([&] {
-        return boost::regex_replace(subject, impl_->regex, with,
-                                    boost::regex_constants::format_literal);
-    }));
+    std::u32string out;
+    subject.guarded([&] {
+        return boost::regex_replace(std::back_inserter(out), subject.begin(), subject.end(),
+                                    impl_->regex, with, boost::regex_constants::format_literal);
+    });
+    return to_utf8(out);
 }
 
 }  // namespace hdb::text

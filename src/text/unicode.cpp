@@ -61,11 +61,10 @@ void append_decomposition(std::u32string& out, char32_t c) {
         }
         return;
     }
-    const std::u32string_view mapped = detail::lookup(detail::decomposition, c);
-    if (mapped.empty()) {
-        out.push_back(c);
+    if ((record_of(c).mappings & detail::kHasDecomposition) != 0) {
+        out.append(detail::lookup(detail::decomposition, c));
     } else {
-        out.append(mapped);
+        out.push_back(c);
     }
 }
 
@@ -139,13 +138,13 @@ std::u32string to_lower(std::u32string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
         constexpr char32_t kCapitalSigma = U'\u03A3', kFinalSigma = U'\u03C2';
-        const std::u32string_view full = detail::lookup(detail::full_lower, c);
+        const detail::Record& record = record_of(c);
         if (c == kCapitalSigma && is_final_sigma(text, i)) {
             out.push_back(kFinalSigma);
-        } else if (full.empty()) {
-            out.push_back(detail::simple_lower(c));
+        } else if ((record.mappings & detail::kHasFullLower) != 0) {
+            out.append(detail::lookup(detail::full_lower, c));
         } else {
-            out.append(full);
+            out.push_back(static_cast<char32_t>(static_cast<std::int64_t>(c) + record.lower_delta));
         }
     }
     return out;

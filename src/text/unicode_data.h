@@ -22,10 +22,16 @@ enum Flag : std::uint8_t {
     kCaseIgnorable = 128,
 };
 
+enum MappingBit : std::uint8_t {
+    kHasFullLower = 1,      // in full_lower
+    kHasDecomposition = 2,  // in decomposition
+};
+
 struct Record {
     std::uint8_t category;  // index in the order of text::Category
     std::uint8_t combining_class;
     std::uint8_t flags;        // Flag bits
+    std::uint8_t mappings;     // MappingBit bits
     std::int32_t lower_delta;  // simple lower-case mapping minus the code point
 };
 

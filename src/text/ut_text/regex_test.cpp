@@ -127,8 +127,11 @@ TEST(Regex, BadPatternsThrowRegexError) {
 
 TEST(Regex, PathologicalSearchOnLongInputGivesUp) {
     const std::string text(1 << 20, 'a');
-    const Regex regex = Regex::compile("(a*)*b");
-    EXPECT_THROW(regex.search(text), RegexTooComplex);
+    for (const char* pattern : {"(a*)*b", ".*.*.*b", "(a*)\\1b"}) {
+        const Regex regex = Regex::compile(pattern);
+        EXPECT_THROW(regex.search(text), RegexTooComplex) << pattern;
+    }
+    EXPECT_THROW(Regex::compile("(a*)*b").replace(text, ""), RegexTooComplex);
 }
 
 TEST(Regex, LongInputDoesNotExhaustTheStack) {
