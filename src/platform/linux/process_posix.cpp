@@ -16,6 +16,7 @@
 #include "fd_posix.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "text/utf.h"
 
 extern char** environ;
 
@@ -299,8 +300,8 @@ RunResult run_process(const std::string& executable, const std::vector<std::stri
         result.exit_code = exit_code_of(status);
     }
     // On Linux the ANSI code page is UTF-8 too.
-    result.out = utf8_with_replacement(result.out);
-    result.err = utf8_with_replacement(result.err);
+    result.out = text::sanitize_utf8(result.out);
+    result.err = text::sanitize_utf8(result.err);
     return result;
 }
 

@@ -113,25 +113,6 @@ TEST(QuoteWindowsArgument, FollowsTheRuntimeRules) {
     EXPECT_EQ(windows_command_line("C:\\a b\\x.exe", {"-c", ""}), "\"C:\\a b\\x.exe\" -c \"\"");
 }
 
-TEST(Utf8WithReplacement, ReplacesEachBrokenSequenceOnce) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"abc", "abc"},
-        {"chào", "chào"},
-        {"a\xff"
-         "b",
-         "a\xEF\xBF\xBD"
-         "b"},
-        {"\xe1\xba", "\xEF\xBF\xBD"},                              // cut short: one mark
-        {"\xc0\xaf", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
-        {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-        {"\xf4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
-    };
-    for (const auto& [bytes, text] : cases) {
-        EXPECT_EQ(utf8_with_replacement(bytes), text);
-    }
-}
-
 TEST(RunProcess, PassesArgumentsUnchanged) {
     const std::vector<std::string> args = {"",          "two words", "tab\there", "say \"hi\"",
                                            "C:\\dir\\", "C:\\a b\\", "\\\\\"",    "Tiếng Việt",

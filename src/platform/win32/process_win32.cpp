@@ -9,6 +9,7 @@
 #include "os_utf16_win32.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "text/utf.h"
 
 namespace hdb::platform {
 namespace {
@@ -151,7 +152,7 @@ void write_then_close(UniqueHandle pipe, std::string bytes) {
 
 std::string decode(const std::string& bytes, OutputEncoding encoding) {
     if (encoding != OutputEncoding::AnsiCode || bytes.empty()) {
-        return utf8_with_replacement(bytes);
+        return text::sanitize_utf8(bytes);
     }
     const int size = static_cast<int>(bytes.size());
     const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);

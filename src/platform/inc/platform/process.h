@@ -64,7 +64,4 @@ std::string quote_windows_argument(std::string_view argument);
 std::string windows_command_line(const std::string& executable,
                                  const std::vector<std::string>& arguments);
 
-// `bytes` as valid UTF-8: each undecodable byte becomes U+FFFD.
-std::string utf8_with_replacement(std::string_view bytes);
-
 }  // namespace hdb::platform
