@@ -51,7 +51,7 @@ TEST(Regex, SearchesLikePython) {
         {"x*", Flags::none, "abc", "", 0},
         {"đ", Flags::ignore_case, "ĐĂNG", "Đ", 0},
         {"STRASSE", Flags::ignore_case, "straße strasse", "strasse", 7},
-        {"k", Flags::ignore_case, "K", "K", 0},
+        {"k", Flags::ignore_case, "\u212A", "\u212A", 0},
         {"\\u0041\\x42", Flags::none, "zAB", "AB", 1},
         {"[]a]+", Flags::none, "x]a]", "]a]", 1},
         {"[^]a]+", Flags::none, "]]bc", "bc", 2},
@@ -79,6 +79,17 @@ TEST(Regex, SearchesLikePython) {
         {"😀+", Flags::none, "a😀😀b", "😀😀", 1},
         {"(a)|(b)", Flags::none, "b", "b", 0},
         {"\\.Delete\\w*\\s*\\(", Flags::none, "fso.DeleteFile (", ".DeleteFile (", 3},
+        // Ignoring case matches as Python's simple case folding does.
+        {"[a-z]+", Flags::ignore_case, "ABC", "ABC", 0},
+        {"[A-Z]", Flags::ignore_case, "\u212A", "\u212A", 0},
+        {"[^a-z]", Flags::ignore_case, "A1", "1", 1},
+        {"s", Flags::ignore_case, "\u017F", "\u017F", 0},
+        {"\\u00b5", Flags::ignore_case, "\u03BC", "\u03BC", 0},
+        {"[à-ỹ]+", Flags::ignore_case, "ĐÀO", "ĐÀ", 0},
+        {"(a)\\1", Flags::ignore_case, "aA", "aA", 0},
+        {"ǆ", Flags::ignore_case, "ǅ", "ǅ", 0},
+        {"\\w+", Flags::ignore_case, "ǅemal", "ǅemal", 0},
+        {"i", Flags::ignore_case, "İ", "İ", 0},
     };
     for (const auto& c : cases) {
         const Regex regex = Regex::compile(c.pattern, c.flags);
