@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <mutex>
+#include <optional>
 
 #include "decimal.h"
 #include "json/write.h"
@@ -59,8 +61,7 @@ std::string lowered(std::string_view s) {
 
 // HDB_MAX_WIDTH ends up as a divisor in image scaling, so anything but a
 // positive whole number falls back to the default.
-int64_t env_width() {
-    const auto value = platform::get_env("HDB_MAX_WIDTH");
+int64_t env_width(const std::optional<std::string>& value) {
     const auto width = value ? parse_decimal<int64_t>(*value) : std::nullopt;
     return width && *width > 0 ? *width : kDefaultWidth;
 }
@@ -229,26 +230,67 @@ void apply(const Rules& file, Settings& s) {
     }
 }
 
-}  // namespace
+// The variables that give defaults.
+struct Environment {
+    std::optional<std::string> confirm, allowed_apps, max_width;
+    bool operator==(const Environment&) const = default;
+};
 
-Settings Settings::defaults() {
+Environment current_environment() {
+    return {platform::get_env("HDB_CONFIRM"), platform::get_env("HDB_ALLOWED_APPS"),
+            platform::get_env("HDB_MAX_WIDTH")};
+}
+
+Settings defaults_from(const Environment& env) {
     Settings s;
-    s.confirm_mode = text::to_lower(text::trim(platform::get_env("HDB_CONFIRM").value_or("risky")));
-    const std::string apps = platform::get_env("HDB_ALLOWED_APPS").value_or("");
+    s.confirm_mode = text::to_lower(text::trim(env.confirm.value_or("risky")));
+    const std::string apps = env.allowed_apps.value_or("");
     s.allowed_apps = split_names(apps);
     s.limit_apps = !text::trim(apps).empty();
-    s.max_width = env_width();
+    s.max_width = env_width(env.max_width);
     return s;
 }
 
-Settings Settings::load() {
-    Settings s = defaults();
-    const StoredFile file = read_stored(SETTINGS_FILE());
-    apply(Rules(file.object ? &*file.object : nullptr), s);
+struct LoadInputs {
+    Environment env;
+    platform::ReadResult file;
+    bool operator==(const LoadInputs& o) const {
+        return env == o.env && file.status == o.file.status && file.bytes == o.file.bytes;
+    }
+};
+
+Settings from_inputs(const LoadInputs& inputs) {
+    Settings s = defaults_from(inputs.env);
+    const auto object = inputs.file.status == platform::ReadStatus::Ok
+                            ? settings_object(inputs.file.bytes)
+                            : std::nullopt;
+    apply(Rules(object ? &*object : nullptr), s);
     if (!is_confirm_mode(s.confirm_mode)) {
         s.confirm_mode = "risky";
     }
     return s;
+}
+
+}  // namespace
+
+Settings Settings::defaults() {
+    return defaults_from(current_environment());
+}
+
+Settings Settings::load() {
+    // The record depends only on the file's bytes and the three variables,
+    // so the last answer is kept for an unchanged file: the file is still
+    // read at every call, and a saved change applies at once.
+    static std::mutex mutex;
+    static std::optional<LoadInputs> last_inputs;
+    static Settings last_record;
+    LoadInputs inputs{current_environment(), read_settings_bytes(SETTINGS_FILE())};
+    const std::lock_guard lock(mutex);
+    if (!last_inputs || !(*last_inputs == inputs)) {
+        last_record = from_inputs(inputs);
+        last_inputs = std::move(inputs);
+    }
+    return last_record;
 }
 
 std::string Settings::working_ai() const {

@@ -12,28 +12,33 @@ constexpr double kRetryPause = 0.05;
 
 }  // namespace
 
-StoredFile read_stored(const std::string& path) {
-    StoredFile file;
+platform::ReadResult read_settings_bytes(const std::string& path) {
     for (int attempt = 1;; ++attempt) {
         platform::ReadResult read = platform::read_file(path);
-        file.status = read.status;
-        file.bytes = std::move(read.bytes);
-        const bool settled = read.status != platform::ReadStatus::Transient;
-        if (settled || attempt == kAttempts) {
-            break;
+        if (read.status != platform::ReadStatus::Transient || attempt == kAttempts) {
+            return read;
         }
         platform::clock().sleep(kRetryPause);
     }
-    if (file.status != platform::ReadStatus::Ok) {
-        return file;
-    }
+}
+
+std::optional<json::Value> settings_object(const std::string& bytes) {
     try {
-        json::Value value = json::parse(file.bytes);
+        json::Value value = json::parse(bytes);
         if (value.is_object()) {
-            file.object = std::move(value);
+            return value;
         }
     } catch (const json::ParseError&) {
-        // Not valid JSON: the caller treats it as no settings.
+        // Not valid JSON: no settings.
+    }
+    return std::nullopt;
+}
+
+StoredFile read_stored(const std::string& path) {
+    platform::ReadResult read = read_settings_bytes(path);
+    StoredFile file{read.status, std::move(read.bytes), std::nullopt};
+    if (file.status == platform::ReadStatus::Ok) {
+        file.object = settings_object(file.bytes);
     }
     return file;
 }

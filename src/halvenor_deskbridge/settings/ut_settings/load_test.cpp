@@ -153,6 +153,24 @@ TEST_F(Load, AFileThatIsNotASettingsObjectGivesTheDefaults) {
     platform::unset_env("HDB_MAX_WIDTH");
 }
 
+// An unchanged file is not parsed again; any change of its bytes or of the
+// environment is seen by the next load, and callers get records of their own.
+TEST_F(Load, SeesEveryChangeAtTheNextLoad) {
+    write_settings(R"({"ai_side": "left", "max_width": 2000})");
+    Settings first = Settings::load();
+    EXPECT_EQ(first.ai_side, "left");
+    first.ai_side = "changed by the caller";
+    EXPECT_EQ(Settings::load().ai_side, "left");
+    write_settings(R"({"ai_side": "left", "max_width": 3000})");  // same size
+    EXPECT_EQ(Settings::load().max_width, 3000);
+    platform::remove_file(SETTINGS_FILE());
+    platform::set_env("HDB_MAX_WIDTH", "700");
+    EXPECT_EQ(Settings::load().max_width, 700);
+    platform::set_env("HDB_MAX_WIDTH", "800");
+    EXPECT_EQ(Settings::load().max_width, 800);
+    platform::unset_env("HDB_MAX_WIDTH");
+}
+
 TEST_F(Load, NeverWrites) {
     Settings::load();
     EXPECT_FALSE(platform::file_exists(SETTINGS_FILE()));
