@@ -5,7 +5,12 @@
 // Flags::dotall, "." matches anything but "\n".
 //
 // Compile each pattern once and keep it: a Regex is immutable, and searching
-// the same Regex from several threads at once is safe.
+// the same Regex from several threads at once is safe. A moved-from Regex may
+// only be assigned to or destroyed.
+//
+// Searches read the text as code points (invalid UTF-8 as U+FFFD) and give up
+// with RegexTooComplex after a number of character reads that grows with the
+// text's length, so no pattern runs without end or exhausts the stack.
 #pragma once
 
 #include <cstddef>
