@@ -18,6 +18,8 @@ add_library(hdb_third_party_headers INTERFACE)
 target_include_directories(hdb_third_party_headers SYSTEM INTERFACE ${HDB_HEADER_ONLY_DIR})
 target_compile_definitions(hdb_third_party_headers INTERFACE BOOST_REGEX_STANDALONE)
 
+# The programs carry zlib inside them: no zlib1.dll beside the .exe files.
+set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 if(NOT WIN32)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
