@@ -15,14 +15,17 @@ inline constexpr std::string_view SOURCE_TASKBAR = "thanh tác vụ";
 inline constexpr std::string_view SOURCE_DESKTOP = "Desktop";
 
 struct AppEntry {
-    std::string name;    // display name: a file name without extension, or the Start list's name
-    std::string target;  // shortcut or program path, a Start-apps AppID, or "" for a remembered name
-    std::string source;  // one of the SOURCE_ values, or any other text
+    std::string name;  // display name: a file name without extension, or the Start list's name
+    std::string
+        target;  // shortcut or program path, a Start-apps AppID, or "" for a remembered name
+    std::string source;   // one of the SOURCE_ values, or any other text
     bool primary = true;  // false for a companion item (documentation, set-up, SDK, ...)
 
     AppEntry() = default;
     AppEntry(std::string name, std::string target, std::string source, bool primary = true)
-        : name(std::move(name)), target(std::move(target)), source(std::move(source)),
+        : name(std::move(name)),
+          target(std::move(target)),
+          source(std::move(source)),
           primary(primary) {}
 
     // The source's label for messages to the AI ("menu Start", "thanh tác
@@ -38,6 +41,8 @@ int source_rank(std::string_view source);
 // Phrases in matching-key form that mark uninstallers, read-me files, help,
 // licences, web links and release notes.
 extern const std::array<std::string_view, 14> _JUNK;
+// Whether a matching key holds one of the _JUNK phrases, inside words too.
+bool has_junk_phrase(std::string_view key);
 
 // How well `name` answers the request `query`, 0..100: 100 equal keys, 95
 // equal without spaces, 80..84 the name extends the request by words, 50..69

@@ -4,14 +4,15 @@
 // window, the child inheriting only its pipes. Tests replace the runner.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/process.h"
 
 namespace hdb::apps {
 
-using PowerShellRunner = std::function<platform::RunResult(const std::vector<std::string>& arguments,
-                                                           double timeout_seconds)>;
+using PowerShellRunner = std::function<platform::RunResult(
+    const std::vector<std::string>& arguments, double timeout_seconds)>;
 
 // The runner in force; by default the system's powershell.exe, and a result
 // that did not start when there is none (Wine, Linux without pwsh).
@@ -20,6 +21,9 @@ PowerShellRunner& powershell_runner();
 // `text` inside a PowerShell single-quoted literal: every character that
 // closes such a literal (', U+2018, U+2019, U+201A, U+201B) doubled.
 std::string powershell_quote(std::string_view text);
+
+// The lines of a run's output, split at "\r\n", "\n" or "\r".
+std::vector<std::string> output_lines(std::string_view output);
 
 // The line that makes a script print UTF-8 from here on.
 inline constexpr std::string_view POWERSHELL_UTF8_OUTPUT =

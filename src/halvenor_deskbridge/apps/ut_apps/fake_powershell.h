@@ -1,0 +1,41 @@
+#pragma once
+// Stands in for PowerShell during one test: answers every run with a fixed
+// result and records the arguments.
+#include <string>
+#include <vector>
+
+#include "apps/powershell.h"
+
+namespace hdb::apps::test {
+
+class FakePowerShell {
+  public:
+    explicit FakePowerShell(platform::RunResult first_answer)
+        : answer(std::move(first_answer)), previous_(powershell_runner()) {
+        powershell_runner() = [this](const std::vector<std::string>& args, double timeout) {
+            calls.push_back(args);
+            timeouts.push_back(timeout);
+            return answer;
+        };
+    }
+    ~FakePowerShell() { powershell_runner() = previous_; }
+    FakePowerShell(const FakePowerShell&) = delete;
+    FakePowerShell& operator=(const FakePowerShell&) = delete;
+
+    platform::RunResult answer;  // may be changed between runs
+    std::vector<std::vector<std::string>> calls;
+    std::vector<double> timeouts;
+
+  private:
+    PowerShellRunner previous_;
+};
+
+inline platform::RunResult printed(std::string out) {
+    platform::RunResult r;
+    r.started = true;
+    r.exit_code = 0;
+    r.out = std::move(out);
+    return r;
+}
+
+}  // namespace hdb::apps::test
