@@ -26,10 +26,9 @@ bool serves(const std::string& installed, const std::string& wanted) {
            same_tag(installed, base(wanted));
 }
 
+// Whether an installed recogniser language serves `language`; "" asks for
+// the profile languages, served by any installed one.
 bool supported(const sim::Scene& s, const std::string& language) {
-    if (!s.ocr.available) {
-        return false;
-    }
     if (language.empty()) {
         return !s.ocr.languages.empty();
     }
@@ -71,40 +70,83 @@ std::vector<OcrLine> lines_in(const sim::Scene& s, const BgraImage& image) {
     return found;
 }
 
-}  // namespace
+// A recogniser: it reads the scene as it is at each recognition.
+class SimRecognizer : public OcrRecognizer {
+  public:
+    OcrResult recognize(const BgraImage& image) override {
+        return sim::detail::with_scene([&](sim::Scene& s) {
+            OcrResult result;
+            if (s.ocr.fails || image.width <= 0 || image.height <= 0) {
+                result.status = OcrStatus::Failed;
+                result.reason = "recognition failed";
+            } else {
+                result.status = OcrStatus::Ok;
+                result.lines = lines_in(s, image);
+            }
+            return result;
+        });
+    }
+};
 
-OcrResult recognize(const BgraImage& image, const std::string& language) {
+OcrRecognizerResult recognizer_for(const std::string& language) {
     return sim::detail::with_scene([&](sim::Scene& s) {
-        OcrResult result;
+        OcrRecognizerResult result;
         if (!s.ocr.available) {
-            result.status = OcrStatus::Unavailable;
             result.reason = s.ocr.reason;
-        } else if (!supported(s, language)) {
-            result.status = OcrStatus::Unavailable;
-            result.reason = "no recogniser for language '" + language + "'";
-        } else if (s.ocr.fails || image.width <= 0 || image.height <= 0) {
-            result.status = OcrStatus::Failed;
-            result.reason = "recognition failed";
         } else {
             result.status = OcrStatus::Ok;
-            result.lines = lines_in(s, image);
+            if (supported(s, language)) {
+                result.recognizer = std::make_shared<SimRecognizer>();
+            }
         }
         return result;
     });
 }
 
-bool ocr_language_supported(const std::string& language) {
-    return sim::detail::with_scene([&](sim::Scene& s) { return supported(s, language); });
-}
+}  // namespace
 
-std::vector<std::string> ocr_languages() {
+OcrResult ocr_runtime() {
     return sim::detail::with_scene([](sim::Scene& s) {
-        return s.ocr.available ? s.ocr.languages : std::vector<std::string>();
+        OcrResult result;
+        result.status = s.ocr.available ? OcrStatus::Ok : OcrStatus::Unavailable;
+        result.reason = s.ocr.available ? "" : s.ocr.reason;
+        return result;
     });
 }
 
-uint32_t ocr_max_image_dimension() {
-    return sim::detail::with_scene([](sim::Scene& s) { return s.ocr.max_dimension; });
+std::optional<bool> ocr_language_supported(const std::string& tag) {
+    return sim::detail::with_scene([&](sim::Scene& s) -> std::optional<bool> {
+        if (!s.ocr.available) {
+            return std::nullopt;
+        }
+        return supported(s, tag);
+    });
+}
+
+OcrRecognizerResult ocr_recognizer_for_language(const std::string& tag) {
+    return recognizer_for(tag);
+}
+
+OcrRecognizerResult ocr_recognizer_for_user_profile() {
+    return recognizer_for("");
+}
+
+std::optional<std::vector<std::string>> ocr_languages() {
+    return sim::detail::with_scene([](sim::Scene& s) -> std::optional<std::vector<std::string>> {
+        if (!s.ocr.available) {
+            return std::nullopt;
+        }
+        return s.ocr.languages;
+    });
+}
+
+std::optional<uint32_t> ocr_max_image_dimension() {
+    return sim::detail::with_scene([](sim::Scene& s) -> std::optional<uint32_t> {
+        if (!s.ocr.available) {
+            return std::nullopt;
+        }
+        return s.ocr.max_dimension;
+    });
 }
 
 }  // namespace hdb::platform

@@ -299,6 +299,11 @@ void read_windows(Fields& root, Scene& s) {
             }
             w.address_bar = a->as_string();
         }
+        each(f, "tabs", [&](const json::Value& tv, const std::string& twhere) {
+            Fields tf(tv, twhere);
+            w.shell_tabs.push_back({tf.text("name"), tf.text("path")});
+            tf.finish();
+        });
         each(f, "elements", [&](const json::Value& ev, const std::string& ewhere) {
             Fields ef(ev, ewhere);
             SimElement e;

@@ -159,7 +159,9 @@ TEST_F(SceneTest, CaptureRendersFillRectsAndWindows) {
 TEST_F(SceneTest, RecognitionMapsScreenTextIntoTheCapturedImage) {
     ASSERT_TRUE(capture({100, 100, 300, 200}).has_value());
     BgraImage doubled{400, 200, std::vector<uint8_t>(400 * 200 * 4)};
-    const auto result = recognize(doubled, "vi");
+    const auto vi = ocr_recognizer_for_language("vi");
+    ASSERT_NE(vi.recognizer, nullptr) << vi.reason;
+    const auto result = vi.recognizer->recognize(doubled);
     ASSERT_EQ(result.status, OcrStatus::Ok) << result.reason;
     ASSERT_EQ(result.lines.size(), 1u);  // "Hello world" lies outside the capture
     EXPECT_EQ(result.lines[0].text, "File Edit");
@@ -172,7 +174,10 @@ TEST_F(SceneTest, RecognitionMapsScreenTextIntoTheCapturedImage) {
     EXPECT_DOUBLE_EQ(edit.height, 40.0);
 
     ASSERT_TRUE(capture({1000, 500, 1200, 600}).has_value());
-    const auto hello = recognize({200, 100, std::vector<uint8_t>(200 * 100 * 4)}, "");
+    const auto profile = ocr_recognizer_for_user_profile();
+    ASSERT_NE(profile.recognizer, nullptr) << profile.reason;
+    const auto hello =
+        profile.recognizer->recognize({200, 100, std::vector<uint8_t>(200 * 100 * 4)});
     ASSERT_EQ(hello.lines.size(), 1u);
     ASSERT_EQ(hello.lines[0].words.size(), 2u);
     EXPECT_EQ(hello.lines[0].words[1].text, "world");
@@ -181,19 +186,23 @@ TEST_F(SceneTest, RecognitionMapsScreenTextIntoTheCapturedImage) {
 }
 
 TEST_F(SceneTest, RecognitionLanguages) {
-    EXPECT_THAT(ocr_languages(), ElementsAre("en-US", "vi-VN"));
-    EXPECT_TRUE(ocr_language_supported("vi"));
-    EXPECT_TRUE(ocr_language_supported("EN-us"));
-    EXPECT_FALSE(ocr_language_supported("fr"));
-    const auto french = recognize({1, 1, std::vector<uint8_t>(4)}, "fr");
-    EXPECT_EQ(french.status, OcrStatus::Unavailable);
-    EXPECT_THAT(french.reason, HasSubstr("fr"));
+    EXPECT_THAT(ocr_languages().value(), ElementsAre("en-US", "vi-VN"));
+    EXPECT_EQ(ocr_runtime().status, OcrStatus::Ok);
+    EXPECT_EQ(ocr_language_supported("vi"), true);
+    EXPECT_EQ(ocr_language_supported("EN-us"), true);
+    EXPECT_EQ(ocr_language_supported("fr"), false);
+    const auto french = ocr_recognizer_for_language("fr");
+    EXPECT_EQ(french.status, OcrStatus::Ok);
+    EXPECT_EQ(french.recognizer, nullptr);
+    EXPECT_EQ(ocr_max_image_dimension(), 2600u);
 
     ASSERT_TRUE(sim::load_scene_text(R"({"ocr": {"available": false}})"));
-    const auto none = recognize({1, 1, std::vector<uint8_t>(4)}, "en-US");
-    EXPECT_EQ(none.status, OcrStatus::Unavailable);
-    EXPECT_FALSE(none.reason.empty());
-    EXPECT_TRUE(ocr_languages().empty());
+    EXPECT_EQ(ocr_runtime().status, OcrStatus::Unavailable);
+    EXPECT_FALSE(ocr_runtime().reason.empty());
+    const auto none = ocr_recognizer_for_language("en-US");
+    EXPECT_EQ(none.status, OcrStatus::Failed);
+    EXPECT_EQ(none.recognizer, nullptr);
+    EXPECT_FALSE(ocr_languages().has_value());
 }
 
 TEST_F(SceneTest, UiAutomationElements) {

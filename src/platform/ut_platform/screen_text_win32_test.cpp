@@ -13,13 +13,18 @@ TEST(ScreenTextServices, ReportThemselvesUnavailable) {
     EXPECT_EQ(uia.session, nullptr);
     EXPECT_FALSE(uia.reason.empty());
 
-    BgraImage image{2, 2, std::vector<uint8_t>(16, 0xFF)};
-    const OcrResult ocr = recognize(image, "vi");
-    EXPECT_EQ(ocr.status, OcrStatus::Unavailable);
-    EXPECT_FALSE(ocr.reason.empty());
-    EXPECT_TRUE(ocr.lines.empty());
-    EXPECT_FALSE(ocr_language_supported("vi"));
-    EXPECT_TRUE(ocr_languages().empty());
+    const OcrResult runtime = ocr_runtime();
+    EXPECT_EQ(runtime.status, OcrStatus::Unavailable);
+    EXPECT_FALSE(runtime.reason.empty());
+    for (const OcrRecognizerResult& made :
+         {ocr_recognizer_for_language("vi"), ocr_recognizer_for_user_profile()}) {
+        EXPECT_EQ(made.recognizer, nullptr);
+        EXPECT_NE(made.status, OcrStatus::Ok);
+        EXPECT_FALSE(made.reason.empty());
+    }
+    EXPECT_FALSE(ocr_language_supported("vi").has_value());
+    EXPECT_FALSE(ocr_languages().has_value());
+    EXPECT_FALSE(ocr_max_image_dimension().has_value());
 }
 
 }  // namespace

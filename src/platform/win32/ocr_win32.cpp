@@ -10,20 +10,28 @@ constexpr const char* kNoEngine = "the Windows OCR engine is not available in th
 
 }  // namespace
 
-OcrResult recognize(const BgraImage&, const std::string&) {
+OcrResult ocr_runtime() {
     return {OcrStatus::Unavailable, kNoEngine, {}};
 }
 
-bool ocr_language_supported(const std::string&) {
-    return false;
+std::optional<bool> ocr_language_supported(const std::string&) {
+    return std::nullopt;
 }
 
-std::vector<std::string> ocr_languages() {
-    return {};
+OcrRecognizerResult ocr_recognizer_for_language(const std::string&) {
+    return {nullptr, OcrStatus::Failed, kNoEngine};
 }
 
-uint32_t ocr_max_image_dimension() {
-    return 0;
+OcrRecognizerResult ocr_recognizer_for_user_profile() {
+    return {nullptr, OcrStatus::Failed, kNoEngine};
+}
+
+std::optional<std::vector<std::string>> ocr_languages() {
+    return std::nullopt;
+}
+
+std::optional<uint32_t> ocr_max_image_dimension() {
+    return std::nullopt;
 }
 
 }  // namespace hdb::platform

@@ -1,7 +1,10 @@
 #pragma once
 // Text recognition of a screen image (the Windows OCR engine). Coordinates
 // are real numbers in pixels of the image given, origin at its top-left.
+// Nothing here throws: failures come back as values with a reason.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,7 @@ struct OcrLine {
 enum class OcrStatus {
     Ok,
     Unavailable,  // no engine, or no recogniser for the language
-    Failed,       // the engine failed on this image
+    Failed,       // the engine failed
 };
 
 struct OcrResult {
@@ -31,18 +34,43 @@ struct OcrResult {
     std::vector<OcrLine> lines;  // only lines with at least one word, engine order
 };
 
-// Recognises `image` with a recogniser for `language` (a BCP-47 tag such as
-// "vi" or "en-US"); an empty tag asks for the languages of the user's
-// profile. Recognisers are created once per language and kept.
-OcrResult recognize(const BgraImage& image, const std::string& language);
+// One recogniser (an OcrEngine instance). It may be shared by threads.
+class OcrRecognizer {
+  public:
+    virtual ~OcrRecognizer() = default;
+    // Recognises `image` (RecognizeAsync on a premultiplied BGRA8 bitmap
+    // copied from its pixels) and blocks the calling thread until the
+    // operation has completed: Ok or Failed.
+    virtual OcrResult recognize(const BgraImage& image) = 0;
+};
 
-// Whether a recogniser for `language` can be made.
-bool ocr_language_supported(const std::string& language);
+struct OcrRecognizerResult {
+    std::shared_ptr<OcrRecognizer> recognizer;  // null when none could be made
+    OcrStatus status = OcrStatus::Failed;       // Failed: the request itself failed
+    std::string reason;
+};
 
-// The tags of the installed recogniser languages (possibly none).
-std::vector<std::string> ocr_languages();
+// Whether the OCR and bitmap interfaces of the Windows Runtime can be
+// loaded: Ok, or Unavailable with the reason.
+OcrResult ocr_runtime();
 
-// The largest width or height the engine accepts; 0 when unknown.
-uint32_t ocr_max_image_dimension();
+// OcrEngine.IsLanguageSupported for a language tag ("vi", "en-US");
+// nullopt when making the language or asking failed.
+std::optional<bool> ocr_language_supported(const std::string& tag);
+
+// OcrEngine.TryCreateFromLanguage: Ok with a recogniser or with none, or
+// Failed.
+OcrRecognizerResult ocr_recognizer_for_language(const std::string& tag);
+
+// OcrEngine.TryCreateFromUserProfileLanguages: Ok with a recogniser or with
+// none, or Failed.
+OcrRecognizerResult ocr_recognizer_for_user_profile();
+
+// The tags of OcrEngine.AvailableRecognizerLanguages (possibly none);
+// nullopt when the interface cannot be loaded or the call fails.
+std::optional<std::vector<std::string>> ocr_languages();
+
+// OcrEngine.MaxImageDimension; nullopt when it cannot be read.
+std::optional<uint32_t> ocr_max_image_dimension();
 
 }  // namespace hdb::platform

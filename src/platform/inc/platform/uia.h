@@ -2,6 +2,7 @@
 // UI Automation, behind a session that owns the automation object. A session
 // belongs to the thread that opened it (COM apartment): make every call on
 // that thread. Rectangles are screen pixels as UI Automation reports them.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,19 @@ struct UiElement {
     bool offscreen = false;
 };
 
+// What a walk up the control view reads of each element.
+struct UiNode {
+    std::string name;      // CurrentName, "" when missing
+    int control_type = 0;  // CurrentControlType, 0 when missing
+};
+
+// One tab of a File Explorer window in the shell's window list.
+struct ShellTab {
+    std::string location_name;  // LocationName, "" when missing
+    std::string path;           // Document.Folder.Self.Path, "" when missing
+    bool operator==(const ShellTab&) const = default;
+};
+
 class UiaSession {
   public:
     virtual ~UiaSession() = default;
@@ -39,6 +53,20 @@ class UiaSession {
     virtual std::optional<UiElement> focused_element() = 0;
     // The text of the address bar of a browser or File Explorer window.
     virtual std::optional<std::string> address_bar_text(WindowHandle window) = 0;
+    // The element at a screen point, then its ancestors in the control view,
+    // nearest first: `visit` sees each one until it returns false, the walk
+    // reaches the root, or `max_elements` were seen. false when the element
+    // at the point or a property of a visited element could not be read; a
+    // failed step to a parent just ends the walk.
+    virtual bool walk_from_point(Point p, int max_elements,
+                                 const std::function<bool(const UiNode&)>& visit) = 0;
+    // The Names of the window's descendants of control type ToolBar
+    // (offscreen ones included), in the order UI Automation gives them.
+    virtual std::optional<std::vector<std::string>> toolbar_names(WindowHandle window) = 0;
+    // The tabs of the shell windows (Shell.Application's Windows) whose
+    // handle is `window`, in the shell's order; an entry that cannot be read
+    // is left out. nullopt when the shell object cannot be had.
+    virtual std::optional<std::vector<ShellTab>> explorer_tabs(WindowHandle window) = 0;
 };
 
 struct UiaOpenResult {

@@ -44,6 +44,8 @@ struct SimWindow {
     std::optional<uint32_t> fill;  // 0xRRGGBB painted over its rectangle
     std::vector<SimElement> elements;
     std::optional<std::string> address_bar;
+    // The window's entries in the shell's window list (File Explorer tabs).
+    std::vector<platform::ShellTab> shell_tabs;
 };
 
 struct SimProcess {

@@ -1,0 +1,33 @@
+#pragma once
+// Comparing screen labels: the text key, the similarity of two labels, and
+// the rectangle measures with which recognised lines and UI elements are
+// matched. Pure functions.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ocr/box.h"
+
+namespace hdb::uia {
+
+// Lower case, "đ" as "d", accents removed, white-space runs as one blank and
+// none at the ends; punctuation and digits stay: "Lưu..." gives "luu...".
+std::string _norm(std::string_view text);
+
+// The Ratcliff-Obershelp ratio of the keys of `a` and `b` (difflib's
+// SequenceMatcher ratio; not symmetric in every case). Two empty keys give
+// 1.0.
+double similar(std::string_view a, std::string_view b);
+
+// Area of the intersection of two rectangles; 0 when they only touch.
+double _inter(const ocr::Box& a, const ocr::Box& b);
+
+// w x h, at least 1.0.
+double _area(const ocr::Box& a);
+
+// The items by ascending area (stable), without an item whose text equals
+// that of a smaller item already taken and which covers at least 0.6 of
+// that item's area.
+std::vector<ocr::Box> _dedupe(const std::vector<ocr::Box>& elems);
+
+}  // namespace hdb::uia

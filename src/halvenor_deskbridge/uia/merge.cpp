@@ -1,0 +1,163 @@
+#include "uia/merge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "text/trim.h"
+#include "uia/similar.h"
+
+namespace hdb::uia {
+
+namespace {
+
+using ocr::Box;
+using ocr::Line;
+
+constexpr double kPad = 3.0;
+constexpr double kInsideShare = 0.6;
+constexpr double kTallerThanLine = 2.5;
+constexpr double kMinTallness = 12.0;
+constexpr double kNarrowerThanLine = 0.95;
+constexpr double kJoinedSimilarity = 0.4;
+constexpr double kOverlapShare = 0.5;
+constexpr double kSingleSimilarity = 0.5;
+constexpr double kTallestElementLine = 80.0;
+constexpr double kCoveredShare = 0.3;
+constexpr double kMinTolerance = 8.0;
+
+Line element_line(const Box& e) {
+    return ocr::line_from_words({Box(e.text, e.x, e.y, e.w, e.h)}, e.text);
+}
+
+// The elements that lie within the line: mostly inside its padded rectangle,
+// not much taller than it and narrower than it.
+std::vector<size_t> inside_line(const Line& line, const std::vector<Box>& elems) {
+    const Box pad("", line.x - kPad, line.y - kPad, line.w + 2 * kPad, line.h + 2 * kPad);
+    std::vector<size_t> inside;
+    for (size_t i = 0; i < elems.size(); ++i) {
+        const Box& e = elems[i];
+        if (_inter(e, pad) >= kInsideShare * _area(e) &&
+            e.h <= std::max(kTallerThanLine * line.h, kMinTallness) &&
+            e.w < kNarrowerThanLine * line.w) {
+            inside.push_back(i);
+        }
+    }
+    return inside;
+}
+
+std::string joined_by_x(const std::vector<size_t>& inside, const std::vector<Box>& elems) {
+    std::vector<size_t> order = inside;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return elems[a].x < elems[b].x; });
+    std::string joined;
+    for (size_t k = 0; k < order.size(); ++k) {
+        joined += (k == 0 ? "" : " ") + elems[order[k]].text;
+    }
+    return joined;
+}
+
+// The most similar element (at least 0.5) among those that overlap the line
+// by half the smaller area; on a tie the later (larger) one.
+std::optional<size_t> best_single(const Line& line, const std::vector<Box>& elems) {
+    std::optional<size_t> best;
+    double best_s = kSingleSimilarity;
+    for (size_t i = 0; i < elems.size(); ++i) {
+        const Box& e = elems[i];
+        if (_inter(e, line) < kOverlapShare * std::min(_area(e), _area(line))) {
+            continue;
+        }
+        const double s = similar(e.text, line.text);
+        if (s >= best_s) {
+            best = i;
+            best_s = s;
+        }
+    }
+    return best;
+}
+
+// The line takes the element's exact text, keeping its word positions when
+// the element has as many words.
+void take_text(Line& line, const Box& e) {
+    if (e.text == line.text) {
+        return;
+    }
+    const auto parts = text::split_whitespace(e.text);
+    if (parts.size() == line.words.size()) {
+        for (size_t k = 0; k < parts.size(); ++k) {
+            line.words[k].text = parts[k];
+        }
+    } else {
+        line.words = {Box(e.text, line.x, line.y, line.w, line.h)};
+    }
+    line.text = e.text;
+}
+
+bool covered(const Box& e, const std::vector<Line>& out) {
+    return std::any_of(out.begin(), out.end(),
+                       [&](const Line& l) { return _inter(e, l) >= kCoveredShare * _area(e); });
+}
+
+// Whether `l` stands where `o`, a line with the same key, already stands.
+bool near(const Line& l, const Line& o) {
+    const double tol = std::max({o.h, l.h, kMinTolerance});
+    return std::abs(o.cy() - l.cy()) <= tol &&
+           std::abs(o.cx() - l.cx()) <= std::max(o.w, l.w) + tol;
+}
+
+}  // namespace
+
+std::vector<Line> _dedup_lines(const std::vector<Line>& lines) {
+    std::vector<Line> kept;
+    std::vector<std::string> kept_keys;
+    for (const auto& l : lines) {
+        auto key = _norm(l.text);
+        bool repeat = false;
+        for (size_t k = 0; k < kept.size() && !repeat && !key.empty(); ++k) {
+            repeat = kept_keys[k] == key && near(l, kept[k]);
+        }
+        if (!repeat) {
+            kept.push_back(l);
+            kept_keys.push_back(std::move(key));
+        }
+    }
+    return kept;
+}
+
+std::vector<Line> merge(std::vector<Line> lines, const std::vector<Box>& elems) {
+    std::vector<Box> labelled;
+    for (const auto& e : elems) {
+        if (!text::trim(e.text).empty()) {
+            labelled.push_back(e);
+        }
+    }
+    const std::vector<Box> E = _dedupe(labelled);
+    std::set<size_t> used;
+    std::vector<Line> out;
+    for (auto& line : lines) {
+        const auto inside = inside_line(line, E);
+        if (inside.size() >= 2 && similar(joined_by_x(inside, E), line.text) >= kJoinedSimilarity) {
+            for (size_t i : inside) {
+                out.push_back(element_line(E[i]));
+                used.insert(i);
+            }
+            continue;
+        }
+        if (const auto best = best_single(line, E)) {
+            used.insert(*best);
+            take_text(line, E[*best]);
+        }
+        out.push_back(std::move(line));
+    }
+    for (size_t i = 0; i < E.size(); ++i) {
+        if (used.count(i) == 0 && E[i].h <= kTallestElementLine && !covered(E[i], out)) {
+            out.push_back(element_line(E[i]));
+        }
+    }
+    out = _dedup_lines(out);
+    ocr::sort_reading_order(out);
+    return out;
+}
+
+}  // namespace hdb::uia
