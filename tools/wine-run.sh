@@ -18,15 +18,37 @@ export WINEARCH=win64
 # No Mono or Gecko downloads: this machine has no network for them.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
+# Whether process $1 exists and is not a zombie.
+running() {
+  local status
+  status=$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$status" ] && [ "$status" != Z ]
+}
+
 display_alive() {
   [ -f "$state/display" ] && [ -f "$state/xvfb.pid" ] &&
-    kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null
+    running "$(cat "$state/xvfb.pid")"
 }
 
 if [ "${1:-}" = "--stop" ]; then
-  if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
-  if display_alive; then kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true; fi
-  rm -f "$state/display" "$state/xvfb.pid"
+  # Under the lock, so that a start in progress is not cut in half.
+  (
+    flock 9
+    if [ -d "$WINEPREFIX" ]; then
+      wineserver -k 9>&- 2>/dev/null || true
+      wineserver -w 9>&- 2>/dev/null || true
+    fi
+    if display_alive; then
+      xvfb=$(cat "$state/xvfb.pid")
+      kill "$xvfb" 2>/dev/null || true
+      # Return only once it is gone (an unreaped zombie counts as gone).
+      for _ in $(seq 1 50); do
+        running "$xvfb" || break
+        sleep 0.1
+      done
+    fi
+    rm -f "$state/display" "$state/xvfb.pid"
+  ) 9>"$state/lock"
   exit 0
 fi
 
