@@ -102,6 +102,11 @@ uint32_t window_pid(WindowHandle window) {
         window, [](const sim::SimWindow& w, const sim::Scene&) { return w.info.pid; }, uint32_t{0});
 }
 
+bool window_cloaked(WindowHandle window) {
+    return read_window(
+        window, [](const sim::SimWindow& w, const sim::Scene&) { return w.info.cloaked; }, false);
+}
+
 WindowState window_state(WindowHandle window) {
     return read_window(
         window, [](const sim::SimWindow& w, const sim::Scene&) { return w.state; },

@@ -102,6 +102,10 @@ std::optional<Rect> window_rect(WindowHandle window) {
     return to_rect(r);
 }
 
+bool window_cloaked(WindowHandle window) {
+    return cloaked(to_hwnd(window));
+}
+
 uint32_t window_pid(WindowHandle window) {
     uint32_t pid = 0;
     thread_and_process(to_hwnd(window), &pid);

@@ -44,6 +44,9 @@ std::string window_title(WindowHandle window);
 std::string window_class(WindowHandle window);
 std::optional<Rect> window_rect(WindowHandle window);
 uint32_t window_pid(WindowHandle window);  // 0 for no window
+// Whether the shell cloaks the window (DWMWA_CLOAKED non-zero); false when
+// that cannot be read.
+bool window_cloaked(WindowHandle window);
 
 enum class WindowState { Normal, Minimized, Maximized };
 WindowState window_state(WindowHandle window);

@@ -45,13 +45,13 @@ extern const std::string_view ADMIN_HINT;
 // rights, the lock screen or a UAC prompt holds the input). what() is the
 // Vietnamese sentence for the AI followed by ADMIN_HINT.
 class InputRefused : public std::runtime_error {
-public:
+  public:
     InputRefused();
 };
 
-// A position the caller gave that is not a finite number.
+// A position or wheel amount the caller gave that is not a finite number.
 class BadPosition : public std::invalid_argument {
-public:
+  public:
     BadPosition();
 };
 
@@ -77,13 +77,13 @@ Hooks& hooks();
 
 // Puts the default hooks back when it goes out of scope (tests).
 class ScopedHooks {
-public:
+  public:
     explicit ScopedHooks(Hooks replacement);
     ~ScopedHooks();
     ScopedHooks(const ScopedHooks&) = delete;
     ScopedHooks& operator=(const ScopedHooks&) = delete;
 
-private:
+  private:
     Hooks previous_;
 };
 
@@ -109,6 +109,7 @@ void drag(const std::vector<PointF>& points, std::string_view name = "left", dou
           const std::function<void()>& stop_check = {});
 // Turns the wheel by the integer part of `amount` notches (its sign gives
 // the direction), after gliding to `at` when given.
-void wheel(double amount, bool horizontal = false, std::optional<platform::Point> at = std::nullopt);
+void wheel(double amount, bool horizontal = false,
+           std::optional<platform::Point> at = std::nullopt);
 
 }  // namespace hdb::inputs

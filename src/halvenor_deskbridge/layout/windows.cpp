@@ -1,0 +1,146 @@
+// Window queries and the choice of the work window.
+#include "layout/windows.h"
+
+#include "platform/processes.h"
+#include "platform/window_system.h"
+#include "text/regex.h"
+#include "text/trim.h"
+
+namespace hdb::layout {
+
+namespace {
+
+// Smallest window the list offers (both inclusive).
+constexpr int kListMinWidth = 200;
+constexpr int kListMinHeight = 150;
+// A work window must be larger than this in both directions.
+constexpr int kWorkWindowMinSide = 50;
+
+// The file-name part of a path (after its last backslash or slash), lower case.
+std::string file_name_lower(std::string_view path) {
+    const size_t cut = path.find_last_of("\\/");
+    return text::to_lower(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+// Claude Desktop's installation folders: the Squirrel installer's
+// AnthropicClaude, a per-user Programs\Claude, or an MSIX package folder.
+const text::Regex& claude_path() {
+    static const text::Regex pattern = text::Regex::compile(
+        R"((\\AnthropicClaude\\|\\Programs\\Claude\\|\\WindowsApps\\(Claude|AnthropicPBC|Anthropic)[^\\]*\\))",
+        text::Flags::ignore_case);
+    return pattern;
+}
+
+bool listed(const platform::WindowInfo& w) {
+    return w.visible && w.owner == 0 && (w.ex_style & platform::kExStyleToolWindow) == 0 &&
+           !text::trim(w.title).empty() && !w.cloaked && w.rect.width() >= kListMinWidth &&
+           w.rect.height() >= kListMinHeight;
+}
+
+}  // namespace
+
+void _win() {
+    platform::make_process_dpi_aware();
+}
+
+std::string _win_exe(WindowHandle hwnd) {
+    _win();
+    const uint32_t pid = platform::window_pid(hwnd);
+    return pid == 0 ? std::string() : platform::process_image_path(pid);
+}
+
+uint32_t _win_pid(WindowHandle hwnd) {
+    _win();
+    return platform::window_pid(hwnd);
+}
+
+std::string _win_title(WindowHandle hwnd) {
+    _win();
+    return platform::window_title(hwnd);
+}
+
+platform::Rect _win_rect(WindowHandle hwnd) {
+    _win();
+    return platform::window_rect(hwnd).value_or(platform::Rect{});
+}
+
+bool _win_cloaked(WindowHandle hwnd) {
+    _win();
+    return platform::window_cloaked(hwnd);
+}
+
+std::vector<WindowHandle> _win_top_windows() {
+    _win();
+    std::vector<WindowHandle> list;
+    for (const platform::WindowInfo& w : platform::top_windows()) {
+        if (listed(w)) {
+            list.push_back(w.handle);
+        }
+    }
+    return list;
+}
+
+bool is_claude_path(std::string_view exe) {
+    if (exe.empty() || file_name_lower(exe) != "claude.exe") {
+        return false;
+    }
+    try {
+        return claude_path().search(exe);
+    } catch (const text::RegexError&) {
+        return false;  // a path too long to search is no installation path
+    }
+}
+
+bool _win_is_claude(WindowHandle hwnd, std::optional<std::string_view> exe) {
+    return exe ? is_claude_path(*exe) : is_claude_path(_win_exe(hwnd));
+}
+
+bool _win_skip(WindowHandle hwnd) {
+    if (_win_pid(hwnd) == platform::current_pid()) {
+        return true;
+    }
+    const std::string full = _win_exe(hwnd);
+    const std::string name = file_name_lower(full);
+    if (name == "explorer.exe") {
+        const std::string title = _win_title(hwnd);
+        if (title.empty() || title == "Program Manager") {
+            return true;  // the desktop itself
+        }
+    }
+    if (name.starts_with("halvenordeskbridge")) {
+        return true;
+    }
+    return _win_is_claude(hwnd, full);
+}
+
+WindowHandle _win_work_window() {
+    _win();
+    const WindowHandle fg = platform::foreground_window();
+    if (fg != 0 && !_win_skip(fg)) {
+        return fg;
+    }
+    for (WindowHandle hwnd : _win_top_windows()) {
+        if (!_win_skip(hwnd)) {
+            return hwnd;
+        }
+    }
+    return 0;
+}
+
+std::optional<WorkWindow> work_window() {
+    try {
+        const WindowHandle h = _win_work_window();
+        if (h == 0) {
+            return std::nullopt;
+        }
+        const platform::Rect r = _win_rect(h);
+        if (r.width() <= kWorkWindowMinSide || r.height() <= kWorkWindowMinSide) {
+            return std::nullopt;
+        }
+        return WorkWindow{r.left, r.top, r.width(), r.height(), _win_title(h)};
+    } catch (...) {
+        return std::nullopt;  // callers read none as "no usable work window"
+    }
+}
+
+}  // namespace hdb::layout
