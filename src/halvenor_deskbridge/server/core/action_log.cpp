@@ -1,0 +1,52 @@
+#include "server/action_log.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "json/write.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "settings/home.h"
+
+namespace hdb::server {
+namespace {
+
+// Local date and time to the second, without zone: 2025-03-14T09:05:07.
+std::string local_time_text(double epoch_seconds) {
+    std::time_t t = static_cast<std::time_t>(std::floor(epoch_seconds));
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+}  // namespace
+
+std::string _log_line(const std::string& action, const std::vector<LogDetail>& details) {
+    json::Object record;
+    record.set("time", local_time_text(platform::clock().wall()));
+    record.set("action", action);
+    for (const auto& [key, value] : details) {
+        record.set(key, value);
+    }
+    return json::write_line(json::Value(std::move(record))) + "\r\n";
+}
+
+void _log(const std::string& action, const std::vector<LogDetail>& details) {
+    const std::string& file = settings::LOG_FILE();
+    if (!platform::append_file(file, _log_line(action, details))) {
+        return;
+    }
+    auto size = platform::file_size(file);
+    if (size && *size > LOG_MAX_BYTES) {
+        // A failure (the file held open elsewhere) is retried by the next record.
+        platform::rename_file(file, file + ".1");
+    }
+}
+
+}  // namespace hdb::server

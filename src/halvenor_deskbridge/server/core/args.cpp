@@ -1,0 +1,32 @@
+#include <stdexcept>
+
+#include "server/handler.h"
+
+namespace hdb::server {
+
+const json::Value& Args::value(std::string_view name) const {
+    const json::Value* v = values_.find(name);
+    if (v == nullptr) {
+        throw std::logic_error("undeclared parameter " + std::string(name));
+    }
+    return *v;
+}
+
+double Args::number(std::string_view name) const {
+    const json::Value& v = value(name);
+    return v.is_int() ? static_cast<double>(v.as_int()) : v.as_float();
+}
+
+std::optional<std::string> Args::opt_text(std::string_view name) const {
+    return is_null(name) ? std::nullopt : std::optional(text(name));
+}
+
+std::optional<int64_t> Args::opt_integer(std::string_view name) const {
+    return is_null(name) ? std::nullopt : std::optional(integer(name));
+}
+
+std::optional<bool> Args::opt_boolean(std::string_view name) const {
+    return is_null(name) ? std::nullopt : std::optional(boolean(name));
+}
+
+}  // namespace hdb::server
