@@ -1,24 +1,20 @@
 #pragma once
-// Key chords as the safety checks compare them: the set of key names pressed
-// together, order and repeats ignored. Names with a side ("winleft",
-// "shiftright", "ctrlleft", "altright", ...) fold to their plain key first,
-// so that no sided spelling slips past a chord table.
-#include <set>
+// Key chords as the safety checks compare them, with the key-name rules of
+// the keyboard facility (server/keys.h): names trimmed, lower case, aliases
+// resolved and sides folded ("winleft" is "win"), so that no spelling slips
+// past a chord table.
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "server/keys.h"
 
 namespace hdb::server {
 
-using Chord = std::set<std::string, std::less<>>;
 using ChordTable = std::vector<Chord>;
 
-// The plain name of a key: trimmed, lower case, side folded ("lwin" and
-// "winright" give "win"). Other names unchanged but for case and blanks.
-std::string plain_key(std::string_view name);
-
-// The chord of a key list, every name through plain_key.
-Chord chord_of(const std::vector<std::string>& keys);
+// The chord of a key list as the gate tests it: every name through
+// _norm_key and fold_side, so also raw names compare right.
+Chord _gate_chord(const std::vector<std::string>& keys);
 
 // Whether the chord equals one of the table's chords exactly.
 bool in_table(const Chord& chord, const ChordTable& table);
