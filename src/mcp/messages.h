@@ -1,0 +1,28 @@
+#pragma once
+// JSON-RPC 2.0 message shapes and the MCP result objects.
+#include <string>
+#include <string_view>
+
+#include "json/value.h"
+#include "mcp/result.h"
+#include "mcp/server.h"
+
+namespace hdb::mcp {
+
+namespace error_code {
+constexpr int parse_error = -32700;
+constexpr int invalid_request = -32600;
+constexpr int method_not_found = -32601;
+constexpr int invalid_params = -32602;
+constexpr int internal_error = -32603;
+}  // namespace error_code
+
+std::string response(const json::Value& id, json::Value result);
+std::string error_response(const json::Value& id, int code, std::string_view message);
+
+json::Value call_result_json(const CallResult& result);
+json::Value tool_json(const Tool& tool);
+// The version to answer an initialize request asking for `requested`.
+std::string negotiate_version(const json::Value* requested);
+
+}  // namespace hdb::mcp

@@ -1,0 +1,220 @@
+#include "session.h"
+
+#include <exception>
+#include <iostream>
+
+#include "json/parse.h"
+#include "json/write.h"
+#include "line_reader.h"
+#include "messages.h"
+
+namespace hdb::mcp {
+
+Session::Session(const Server& server, const MessageSink& sink)
+    : server_(server), sink_(sink), worker_([this] { work(); }) {}
+
+Session::~Session() {
+    {
+        std::lock_guard lock(queue_mutex_);
+        closing_ = true;
+    }
+    queue_changed_.notify_all();
+    worker_.join();
+}
+
+void Session::read_all(std::istream& in) {
+    std::string line;
+    for (;;) {
+        switch (read_line(in, line, server_.max_message_bytes_)) {
+            case LineStatus::End:
+                return;
+            case LineStatus::TooLong:
+                send(error_response(nullptr, error_code::invalid_request, "Message too large"));
+                break;
+            case LineStatus::Line:
+            default:
+                handle_line(line);
+                break;
+        }
+    }
+}
+
+void Session::handle_line(const std::string& line) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos)
+        return;
+    json::Value message;
+    try {
+        json::ParseLimits limits;
+        limits.max_bytes = server_.max_message_bytes_;
+        message = json::parse(line, limits);
+    } catch (const json::ParseError& e) {
+        send(error_response(nullptr, error_code::parse_error,
+                            std::string("Parse error: ") + e.what()));
+        return;
+    }
+    handle_message(message);
+}
+
+static bool valid_id(const json::Value& id) {
+    return id.is_string() || id.is_int() || id.is_big_int();
+}
+
+void Session::handle_message(const json::Value& message) {
+    if (message.is_array()) {
+        send(error_response(nullptr, error_code::invalid_request, "Batches are not supported"));
+        return;
+    }
+    const json::Value* id = message.get("id");
+    const json::Value* method = message.get("method");
+    const json::Value* version = message.get("jsonrpc");
+    if (!message.is_object() || !version || *version != json::Value("2.0")) {
+        send(error_response(id && valid_id(*id) ? *id : json::Value(), error_code::invalid_request,
+                            "Invalid request"));
+        return;
+    }
+    if (!method) {
+        // A response to a request of ours: this server sends none, so ignore it.
+        if (message.get("result") || message.get("error"))
+            return;
+        send(error_response(id && valid_id(*id) ? *id : json::Value(), error_code::invalid_request,
+                            "Invalid request"));
+        return;
+    }
+    const json::Value* params = message.get("params");
+    if (id && !valid_id(*id)) {
+        send(error_response(nullptr, error_code::invalid_request, "Invalid request id"));
+        return;
+    }
+    if (!method->is_string() || (params && !params->is_object() && !params->is_array())) {
+        if (id)
+            send(error_response(*id, error_code::invalid_request, "Invalid request"));
+        return;
+    }
+    if (id) {
+        handle_request(*id, method->as_string(), params);
+    } else {
+        handle_notification(method->as_string(), params);
+    }
+}
+
+void Session::handle_request(const json::Value& id, const std::string& method,
+                             const json::Value* params) {
+    if (method == "initialize") {
+        json::Object result;
+        result.set("protocolVersion",
+                   negotiate_version(params ? params->get("protocolVersion") : nullptr));
+        result.set("capabilities",
+                   json::Object{{{"tools", json::Object{{{"listChanged", false}}}}}});
+        result.set("serverInfo",
+                   json::Object{{{"name", server_.name_}, {"version", server_.version_}}});
+        if (!server_.instructions_.empty())
+            result.set("instructions", server_.instructions_);
+        send(response(id, std::move(result)));
+    } else if (method == "ping") {
+        send(response(id, json::Object{}));
+    } else if (method == "tools/list") {
+        json::Array tools;
+        for (const Tool& t : server_.tools_)
+            tools.push_back(tool_json(t));
+        send(response(id, json::Object{{{"tools", std::move(tools)}}}));
+    } else if (method == "tools/call") {
+        queue_call(id, params);
+    } else {
+        send(error_response(id, error_code::method_not_found, "Method not found: " + method));
+    }
+}
+
+void Session::handle_notification(const std::string& method, const json::Value* params) {
+    if (method != "notifications/cancelled" || !params)
+        return;
+    const json::Value* request = params->get("requestId");
+    if (!request || !valid_id(*request))
+        return;
+    std::lock_guard lock(queue_mutex_);
+    cancelled_.insert(json::write_compact(*request));
+}
+
+void Session::queue_call(const json::Value& id, const json::Value* params) {
+    const json::Value* name = params ? params->get("name") : nullptr;
+    if (!name || !name->is_string()) {
+        send(error_response(id, error_code::invalid_params, "Missing tool name"));
+        return;
+    }
+    const Tool* tool = server_.find(name->as_string());
+    if (!tool) {
+        send(error_response(id, error_code::invalid_params, "Unknown tool: " + name->as_string()));
+        return;
+    }
+    const json::Value* arguments = params->get("arguments");
+    if (arguments && !arguments->is_object() && !arguments->is_null()) {
+        send(error_response(id, error_code::invalid_params, "Tool arguments must be an object"));
+        return;
+    }
+    {
+        std::lock_guard lock(queue_mutex_);
+        calls_.push_back(
+            Call{id, tool, arguments && arguments->is_object() ? *arguments : json::Object{}});
+    }
+    queue_changed_.notify_one();
+}
+
+bool Session::take_cancelled(const json::Value& id) {
+    std::lock_guard lock(queue_mutex_);
+    return cancelled_.erase(json::write_compact(id)) > 0;
+}
+
+void Session::work() {
+    for (;;) {
+        Call call;
+        {
+            std::unique_lock lock(queue_mutex_);
+            queue_changed_.wait(lock, [this] { return closing_ || !calls_.empty(); });
+            if (calls_.empty())
+                return;
+            call = std::move(calls_.front());
+            calls_.pop_front();
+        }
+        try {
+            if (take_cancelled(call.id))
+                continue;
+            std::string message = answer(call);
+            // The client gave up on a call cancelled while it ran: it expects no answer.
+            if (take_cancelled(call.id))
+                continue;
+            send(message);
+        } catch (const std::exception& e) {
+            std::cerr << "Tool call not answered: " << e.what() << '\n';
+        }
+    }
+}
+
+std::string Session::answer(const Call& call) const {
+    try {
+        if (call.tool->validator) {
+            if (auto problem = call.tool->validator(call.arguments)) {
+                return response(call.id, call_result_json(CallResult::error(*problem)));
+            }
+        }
+        return response(call.id, call_result_json(call.tool->handler(call.arguments)));
+    } catch (const ToolError& e) {
+        return response(call.id, call_result_json(CallResult::error(e.what())));
+    } catch (const std::exception& e) {
+        std::cerr << "Tool " << call.tool->name << " failed: " << e.what() << '\n';
+        return response(call.id, call_result_json(CallResult::error(
+                                     "Error executing tool " + call.tool->name + ": " + e.what())));
+    } catch (...) {
+        std::cerr << "Tool " << call.tool->name << " failed\n";
+        return error_response(call.id, error_code::internal_error, "Internal error");
+    }
+}
+
+void Session::send(const std::string& message) {
+    std::lock_guard lock(send_mutex_);
+    try {
+        sink_(message);
+    } catch (const std::exception& e) {
+        std::cerr << "Could not write a message: " << e.what() << '\n';
+    }
+}
+
+}  // namespace hdb::mcp
