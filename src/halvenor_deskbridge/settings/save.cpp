@@ -89,15 +89,9 @@ bool replace_with(const std::string& temporary) {
     }
 }
 
-}  // namespace
-
-void Settings::save() const {
-    ensure_home();
-    const std::string text = json::write_indented(to_json(*this), 2, "\r\n");
-    const platform::FileLock lock(SETTINGS_FILE(), kLockSeconds);
-    if (!lock.locked()) {
-        throw FileError("Không khoá được tệp cài đặt để ghi: " + SETTINGS_FILE());
-    }
+// Writes the record while the caller holds the save lock.
+void write_locked(const Settings& s) {
+    const std::string text = json::write_indented(to_json(s), 2, "\r\n");
     keep_unreadable_copy();
     const std::string temporary = temporary_path();
     if (!platform::write_file(temporary, text)) {
@@ -106,6 +100,35 @@ void Settings::save() const {
     if (!replace_with(temporary)) {
         throw FileError("Không thay được tệp " + SETTINGS_FILE());
     }
+}
+
+class SaveLock {
+  public:
+    SaveLock() : lock_(SETTINGS_FILE(), kLockSeconds) {
+        if (!lock_.locked()) {
+            throw FileError("Không khoá được tệp cài đặt để ghi: " + SETTINGS_FILE());
+        }
+    }
+
+  private:
+    platform::FileLock lock_;
+};
+
+}  // namespace
+
+void Settings::save() const {
+    ensure_home();
+    const SaveLock lock;
+    write_locked(*this);
+}
+
+Settings Settings::update(const std::function<void(Settings&)>& change) {
+    ensure_home();
+    const SaveLock lock;
+    Settings s = load();
+    change(s);
+    write_locked(s);
+    return s;
 }
 
 }  // namespace hdb::settings

@@ -181,5 +181,24 @@ TEST_F(Save, ConcurrentSavesAndLoadsNeverSeeAMixedFile) {
     EXPECT_EQ(wrong_loads, 0);
 }
 
+// A change made through update cannot be overwritten by a save that loaded
+// earlier: the load, the change and the save happen under the save lock.
+TEST_F(Save, UpdateLoadsChangesAndSavesUnderTheLock) {
+    Settings first;
+    first.keep_awake = true;
+    first.save();
+    const Settings saved = Settings::update([](Settings& s) {
+        EXPECT_TRUE(s.keep_awake);
+        const platform::FileLock other(SETTINGS_FILE(), 0);
+        EXPECT_FALSE(other.locked());
+        s.pinned_notes = "- ghi";
+    });
+    EXPECT_EQ(saved, Settings::load());
+    EXPECT_TRUE(saved.keep_awake);
+    EXPECT_EQ(saved.pinned_notes, "- ghi");
+    EXPECT_THROW(Settings::update([](Settings&) { throw FileError("x"); }), FileError);
+    EXPECT_EQ(Settings::load(), saved);
+}
+
 }  // namespace
 }  // namespace hdb::settings

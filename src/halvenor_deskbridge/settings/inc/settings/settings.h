@@ -3,6 +3,7 @@
 // It is the only channel between the panel and the servers: every check
 // loads it afresh, and a change is load, set fields, save at once.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ struct Settings {
     static Settings load();
     // Replaces settings.json with the whole record. Throws FileError.
     void save() const;
+    // Loads the record, applies `change` and saves it while holding the save
+    // lock, so that no other save lands between this load and this save.
+    // Returns the saved record. Throws FileError; an error of `change`
+    // leaves the file as it was.
+    static Settings update(const std::function<void(Settings&)>& change);
 
     // The client key that may work now, or "".
     std::string working_ai() const;
