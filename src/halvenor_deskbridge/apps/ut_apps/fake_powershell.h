@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/powershell.h"
+#include "platform/environment.h"
 
 namespace hdb::apps::test {
 
@@ -36,6 +37,12 @@ inline platform::RunResult printed(std::string out) {
     r.exit_code = 0;
     r.out = std::move(out);
     return r;
+}
+
+// Whether a working Windows PowerShell is here. Wine has only a stub that
+// prints nothing, and Linux has none unless pwsh is installed.
+inline bool real_powershell_here() {
+    return !platform::get_env("WINEPREFIX") && platform::system_program("powershell");
 }
 
 }  // namespace hdb::apps::test

@@ -90,11 +90,11 @@ TEST(StoreCache, RetriesAFailedQueryAtOnce) {
 }
 
 TEST(StoreCache, WithoutPowerShellTheListIsEmpty) {
-    // On this machine there is no Windows PowerShell (Wine, or Linux without
-    // pwsh): the query fails at once and nothing is kept.
+    // Without a working PowerShell (Wine's stub, or none at all) the query
+    // gives nothing at once and nothing is kept.
     _reset_store_cache();
-    if (platform::system_program("powershell")) {
-        GTEST_SKIP() << "PowerShell is installed here";
+    if (test::real_powershell_here()) {
+        GTEST_SKIP() << "Windows PowerShell answers here";
     }
     EXPECT_TRUE(win_store_apps().empty());
     EXPECT_TRUE(_win_store_apps_uncached().empty());

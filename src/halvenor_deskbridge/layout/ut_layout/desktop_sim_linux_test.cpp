@@ -3,12 +3,10 @@
 
 #include "layout/split.h"
 #include "layout/windows.h"
-#include "platform/environment.h"
-#include "settings/home.h"
+#include "own_data_folder.h"
 #include "settings/settings.h"
 #include "sim/journal.h"
 #include "sim/scene.h"
-#include "temp_folder.h"
 
 namespace hdb::layout {
 namespace {
@@ -43,25 +41,10 @@ void load(const std::vector<std::string>& windows, int foreground,
     sim::clear_journal();
 }
 
-class SimDesktop : public ::testing::Test {
+class SimDesktop : public test::OwnDataFolder {
   protected:
-    static void SetUpTestSuite() {
-        // The data folder is fixed at its first use: make it the test's own.
-        home_ = new platform::test::TempFolder;
-        platform::set_env("HDB_HOME", home_->path());
-        EXPECT_EQ(settings::HOME_DIR(), home_->path());
-    }
-    static void TearDownTestSuite() {
-        delete home_;
-        home_ = nullptr;
-    }
-    void SetUp() override { settings::Settings{}.save(); }
     void TearDown() override { sim::reset_scene(); }
-
-    static platform::test::TempFolder* home_;
 };
-
-platform::test::TempFolder* SimDesktop::home_ = nullptr;
 
 TEST_F(SimDesktop, ListsOnlyRealApplicationWindowsFrontToBack) {
     load({window(10, "Big enough", "C:\\\\a.exe", "[0, 0, 200, 150]"),
