@@ -221,6 +221,10 @@ bool is_system_exe(std::string_view exe_stem) {
     return listed(SYSTEM_EXES, e) || found(_SYSTEM_EXE_RE(), e);
 }
 
+bool is_system_tool(std::string_view exe_stem) {
+    return listed(SYSTEM_EXES, text::to_lower(exe_stem));
+}
+
 bool is_system_name(std::string_view name) {
     const std::string n = _norm(name);
     if (n.empty()) {

@@ -23,6 +23,10 @@ std::string _norm(std::string_view text);
 // "setup", "chrome_updater").
 bool is_system_exe(std::string_view exe_stem);
 
+// A system tool by its exact executable stem ("cmd", "regedit", "msiexec"),
+// without the installer-name rule of is_system_exe.
+bool is_system_tool(std::string_view exe_stem);
+
 // A system application or an installer, by its display name.
 bool is_system_name(std::string_view name);
 

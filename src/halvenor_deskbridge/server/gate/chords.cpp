@@ -1,0 +1,19 @@
+#include "server/chords.h"
+
+#include <algorithm>
+
+namespace hdb::server {
+
+Chord _gate_chord(const std::vector<std::string>& keys) {
+    Chord chord;
+    for (const std::string& key : keys) {
+        chord.insert(fold_side(_norm_key(key)));
+    }
+    return chord;
+}
+
+bool in_table(const Chord& chord, const ChordTable& table) {
+    return std::find(table.begin(), table.end(), chord) != table.end();
+}
+
+}  // namespace hdb::server

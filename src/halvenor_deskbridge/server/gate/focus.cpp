@@ -1,0 +1,103 @@
+#include "server/focus.h"
+
+#include <array>
+#include <atomic>
+#include <exception>
+
+#include "layout/windows.h"
+#include "mcp/result.h"
+#include "platform/clock.h"
+#include "platform/processes.h"
+#include "platform/window_system.h"
+
+namespace hdb::server {
+
+namespace {
+
+std::atomic<bool> _focus_uncertain{false};
+
+// File Explorer, the desktop, and standard dialog boxes (open and save too).
+constexpr std::array<std::string_view, 5> kFileWindowClasses = {
+    "CabinetWClass", "ExploreWClass", "Progman", "WorkerW", "#32770",
+};
+
+}  // namespace
+
+const std::string_view ADMIN_HINT =
+    "Nếu phần mềm này chạy quyền quản trị (KingView, SCADA, bộ cài...): nhờ người dùng mở "
+    "Halvenor Deskbridge > Cài đặt > bật \"Điều khiển phần mềm chạy quyền quản trị\" (bấm Có "
+    "ở hộp UAC một lần), rồi mở lại Claude. KHÔNG bảo người dùng chạy Deskbridge bằng Run as "
+    "administrator (không có tác dụng).";
+
+bool _foreground_is_elevated() {
+    const platform::WindowHandle front = platform::foreground_window();
+    const uint32_t pid = front != 0 ? platform::window_pid(front) : 0;
+    if (pid == 0 || platform::current_process_elevated()) {
+        return false;
+    }
+    return platform::process_elevated(pid).value_or(false);
+}
+
+void _guard_focus_known() {
+    if (_foreground_is_elevated()) {
+        throw mcp::ToolError(
+            "Cửa sổ đang ở trước chạy quyền quản trị nên Windows chặn phím, không gõ. " +
+            std::string(ADMIN_HINT));
+    }
+    if (_focus_uncertain) {
+        throw mcp::ToolError(
+            "Chưa rõ cửa sổ nào đang ở trước (lần mở phần mềm vừa rồi bị từ chối hoặc chưa hiện "
+            "cửa sổ), nên không gõ phím để tránh lọt vào nhầm cửa sổ. Hãy dùng windows() xem "
+            "đang mở gì, rồi bấm vào cửa sổ cần làm (click / click_text) hoặc mở lại phần mềm, "
+            "sau đó thao tác lại.");
+    }
+}
+
+void _mark_focus_lost() {
+    _focus_uncertain = true;
+}
+
+void _mark_focus_ok() {
+    _focus_uncertain = false;
+}
+
+void _ensure_work_focus() {
+    try {
+        const platform::WindowHandle front = platform::foreground_window();
+        if (front == 0 || !layout::_win_is_claude(front)) {
+            return;
+        }
+        const platform::WindowHandle work = layout::_win_work_window();
+        if (work != 0) {
+            platform::bring_to_front(work);
+            platform::clock().sleep(0.15);
+        }
+    } catch (const std::exception&) {
+        // Typing then goes to whatever is in front, and the input policy
+        // judges that window.
+    }
+}
+
+bool _in_file_window() {
+    try {
+        platform::WindowHandle window = layout::_win_work_window();
+        if (window == 0) {
+            window = platform::foreground_window();
+        }
+        const std::string cls = window != 0 ? platform::window_class(window) : "";
+        for (std::string_view file_class : kFileWindowClasses) {
+            if (cls == file_class) {
+                return true;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+std::string _active_window_title() {
+    const platform::WindowHandle work = layout::_win_work_window();
+    return work != 0 ? layout::_win_title(work) : "";
+}
+
+}  // namespace hdb::server

@@ -1,0 +1,166 @@
+#include "server/input_policy.h"
+
+#include <map>
+#include <mutex>
+
+#include "apps/rules.h"
+#include "layout/windows.h"
+#include "mcp/result.h"
+#include "platform/clock.h"
+#include "server/action_log.h"
+#include "server/chords.h"
+#include "server/folder_limits.h"
+#include "system/system.h"
+#include "text/trim.h"
+#include "text/utf.h"
+
+namespace hdb::server {
+
+namespace {
+
+// Installer name (lower case) -> until when its windows may be operated.
+// Written by the software action; entries are never removed.
+struct Installers {
+    std::mutex lock;
+    std::map<std::string, double, std::less<>> until;
+};
+
+Installers& installers() {
+    static Installers state;
+    return state;
+}
+
+// The programs that run installers, which the launcher names as such.
+bool is_installer_host(std::string_view name) {
+    return name == "msiexec" || name == "appinstaller" || name == "installer" || name == "explorer";
+}
+
+// "is-" then letters or digits, then ".tmp": Inno Setup's unpacked setup.
+bool is_inno_temp(std::string_view stem) {
+    constexpr std::string_view head = "is-";
+    constexpr std::string_view tail = ".tmp";
+    if (stem.size() <= head.size() + tail.size() || !stem.starts_with(head) ||
+        !stem.ends_with(tail)) {
+        return false;
+    }
+    for (char c : stem.substr(head.size(), stem.size() - head.size() - tail.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void refuse_logged(const std::string& description, const std::string& message) {
+    _log("system_limit", {{"description", description}, {"result", "blocked"}});
+    throw mcp::ToolError(message);
+}
+
+}  // namespace
+
+std::string _FULL_ACCESS_MSG(std::string_view what) {
+    return std::string(what) +
+           ": Claude chỉ được dùng khi người dùng bật \"Toàn quyền\" trong Halvenor Deskbridge "
+           "\u203A Cài đặt (cài phần mềm, đổi cài đặt máy, chạy lệnh). Không tự tìm cách khác; "
+           "hỏi người dùng.";
+}
+
+std::string _not_allowed_msg(std::string_view what, const settings::Settings& s) {
+    std::string listed = text::join(s.allowed_apps, ", ");
+    if (listed.empty()) {
+        listed = "chưa chọn phần mềm nào";
+    }
+    return std::string(what) + " không nằm trong các phần mềm người dùng cho phép (" + listed +
+           "). Không được tự làm cách khác. Nếu cần, nhờ người dùng tích thêm phần mềm này "
+           "trong Halvenor Deskbridge \u203A Cài đặt \u203A Phần mềm Claude được dùng.";
+}
+
+bool _installer_ok(std::string_view stem) {
+    Installers& state = installers();
+    const std::lock_guard hold(state.lock);
+    const double now = platform::clock().wall();
+    bool any_fresh = false;
+    for (const auto& [name, until] : state.until) {
+        any_fresh = any_fresh || until > now;
+    }
+    if (!any_fresh || stem.find("unins") != std::string_view::npos) {
+        return false;  // "uninstall" contains "unins"
+    }
+    if (state.until.contains(stem) || stem == "msiexec" || stem == "appinstaller" ||
+        stem == "installer") {
+        return true;
+    }
+    for (const auto& [name, until] : state.until) {
+        if (stem == name + ".tmp") {
+            return true;
+        }
+    }
+    return is_inno_temp(stem);
+}
+
+bool _allow_installer(const std::string& name) {
+    const std::string key = text::to_lower(name);
+    if (system::is_system_tool(key) && !is_installer_host(key)) {
+        return false;  // a file called cmd.exe must not unlock the command line
+    }
+    Installers& state = installers();
+    const std::lock_guard hold(state.lock);
+    state.until[key] = platform::clock().wall() + INSTALLER_ALLOWANCE;
+    return true;
+}
+
+void _reset_installers() {
+    Installers& state = installers();
+    const std::lock_guard hold(state.lock);
+    state.until.clear();
+}
+
+void _check_allowed_app(const Input& input) {
+    const settings::Settings s = settings::Settings::load();
+    const platform::WindowHandle work = layout::_win_work_window();
+    const std::string title = work != 0 ? layout::_win_title(work) : "";
+    const std::string image = work != 0 ? layout::_win_exe(work) : "";
+    const std::string stem = image.empty() ? text::to_lower(title) : apps::path_stem(image);
+
+    if (system::is_blocked_window(title, stem)) {
+        refuse_logged("Cửa sổ bảo mật / tài khoản '" + title + "'",
+                      "'" + title +
+                          "' là cài đặt bảo mật / tài khoản / ổ đĩa của máy: Claude không bao "
+                          "giờ được thao tác ở đây. Hãy nhờ người dùng tự làm.");
+    }
+    if (!s.full_access && system::is_system_exe(stem) && !_installer_ok(stem)) {
+        refuse_logged(
+            "Phần mềm hệ thống '" + title + "'",
+            _FULL_ACCESS_MSG("'" + title + "' là phần mềm hệ thống / cài đặt / dòng lệnh"));
+    }
+    if (!s.full_access && !input.keys.empty()) {
+        const Chord chord = _gate_chord(input.keys);
+        if (chord == Chord{"win", "r"} || chord == Chord{"win", "x"}) {
+            throw mcp::ToolError(_FULL_ACCESS_MSG("Hộp thoại Run / menu hệ thống"));
+        }
+    }
+    if (!input.text.empty()) {
+        if (const auto match = system::hard_blocked(input.text)) {
+            refuse_logged("Chữ bị chặn: " + text::cut(*match, 60),
+                          "Không được gõ '" + *match +
+                              "': việc này luôn bị chặn (xoá / định dạng ổ đĩa, tắt bảo mật, đổi "
+                              "mật khẩu, tải và chạy mã, tắt máy).");
+        }
+    }
+    _check_folders(input);
+    if (!s.limit_apps || apps::is_allowed(s.allowed_apps, s.allowed_exes, title, image)) {
+        return;
+    }
+    throw mcp::ToolError(_not_allowed_msg("Cửa sổ đang làm ('" + title + "')", s));
+}
+
+void _check_open_allowed(const std::string& name) {
+    const settings::Settings s = settings::Settings::load();
+    if (!s.limit_apps || apps::open_allowed(s.allowed_apps, name)) {
+        return;
+    }
+    _log("open_app", {{"description", "Mở phần mềm '" + name + "'"}, {"result", "blocked"}});
+    throw mcp::ToolError(_not_allowed_msg("Phần mềm '" + name + "'", s));
+}
+
+}  // namespace hdb::server
