@@ -49,6 +49,7 @@ TEST(TopWindows, ReportsVisibilityOwnerStyleAndPlaceOfEachWindow) {
     EXPECT_EQ(p->ex_style & kExStyleToolWindow, 0u);
     EXPECT_NE(p->ex_style & kExStyleTopmost, 0u);
     EXPECT_FALSE(p->cloaked);
+    EXPECT_FALSE(window_cloaked(plain.handle()));
     EXPECT_EQ(p->rect, (Rect{120, 130, 520, 430}));
 
     const WindowInfo* h = find(list, hidden.handle());
@@ -87,6 +88,7 @@ TEST(WindowQueries, AHandleThatNamesNoWindowGivesEmptyValues) {
         EXPECT_EQ(window_class(handle), "");
         EXPECT_FALSE(window_rect(handle).has_value());
         EXPECT_EQ(window_pid(handle), 0u);
+        EXPECT_FALSE(window_cloaked(handle));
         EXPECT_EQ(root_window(handle), 0u);
         EXPECT_FALSE(restore_window(handle));
         EXPECT_FALSE(bring_to_front(handle));

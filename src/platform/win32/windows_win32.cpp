@@ -21,12 +21,6 @@ BOOL CALLBACK collect_window(HWND window, LPARAM param) {
     return TRUE;
 }
 
-bool cloaked(HWND window) {
-    int value = 0;  // DWMWA_CLOAKED is a DWORD-sized flag set
-    return DwmGetWindowAttribute(window, DWMWA_CLOAKED, &value, sizeof(value)) == S_OK &&
-           value != 0;
-}
-
 uint32_t thread_and_process(HWND window, uint32_t* pid) {
     DWORD process = 0;
     const DWORD thread = GetWindowThreadProcessId(window, &process);
@@ -51,7 +45,7 @@ std::vector<WindowInfo> top_windows() {
         info.visible = IsWindowVisible(hwnd) != FALSE;
         info.owner = to_handle(GetWindow(hwnd, GW_OWNER));
         info.ex_style = static_cast<uint32_t>(GetWindowLongW(hwnd, GWL_EXSTYLE));
-        info.cloaked = cloaked(hwnd);
+        info.cloaked = window_cloaked(info.handle);
         info.rect = window_rect(info.handle).value_or(Rect{});
         list.push_back(std::move(info));
     }
@@ -103,7 +97,9 @@ std::optional<Rect> window_rect(WindowHandle window) {
 }
 
 bool window_cloaked(WindowHandle window) {
-    return cloaked(to_hwnd(window));
+    int value = 0;  // DWMWA_CLOAKED is a DWORD-sized flag set
+    return DwmGetWindowAttribute(to_hwnd(window), DWMWA_CLOAKED, &value, sizeof(value)) == S_OK &&
+           value != 0;
 }
 
 uint32_t window_pid(WindowHandle window) {
