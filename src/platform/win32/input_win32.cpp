@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/input.h"
@@ -31,13 +32,20 @@ ButtonFlags button_flags(MouseButton button) {
 }
 
 // Absolute mouse coordinates span the virtual desktop as 0..65535: the
-// leftmost pixel column is 0 and the rightmost 65535. Not clamped, so a
-// position off the desktop stays off it. A desktop of 0 or 1 pixel counts
-// as 2, which keeps the divisor above zero.
+// leftmost pixel column is 0 and the rightmost 65535. Not clamped to the
+// desktop, so a position off the desktop stays off it (the system stops the
+// pointer at the edge), but held within one desktop width beyond each edge:
+// the system scales the value by the screen size in 32 bits, and a far-off
+// position would wrap around to the other side. A desktop of 0 or 1 pixel
+// counts as 2, which keeps the divisor above zero.
+constexpr int64_t kAbsoluteSpan = 65535;
+
 LONG normalise(int position, int origin, int extent) {
     const double span = std::max(2, extent) - 1;
-    const double scaled = static_cast<double>(position - origin) * 65535.0 / span;
-    return static_cast<LONG>(text::round_half_even(scaled).value_or(0));
+    const double offset = static_cast<double>(position) - static_cast<double>(origin);
+    const int64_t scaled =
+        text::round_half_even(offset * static_cast<double>(kAbsoluteSpan) / span).value_or(0);
+    return static_cast<LONG>(std::clamp<int64_t>(scaled, -kAbsoluteSpan, 2 * kAbsoluteSpan));
 }
 
 INPUT mouse_event(DWORD flags, DWORD data = 0) {
