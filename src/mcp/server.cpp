@@ -59,8 +59,8 @@ void Server::set_input_schema(std::string_view tool, json::Value schema) {
 }
 
 void Server::run(std::istream& in, const MessageSink& sink) const {
-    Session session(*this, sink);
-    session.read_all(in);
+    Session session(*this, in, sink);
+    session.run();
 }
 
 void Server::run(std::istream& in, std::ostream& out) const {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <thread>
 
 #include "json/parse.h"
 #include "json/write.h"
@@ -10,38 +11,85 @@
 
 namespace hdb::mcp {
 
-Session::Session(const Server& server, const MessageSink& sink)
-    : server_(server), sink_(sink), worker_([this] { work(); }) {}
+Session::Session(const Server& server, std::istream& in, const MessageSink& sink)
+    : server_(server), in_(in), sink_(sink) {}
 
-Session::~Session() {
-    {
-        std::lock_guard lock(queue_mutex_);
-        closing_ = true;
-    }
-    queue_changed_.notify_all();
-    worker_.join();
+void Session::run() {
+    std::thread helper([this] { take_turns(); });
+    take_turns();
+    helper.join();
 }
 
-void Session::read_all(std::istream& in) {
-    std::string line;
+void Session::take_turns() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        switch (read_line(in, line, server_.max_message_bytes_)) {
-            case LineStatus::End:
-                return;
-            case LineStatus::TooLong:
-                send(error_response(nullptr, error_code::invalid_request, "Message too large"));
-                break;
-            case LineStatus::Line:
-            default:
-                handle_line(line);
-                break;
+        state_changed_.wait(lock, [this] {
+            return (!calls_.empty() && !executing_) || (!reading_ && !input_ended_) ||
+                   (input_ended_ && calls_.empty());
+        });
+        if (!calls_.empty() && !executing_) {
+            execute_queued(lock);
+        } else if (!reading_ && !input_ended_) {
+            read_lines(lock);
+        } else {
+            return;
         }
     }
 }
 
-void Session::handle_line(const std::string& line) {
+// Entered and left with the lock held; reads without it.
+void Session::read_lines(std::unique_lock<std::mutex>& lock) {
+    reading_ = true;
+    lock.unlock();
+    std::string line;
+    for (;;) {
+        bool queued = false;
+        const LineStatus status = read_line(in_, line, server_.max_message_bytes_);
+        if (status == LineStatus::End)
+            break;
+        try {
+            if (status == LineStatus::TooLong) {
+                send(error_response(nullptr, error_code::invalid_request, "Message too large"));
+            } else {
+                queued = handle_line(line);
+            }
+        } catch (const std::exception& e) {
+            std::cerr << "Message not handled: " << e.what() << '\n';
+        }
+        if (!queued)
+            continue;
+        lock.lock();
+        if (!executing_) {
+            // Run the call on this thread; the other one takes over reading.
+            reading_ = false;
+            state_changed_.notify_all();
+            return;
+        }
+        lock.unlock();
+    }
+    lock.lock();
+    reading_ = false;
+    input_ended_ = true;
+    state_changed_.notify_all();
+}
+
+// Entered and left with the lock held; runs each call without it.
+void Session::execute_queued(std::unique_lock<std::mutex>& lock) {
+    executing_ = true;
+    while (!calls_.empty()) {
+        Call call = std::move(calls_.front());
+        calls_.pop_front();
+        lock.unlock();
+        execute(call);
+        lock.lock();
+    }
+    executing_ = false;
+    state_changed_.notify_all();
+}
+
+bool Session::handle_line(const std::string& line) {
     if (line.find_first_not_of(" \t\r") == std::string::npos)
-        return;
+        return false;
     json::Value message;
     try {
         json::ParseLimits limits;
@@ -50,19 +98,19 @@ void Session::handle_line(const std::string& line) {
     } catch (const json::ParseError& e) {
         send(error_response(nullptr, error_code::parse_error,
                             std::string("Parse error: ") + e.what()));
-        return;
+        return false;
     }
-    handle_message(message);
+    return handle_message(message);
 }
 
 static bool valid_id(const json::Value& id) {
     return id.is_string() || id.is_int() || id.is_big_int();
 }
 
-void Session::handle_message(const json::Value& message) {
+bool Session::handle_message(const json::Value& message) {
     if (message.is_array()) {
         send(error_response(nullptr, error_code::invalid_request, "Batches are not supported"));
-        return;
+        return false;
     }
     const json::Value* id = message.get("id");
     const json::Value* method = message.get("method");
@@ -70,34 +118,35 @@ void Session::handle_message(const json::Value& message) {
     if (!message.is_object() || !version || *version != json::Value("2.0")) {
         send(error_response(id && valid_id(*id) ? *id : json::Value(), error_code::invalid_request,
                             "Invalid request"));
-        return;
+        return false;
     }
     if (!method) {
         // A response to a request of ours: this server sends none, so ignore it.
         if (message.get("result") || message.get("error"))
-            return;
+            return false;
         send(error_response(id && valid_id(*id) ? *id : json::Value(), error_code::invalid_request,
                             "Invalid request"));
-        return;
+        return false;
     }
     const json::Value* params = message.get("params");
     if (id && !valid_id(*id)) {
         send(error_response(nullptr, error_code::invalid_request, "Invalid request id"));
-        return;
+        return false;
     }
     if (!method->is_string() || (params && !params->is_object() && !params->is_array())) {
         if (id)
             send(error_response(*id, error_code::invalid_request, "Invalid request"));
-        return;
+        return false;
     }
     if (id) {
-        handle_request(*id, method->as_string(), params);
+        return handle_request(*id, method->as_string(), params);
     } else {
         handle_notification(method->as_string(), params);
     }
+    return false;
 }
 
-void Session::handle_request(const json::Value& id, const std::string& method,
+bool Session::handle_request(const json::Value& id, const std::string& method,
                              const json::Value* params) {
     if (method == "initialize") {
         json::Object result;
@@ -118,10 +167,11 @@ void Session::handle_request(const json::Value& id, const std::string& method,
             tools.push_back(tool_json(t));
         send(response(id, json::Object{{{"tools", std::move(tools)}}}));
     } else if (method == "tools/call") {
-        queue_call(id, params);
+        return queue_call(id, params);
     } else {
         send(error_response(id, error_code::method_not_found, "Method not found: " + method));
     }
+    return false;
 }
 
 void Session::handle_notification(const std::string& method, const json::Value* params) {
@@ -130,61 +180,50 @@ void Session::handle_notification(const std::string& method, const json::Value* 
     const json::Value* request = params->get("requestId");
     if (!request || !valid_id(*request))
         return;
-    std::lock_guard lock(queue_mutex_);
+    std::lock_guard lock(mutex_);
     cancelled_.insert(json::write_compact(*request));
 }
 
-void Session::queue_call(const json::Value& id, const json::Value* params) {
+bool Session::queue_call(const json::Value& id, const json::Value* params) {
     const json::Value* name = params ? params->get("name") : nullptr;
     if (!name || !name->is_string()) {
         send(error_response(id, error_code::invalid_params, "Missing tool name"));
-        return;
+        return false;
     }
     const Tool* tool = server_.find(name->as_string());
     if (!tool) {
         send(error_response(id, error_code::invalid_params, "Unknown tool: " + name->as_string()));
-        return;
+        return false;
     }
     const json::Value* arguments = params->get("arguments");
     if (arguments && !arguments->is_object() && !arguments->is_null()) {
         send(error_response(id, error_code::invalid_params, "Tool arguments must be an object"));
-        return;
+        return false;
     }
     {
-        std::lock_guard lock(queue_mutex_);
+        std::lock_guard lock(mutex_);
         calls_.push_back(
             Call{id, tool, arguments && arguments->is_object() ? *arguments : json::Object{}});
     }
-    queue_changed_.notify_one();
+    return true;
 }
 
 bool Session::take_cancelled(const json::Value& id) {
-    std::lock_guard lock(queue_mutex_);
+    std::lock_guard lock(mutex_);
     return cancelled_.erase(json::write_compact(id)) > 0;
 }
 
-void Session::work() {
-    for (;;) {
-        Call call;
-        {
-            std::unique_lock lock(queue_mutex_);
-            queue_changed_.wait(lock, [this] { return closing_ || !calls_.empty(); });
-            if (calls_.empty())
-                return;
-            call = std::move(calls_.front());
-            calls_.pop_front();
-        }
-        try {
-            if (take_cancelled(call.id))
-                continue;
-            std::string message = answer(call);
-            // The client gave up on a call cancelled while it ran: it expects no answer.
-            if (take_cancelled(call.id))
-                continue;
-            send(message);
-        } catch (const std::exception& e) {
-            std::cerr << "Tool call not answered: " << e.what() << '\n';
-        }
+void Session::execute(const Call& call) {
+    try {
+        if (take_cancelled(call.id))
+            return;
+        std::string message = answer(call);
+        // The client gave up on a call cancelled while it ran: it expects no answer.
+        if (take_cancelled(call.id))
+            return;
+        send(message);
+    } catch (const std::exception& e) {
+        std::cerr << "Tool call not answered: " << e.what() << '\n';
     }
 }
 

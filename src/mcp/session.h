@@ -1,13 +1,15 @@
 #pragma once
-// One run of the message loop: the reading thread answers requests at once
-// and queues tool calls for a single worker thread.
+// One run of the message loop. Two threads take turns at two roles: the
+// reader answers requests at once and queues tool calls; the executor runs
+// the queued calls one at a time in arrival order. A reader that queues a
+// call while no call runs becomes the executor itself and hands reading to
+// the other thread, so a call starts without waiting for a thread to wake.
 #include <condition_variable>
 #include <deque>
 #include <iosfwd>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "json/value.h"
 #include "mcp/server.h"
@@ -16,15 +18,12 @@ namespace hdb::mcp {
 
 class Session {
   public:
-    Session(const Server& server, const MessageSink& sink);
-    // Joins the worker after the queued calls are answered.
-    ~Session();
+    Session(const Server& server, std::istream& in, const MessageSink& sink);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void read_all(std::istream& in);
-    // Handles one incoming line; public for tests of single messages.
-    void handle_line(const std::string& line);
+    // Returns when the input has ended and every queued call is answered.
+    void run();
 
   private:
     struct Call {
@@ -33,26 +32,34 @@ class Session {
         json::Value arguments;
     };
 
-    void handle_message(const json::Value& message);
-    void handle_request(const json::Value& id, const std::string& method,
+    void take_turns();
+    void read_lines(std::unique_lock<std::mutex>& lock);
+    void execute_queued(std::unique_lock<std::mutex>& lock);
+
+    // Whether the line queued a tool call.
+    bool handle_line(const std::string& line);
+    bool handle_message(const json::Value& message);
+    bool handle_request(const json::Value& id, const std::string& method,
                         const json::Value* params);
     void handle_notification(const std::string& method, const json::Value* params);
-    void queue_call(const json::Value& id, const json::Value* params);
-    void work();
+    bool queue_call(const json::Value& id, const json::Value* params);
+    void execute(const Call& call);
     std::string answer(const Call& call) const;
     bool take_cancelled(const json::Value& id);
     void send(const std::string& message);
 
     const Server& server_;
+    std::istream& in_;
     const MessageSink& sink_;
     std::mutex send_mutex_;
 
-    std::mutex queue_mutex_;
-    std::condition_variable queue_changed_;
+    std::mutex mutex_;
+    std::condition_variable state_changed_;
     std::deque<Call> calls_;
     std::set<std::string> cancelled_;  // request ids as compact JSON
-    bool closing_ = false;
-    std::thread worker_;
+    bool reading_ = false;
+    bool executing_ = false;
+    bool input_ended_ = false;
 };
 
 }  // namespace hdb::mcp
