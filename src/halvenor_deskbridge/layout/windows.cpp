@@ -143,4 +143,12 @@ std::optional<WorkWindow> work_window() {
     }
 }
 
+json::Object to_record(const WorkWindow& window) {
+    return json::Object{{{"left", window.left},
+                         {"top", window.top},
+                         {"width", window.width},
+                         {"height", window.height},
+                         {"title", window.title}}};
+}
+
 }  // namespace hdb::layout

@@ -101,5 +101,16 @@ TEST(Windows, AHandleThatNamesNoWindowGivesEmptyValues) {
     EXPECT_FALSE(_win_is_claude(none));
 }
 
+TEST(WorkWindow, RecordKeepsItsKeysInOrder) {
+    const json::Object record = to_record({10, 20, 51, 52, "Sổ tay"});
+    ASSERT_EQ(record.members.size(), 5u);
+    const char* keys[] = {"left", "top", "width", "height", "title"};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(record.members[i].first, keys[i]);
+    }
+    EXPECT_EQ(record.members[2].second.as_int(), 51);
+    EXPECT_EQ(record.members[4].second.as_string(), "Sổ tay");
+}
+
 }  // namespace
 }  // namespace hdb::layout

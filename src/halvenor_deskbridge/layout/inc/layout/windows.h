@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/value.h"
 #include "platform/geometry.h"
 
 namespace hdb::layout {
@@ -66,5 +67,8 @@ struct WorkWindow {
 // The work window's position and title, or nullopt when there is no work
 // window or it is 50 pixels or less in either direction.
 std::optional<WorkWindow> work_window();
+
+// The record as the AI sees it: "left", "top", "width", "height", "title".
+json::Object to_record(const WorkWindow& window);
 
 }  // namespace hdb::layout
