@@ -14,8 +14,12 @@ packages=(
   # Windows programs under Wine on a virtual display
   wine wine64 xvfb xauth x11-utils
   # Test and benchmark peers
-  nodejs npm python3-pil
+  python3-pil
 )
+# Node.js and npm may come from elsewhere than Debian (a newer Node with its
+# own npm); Debian's packages are only needed where there is none.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
