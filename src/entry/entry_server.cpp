@@ -1,8 +1,11 @@
 // HalvenorDeskbridge-Server: the console program that AI clients start and
 // speak MCP to over standard input and output.
+#include "platform/console.h"
 #include "run_entry.h"
 #include "server/server.h"
 
 int main(int argc, char** argv) {
-    return hdb::entry::run_entry(argc, argv, hdb::server::main);
+    return hdb::entry::run_entry(argc, argv, [argc, argv] {
+        return hdb::server::main(hdb::platform::command_line_args(argc, argv));
+    });
 }

@@ -1,0 +1,109 @@
+#include <atomic>
+
+#include "json/literal.h"
+#include "server/action_table.h"
+#include "server/front.h"
+#include "settings/identity.h"
+#include "settings/modes.h"
+#include "settings/settings.h"
+#include "text/trim.h"
+
+namespace hdb::server {
+namespace {
+
+// Set by the first call that returns a result; never cleared in a process.
+std::atomic<bool> announced{false};
+
+std::string action_names() {
+    std::vector<std::string> names;
+    for (const Action& a : _ACTIONS()) {
+        names.push_back(a.name);
+    }
+    return text::join(names, ", ");
+}
+
+// false, null, 0, "", [] and {} are false; everything else is true.
+bool truth(const json::Value& v) {
+    switch (v.kind()) {
+        case json::Kind::Null:
+            return false;
+        case json::Kind::Bool:
+            return v.as_bool();
+        case json::Kind::Int:
+            return v.as_int() != 0;
+        case json::Kind::Float:
+            return v.as_float() != 0;
+        case json::Kind::String:
+            return !v.as_string().empty();
+        case json::Kind::Array:
+            return !v.as_array().empty();
+        case json::Kind::Object:
+            return !v.as_object().empty();
+        default:
+            return true;  // a BigInt is never zero
+    }
+}
+
+std::string label(std::string_view mode) {
+    for (const auto& m : settings::ASK_MODES) {
+        if (m.key == mode)
+            return std::string(m.label);
+    }
+    return std::string(mode);
+}
+
+}  // namespace
+
+std::string _connected_line() {
+    return "✅ Đã kết nối Halvenor Deskbridge " + std::string(settings::APP_VERSION) + " · " +
+           label(settings::ask_mode(settings::Settings::load()));
+}
+
+Result _dispatch(const std::string& action, const json::Value* args) {
+    const Action* entry = find_action(text::trim(action));
+    if (entry == nullptr) {
+        throw ToolError(std::string(TOOL_NAME) + ": unknown action " +
+                        json::literal_form(json::Value(action)) + ". Valid: " + action_names() +
+                        ".");
+    }
+    if (args != nullptr && !args->is_null() && !args->is_object()) {
+        throw ToolError(std::string(TOOL_NAME) + " " + action +
+                        ": args phải là một object, ví dụ {\"text\": \"File\"}.");
+    }
+    json::Object map = args != nullptr && args->is_object() ? args->as_object() : json::Object{};
+    bool read_after = false;
+    // Only an action listed exactly (untrimmed) takes read_after for itself.
+    if (entry->read_after && entry->name == action) {
+        if (const json::Value* v = map.find("read_after")) {
+            read_after = truth(*v);
+            map.erase("read_after");
+        }
+    }
+    Result result = _call(entry->handler, map, action);
+    if (read_after) {
+        _wait_settled();
+        // The action is done: a reading that fails must not make it look
+        // undone, so its error text takes the reading's place.
+        try {
+            Result reading = _call(read_screen_handler(), {}, "read_screen_text");
+            result.insert(result.end(), reading.begin(), reading.end());
+        } catch (const std::exception& e) {
+            result.push_back(Content::text_item(e.what()));
+        }
+    }
+    return result;
+}
+
+Result halvenor_computer(const std::string& action, const json::Value* args) {
+    Result result = _dispatch(action, args);
+    if (!announced.exchange(true) && action != "status") {
+        result.insert(result.begin(), Content::text_item(_connected_line()));
+    }
+    return result;
+}
+
+void _reset_announced() {
+    announced = false;
+}
+
+}  // namespace hdb::server

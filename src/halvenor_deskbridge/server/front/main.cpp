@@ -1,0 +1,62 @@
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "server/front.h"
+#include "server/keep_awake.h"
+#include "server/server.h"
+#include "server/stop_gate.h"
+#include "settings/home.h"
+#include "settings/markers.h"
+
+namespace hdb::server {
+namespace {
+
+bool has(const std::vector<std::string>& args, std::string_view option) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == option)
+            return true;
+    }
+    return false;
+}
+
+// Ends the process at once: no exit hooks, no waiting for other threads.
+[[noreturn]] void end_process(int status) {
+    std::cout.flush();
+    std::fflush(stdout);
+    std::_Exit(status);
+}
+
+}  // namespace
+
+int main(const std::vector<std::string>& args) {
+    settings::ensure_home();
+    _set_client(
+        _client_name(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end())));
+    const mcp::Server server = make_server();
+
+    if (has(args, "--elevated-bridge")) {
+        // The administrator bridge is not part of this build: no request can
+        // be served, as when the request file is missing.
+        std::cerr << "HalvenorDeskbridge-Server: administrator bridge not available\n";
+        end_process(1);
+    }
+    platform::set_env("HDB_CLIENT", CLIENT());
+    // Without the administrator bridge the hand-over to an elevated copy
+    // always fails, whatever --no-elevate says: this process serves itself.
+
+    const auto clear = settings::mark_server_running(CLIENT());
+    _keep_awake_loop();
+    platform::set_binary_stdio();
+    try {
+        server.run(std::cin, std::cout);
+    } catch (...) {
+        // Whatever ended the loop, the client is gone: clean up and leave.
+    }
+    clear();
+    end_process(0);
+}
+
+}  // namespace hdb::server

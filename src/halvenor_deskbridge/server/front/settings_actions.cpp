@@ -1,0 +1,194 @@
+#include "server/settings_actions.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "layout/split.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/processes.h"
+#include "server/action_log.h"
+#include "server/approvals.h"
+#include "server/focus.h"
+#include "server/front.h"
+#include "server/guard.h"
+#include "server/stop_gate.h"
+#include "settings/home.h"
+#include "settings/modes.h"
+#include "settings/settings.h"
+#include "text/trim.h"
+
+namespace hdb::server {
+namespace {
+
+using settings::Settings;
+
+template <typename Modes>
+std::string label(const Modes& modes, std::string_view key) {
+    for (const auto& m : modes) {
+        if (m.key == key)
+            return std::string(m.label);
+    }
+    return std::string(key);
+}
+
+std::string on_off(bool on) {
+    return on ? "bật" : "tắt";
+}
+
+// Raises unless the user agrees to be asked less, through the channel of
+// the ask mode in force.
+void require_consent(const std::string& current_mode, const std::string& description) {
+    if (current_mode == "chat") {
+        _ask_in_chat("change_settings", description);
+        return;
+    }
+    if (!_confirm("Claude muốn " + description + ": ít hỏi bạn hơn. Đồng ý?")) {
+        _log("change_settings", {{"description", description}, {"result", "denied"}});
+        throw ToolError("Người dùng không đồng ý bớt hỏi. Giữ nguyên chế độ.");
+    }
+}
+
+// Applies the change to `s`; returns its entries in their fixed order.
+std::vector<std::string> apply(const SettingsChange& c, Settings& s) {
+    std::vector<std::string> entries;
+    if (c.ask || c.every_action) {
+        const std::string mode = c.ask.value_or(settings::ask_mode(s));
+        settings::set_ask_mode(s, mode, c.every_action);
+        entries.push_back("chế độ hỏi: " + label(settings::ASK_MODES, mode) +
+                          (s.confirm_mode == "all" ? " (hỏi mọi thao tác)" : ""));
+    }
+    if (c.split_screen) {
+        s.side_by_side = *c.split_screen;
+        entries.push_back("tự chia màn hình: " + on_off(*c.split_screen));
+    }
+    if (c.ai_side) {
+        s.ai_side = *c.ai_side;
+        entries.push_back(std::string("Claude bên ") + (*c.ai_side == "left" ? "trái" : "phải"));
+    }
+    if (c.ai_width_pct) {
+        s.ai_width_pct = std::clamp<int64_t>(*c.ai_width_pct, 20, 50);
+        entries.push_back("khung chat " + std::to_string(s.ai_width_pct) + "%");
+    }
+    if (c.keep_awake) {
+        s.keep_awake = *c.keep_awake;
+        entries.push_back("giữ máy thức: " + on_off(*c.keep_awake));
+    }
+    return entries;
+}
+
+std::string control_panel_path() {
+    std::string exe = platform::executable_path().value_or("");
+    size_t slash = exe.find_last_of("/\\");
+    std::string folder = slash == std::string::npos ? "" : exe.substr(0, slash + 1);
+#ifdef _WIN32
+    return folder + "HalvenorDeskbridge.exe";
+#else
+    return folder + "HalvenorDeskbridge";
+#endif
+}
+
+}  // namespace
+
+bool SettingsChange::empty() const {
+    return !ask && !every_action && !split_screen && !ai_side && !ai_width_pct && !keep_awake;
+}
+
+std::string settings_action(const SettingsChange& change, bool stop, bool open_panel) {
+    if (stop)
+        return stop_control();
+    if (open_panel)
+        return open_control_panel();
+    return change_settings(change);
+}
+
+std::string change_settings(const SettingsChange& c) {
+    if (c.empty())
+        return safety_status();
+    _check_stop();
+    // Consent is decided on this first reading; the change itself is applied
+    // to the record as it stands when it is saved, so that nothing the panel
+    // saved while the user was being asked is lost.
+    const Settings before = Settings::load();
+    if (c.ask || c.every_action) {
+        const std::string current = settings::ask_mode(before);
+        const std::string wanted = c.ask.value_or(current);
+        const bool fewer_asks = (wanted == "none" && current != "none") ||
+                                (c.every_action == false && before.confirm_mode == "all");
+        if (fewer_asks) {
+            require_consent(current,
+                            "đổi chế độ hỏi sang '" + label(settings::ASK_MODES, wanted) + "'" +
+                                (c.every_action == false ? " (bỏ hỏi từng thao tác)" : ""));
+        }
+    }
+    std::vector<std::string> entries;
+    Settings::update([&](Settings& s) { entries = apply(c, s); });
+    const std::string joined = text::join(entries, ", ");
+    _log("change_settings", {{"description", joined}});
+    std::string answer = "Đã đổi: " + joined + ".";
+    if (c.split_screen == true || c.ai_side || c.ai_width_pct) {
+        answer += "\n" + layout::arrange();
+    }
+    return answer;
+}
+
+std::string safety_status() {
+    const Settings cfg = Settings::load();
+    const std::string working = cfg.working_ai();
+    std::string ai_line = "AI đang làm việc: ";
+    if (working.empty()) {
+        ai_line += "mọi AI đã kết nối";
+    } else {
+        ai_line += _ai_name(working) + (working != CLIENT() ? " (AI này đang chờ)" : "");
+    }
+    const std::vector<std::string> lines = {
+        _connected_line(),
+        "Hệ điều hành: Windows",
+        std::string("Kết nối: ") + (platform::file_exists(DISCONNECT_FILE())
+                                        ? "ĐÃ NGẮT (Claude không được điều khiển máy)"
+                                        : "đang bật"),
+        ai_line,
+        "Mức hỏi: " + label(settings::CONFIRM_MODES, cfg.confirm_mode),
+        "Ứng dụng được phép: " +
+            (cfg.allowed_apps.empty() ? std::string("tất cả") : text::join(cfg.allowed_apps, ", ")),
+        "Tự chia màn hình với Claude: " + on_off(cfg.side_by_side) + " (Claude bên " +
+            (cfg.ai_side == "right" ? "phải" : "trái") + ", " + std::to_string(cfg.ai_width_pct) +
+            "% màn hình)",
+        "Chế độ hỏi: " + label(settings::ASK_MODES, settings::ask_mode(cfg)) +
+            (cfg.confirm_mode == "all" ? " (mọi thao tác)" : ""),
+        "Giữ máy thức (điều khiển từ xa): " + on_off(cfg.keep_awake),
+        std::string("Dừng khẩn cấp: ") +
+            (platform::file_exists(settings::STOP_FILE()) ? "ĐANG BẬT" : "tắt"),
+        std::string("Quyền quản trị: ") +
+            (_elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)" : "không"),
+    };
+    return text::join(lines, "\n");
+}
+
+std::string stop_control() {
+    settings::set_stopped(true);
+    _log("stop_control", {{"description", "Dừng khẩn cấp theo yêu cầu trong khung chat"}});
+    return "Đã DỪNG: Claude không điều khiển máy nữa. Để cho phép lại, mở Halvenor Deskbridge và "
+           "bấm \"Cho phép hoạt động\" (gọi action settings với args {\"open_panel\": true} để mở "
+           "giúp).";
+}
+
+std::string open_control_panel() {
+    const std::string panel = control_panel_path();
+    if (!platform::start_detached(panel, {})) {
+        throw std::runtime_error("Không mở được bảng điều khiển: " + panel);
+    }
+    _log("open_control_panel", {{"description", "Mở bảng điều khiển"}});
+    return "Đã mở bảng điều khiển Halvenor Deskbridge.";
+}
+
+bool _elevated() {
+    return platform::current_process_elevated();
+}
+
+std::string _admin_hint() {
+    return _elevated() ? "" : std::string(ADMIN_HINT);
+}
+
+}  // namespace hdb::server

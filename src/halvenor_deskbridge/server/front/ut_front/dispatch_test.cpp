@@ -1,0 +1,88 @@
+#include "front_fixture.h"
+#include "server/action_table.h"
+#include "settings/identity.h"
+
+namespace hdb::server {
+namespace {
+
+class Dispatch : public Front {};
+
+const char* const kLine = "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy";
+
+TEST_F(Dispatch, RefusesUnknownActionsAndArgsThatAreNoObject) {
+    EXPECT_EQ(call(" nope'"),
+              "ToolError: halvenor_computer: unknown action \" nope'\". Valid: read_screen_text, "
+              "screenshot, list_windows, status, wait, notes, open_app, app_script, recipe, "
+              "image_edit, clean_up, software, click_text, click, type_text, press_keys, scroll, "
+              "drag, copy_text, windows, run_actions, settings, approve_action, run_command.");
+    EXPECT_EQ(call("click", "[1]"),
+              "ToolError: halvenor_computer click: args phải là một object, ví dụ {\"text\": "
+              "\"File\"}.");
+}
+
+TEST_F(Dispatch, BindingIsExactAlsoForActionsNotInThisBuild) {
+    const struct {
+        const char* action;
+        const char* args;
+        const char* expected;
+    } cases[] = {
+        {"click", R"({"x": 1})",
+         "ToolError: halvenor_computer click: thiếu tham số bắt buộc 'y'. Tham số dùng được: x, "
+         "y, button, clicks, modifiers."},
+        {"read_screen_text", R"({"read_after": true})",
+         "ToolError: halvenor_computer read_screen_text: không có tham số 'read_after'. Tham số "
+         "dùng được: region, monitor, contains, full."},
+        {"type_text", R"({"text": 5})",
+         "ToolError: Tham số 'text' không hợp lệ (5): phải là chuỗi chữ."},
+        {"scroll", R"({"amount": 1, "x": null})",
+         "ToolError: Thao tác 'scroll' chưa có trong bản Halvenor Deskbridge này, nên chưa làm "
+         "được gì. Hãy báo người dùng."},
+        {"status", R"({"verbose": 1})",
+         "ToolError: halvenor_computer status: không có tham số 'verbose'. Tham số dùng được: "
+         "không có."},
+        {"approve_action", "{}",
+         "ToolError: halvenor_computer approve_action: thiếu tham số bắt buộc 'code'. Tham số "
+         "dùng được: code."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(call(c.action, c.args), c.expected) << c.action << " " << c.args;
+    }
+}
+
+TEST_F(Dispatch, EveryActionOfTheTableAnswersWithoutPretending) {
+    ASSERT_EQ(_ACTIONS().size(), 24u);
+    for (const Action& a : _ACTIONS()) {
+        EXPECT_NO_THROW({
+            try {
+                halvenor_computer(a.name, nullptr);
+            } catch (const ToolError&) {
+            }
+        }) << a.name;
+    }
+}
+
+TEST_F(Dispatch, FirstStatusSuppressesTheConnectionLineForTheProcess) {
+    EXPECT_TRUE(call("status").starts_with(kLine));
+    EXPECT_EQ(call("notes"), "Chưa ghim thông tin nào.");
+}
+
+TEST_F(Dispatch, ARefusedFirstCallLeavesTheLineForTheNextResult) {
+    settings::set_stopped(true);
+    EXPECT_TRUE(call("notes").starts_with("ToolError: ĐÃ DỪNG KHẨN CẤP"));
+    settings::set_stopped(false);
+    EXPECT_EQ(call("notes", "null"), std::string(kLine) + "\nChưa ghim thông tin nào.");
+    EXPECT_EQ(call("notes", "{}"), "Chưa ghim thông tin nào.");
+}
+
+TEST_F(Dispatch, ConnectionLineShowsTheAskModeOfTheMoment) {
+    change([](settings::Settings& s) { s.away_mode = true; });
+    EXPECT_EQ(_connected_line(), "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi qua khung chat");
+    change([](settings::Settings& s) {
+        s.away_mode = false;
+        s.confirm_mode = "none";
+    });
+    EXPECT_EQ(_connected_line(), "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Không hỏi");
+}
+
+}  // namespace
+}  // namespace hdb::server

@@ -1,0 +1,87 @@
+#pragma once
+// Each test starts in an empty data folder of this test program, with the
+// default simulated desktop (natively), as the server of the client
+// "claude" that has not answered any call yet.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "json/parse.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "server/approvals.h"
+#include "server/front.h"
+#include "server/stop_gate.h"
+#include "settings/home.h"
+#include "settings/settings.h"
+#ifndef _WIN32
+#include "sim/scene.h"
+#endif
+
+namespace hdb::server {
+
+class Front : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const std::string home = [] {
+            std::string path = std::string(HDB_TEST_BINARY_DIR) + "/ut_front_home";
+            platform::set_env("HDB_HOME", path);
+            return path;
+        }();
+        ASSERT_EQ(settings::HOME_DIR(), home);
+        std::filesystem::remove_all(std::filesystem::u8path(home));
+        for (const char* name : {"HDB_CONFIRM", "HDB_ALLOWED_APPS", "HDB_MAX_WIDTH"}) {
+            platform::unset_env(name);
+        }
+        settings::ensure_home();
+#ifndef _WIN32
+        sim::reset_scene();
+#endif
+        _set_client("claude");
+        _reset_approvals();
+        _reset_announced();
+    }
+
+    static std::string read(const std::string& path) {
+        return platform::read_file(path).bytes;
+    }
+
+    // The texts of a call's result joined by line feeds, or its refusal.
+    static std::string call(const std::string& action, const char* args_json = nullptr) {
+        try {
+            std::optional<json::Value> args;
+            if (args_json)
+                args = json::parse(args_json);
+            Result result = halvenor_computer(action, args ? &*args : nullptr);
+            std::string out;
+            for (const Content& item : result) {
+                out += (out.empty() ? "" : "\n") + item.text;
+            }
+            return out;
+        } catch (const ToolError& e) {
+            return std::string("ToolError: ") + e.what();
+        }
+    }
+
+    static void change(const std::function<void(settings::Settings&)>& edit) {
+        settings::Settings s = settings::Settings::load();
+        edit(s);
+        s.save();
+    }
+
+    // The log lines without their time, as `{"action": ...`.
+    static std::vector<std::string> log_records() {
+        std::vector<std::string> out;
+        const std::string text = read(settings::LOG_FILE());
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find("\r\n", at);
+            std::string line = text.substr(at, end - at);
+            out.push_back("{" + line.substr(line.find("\"action\"")));
+            at = end + 2;
+        }
+        return out;
+    }
+};
+
+}  // namespace hdb::server

@@ -1,0 +1,116 @@
+#include "front_fixture.h"
+#include "server/settings_actions.h"
+#include "settings/modes.h"
+
+namespace hdb::server {
+namespace {
+
+class SettingsAction : public Front {
+  protected:
+#ifndef _WIN32
+    static void answer_dialog(int answer) {
+        sim::edit_scene([answer](sim::Scene& s) { s.dialog_answers.push_back(answer); });
+    }
+#endif
+};
+
+TEST_F(SettingsAction, ReportHasElevenLinesAndAnswersWhileStopped) {
+    settings::set_stopped(true);
+    change([](settings::Settings& s) {
+        s.connected_ais = std::vector<std::string>{"claude", "chatgpt"};
+        s.active_ai = "chatgpt";
+        s.allowed_apps = {"Excel", "Zalo"};
+    });
+    const std::string report = call("status");
+    EXPECT_EQ(report,
+              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy\n"
+              "Hệ điều hành: Windows\n"
+              "Kết nối: đang bật\n"
+              "AI đang làm việc: ChatGPT (AI này đang chờ)\n"
+              "Mức hỏi: Khi nguy hiểm\n"
+              "Ứng dụng được phép: Excel, Zalo\n"
+              "Tự chia màn hình với Claude: bật (Claude bên phải, 35% màn hình)\n"
+              "Chế độ hỏi: Hỏi trên máy\n"
+              "Giữ máy thức (điều khiển từ xa): tắt\n"
+              "Dừng khẩn cấp: ĐANG BẬT\n"
+              "Quyền quản trị: không");
+    EXPECT_EQ(call("settings"), report);
+    EXPECT_EQ(call("settings", R"({"ask": null})"), report);
+}
+
+TEST_F(SettingsAction, ChangesAreSavedLoggedAndListedInTheirOrder) {
+    EXPECT_EQ(call("settings", R"({"keep_awake": true})"),
+              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy\n"
+              "Đã đổi: giữ máy thức: bật.");
+    EXPECT_TRUE(settings::Settings::load().keep_awake);
+    EXPECT_EQ(log_records().back(),
+              R"({"action": "change_settings", "description": "giữ máy thức: bật"})");
+    EXPECT_EQ(call("settings", R"({"split_screen": false, "ask": "chat"})"),
+              "Đã đổi: chế độ hỏi: Hỏi qua khung chat, tự chia màn hình: tắt.");
+    const std::string widened = call("settings", R"({"ai_width_pct": 10, "ai_side": "left"})");
+    EXPECT_TRUE(widened.starts_with("Đã đổi: Claude bên trái, khung chat 20%.\n")) << widened;
+    EXPECT_EQ(settings::Settings::load().ai_width_pct, 20);
+}
+
+TEST_F(SettingsAction, StopWinsOverEveryOtherParameter) {
+    EXPECT_EQ(call("settings", R"({"stop": true, "ask": "none", "open_panel": true})"),
+              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy\n"
+              "Đã DỪNG: Claude không điều khiển máy nữa. Để cho phép lại, mở Halvenor "
+              "Deskbridge và bấm \"Cho phép hoạt động\" (gọi action settings với args "
+              "{\"open_panel\": true} để mở giúp).");
+    EXPECT_TRUE(settings::is_stopped());
+    EXPECT_EQ(settings::Settings::load().confirm_mode, "risky");
+    EXPECT_TRUE(call("settings", R"({"keep_awake": true})").starts_with("ToolError: ĐÃ DỪNG"));
+    EXPECT_EQ(log_records().back(), R"({"action": "stop_control", "description": "Dừng khẩn )"
+                                    R"(cấp theo yêu cầu trong khung chat"})");
+}
+
+TEST_F(SettingsAction, AskingLessNeedsConsentInTheChatFromChatMode) {
+    change([](settings::Settings& s) { s.away_mode = true; });
+    const std::string asked = call("settings", R"({"ask": "none"})");
+    ASSERT_TRUE(
+        asked.starts_with("ToolError: CẦN NGƯỜI DÙNG CHO PHÉP: đổi chế độ hỏi sang "
+                          "'Không hỏi'."))
+        << asked;
+    EXPECT_TRUE(settings::Settings::load().away_mode);
+    const size_t at = asked.find("\"code\": \"") + 9;
+    const std::string code = asked.substr(at, 6);
+    EXPECT_EQ(call("approve_action", ("{\"code\": \"" + code + "\"}").c_str()),
+              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi qua khung chat\n"
+              "Đã ghi nhận người dùng đồng ý. Làm lại đúng thao tác đó ngay.");
+    EXPECT_EQ(call("settings", R"({"ask": "none"})"), "Đã đổi: chế độ hỏi: Không hỏi.");
+    EXPECT_EQ(settings::ask_mode(settings::Settings::load()), "none");
+}
+
+#ifndef _WIN32
+TEST_F(SettingsAction, AskingLessNeedsYesOnTheComputerFromPcMode) {
+    answer_dialog(7);
+    EXPECT_EQ(call("settings", R"({"ask": "none", "keep_awake": true})"),
+              "ToolError: Người dùng không đồng ý bớt hỏi. Giữ nguyên chế độ.");
+    EXPECT_FALSE(settings::Settings::load().keep_awake);
+    EXPECT_EQ(log_records().back(), R"({"action": "change_settings", "description": "đổi chế )"
+                                    R"(độ hỏi sang 'Không hỏi'", "result": "denied"})");
+    change([](settings::Settings& s) { s.confirm_mode = "all"; });
+    answer_dialog(6);
+    EXPECT_EQ(call("settings", R"({"every_action": false})"),
+              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy\n"
+              "Đã đổi: chế độ hỏi: Hỏi trên máy.");
+    EXPECT_EQ(settings::Settings::load().confirm_mode, "risky");
+}
+#endif
+
+TEST_F(SettingsAction, NoConsentWhereNothingIsAskedLess) {
+    change([](settings::Settings& s) { s.confirm_mode = "none"; });
+    EXPECT_EQ(call("settings", R"({"every_action": true})"),
+              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Không hỏi\n"
+              "Đã đổi: chế độ hỏi: Không hỏi.");
+    EXPECT_EQ(settings::Settings::load().confirm_mode, "none");
+}
+
+TEST_F(SettingsAction, AdminHintOnlyWithoutAdministratorRights) {
+    EXPECT_FALSE(_elevated());
+    EXPECT_TRUE(_admin_hint().starts_with("Nếu phần mềm này chạy quyền quản trị"));
+}
+
+}  // namespace
+}  // namespace hdb::server
