@@ -1,40 +1,57 @@
-// A short session with a real MCP client: handshake, tool listing and a few
-// harmless calls chosen from what the server lists. Prints each step.
+// A short session with a real MCP client: handshake, tool listing and the
+// calls of a short session with the server's tool. Prints each step.
 // Usage: node demo.mjs PROGRAM (HDB_INTEROP_WRAPPER may name a runner).
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { serverCommand } from './server_command.mjs';
 
-// Actions that only report and change nothing, in the order to try them.
-const readOnlyActions = ['status', 'list_windows'];
+// The session with halvenor_computer: the report, a pinned note written and
+// read back, the settings report, a call refused by its arguments, the
+// emergency stop and a call it refuses, and the report once more.
+const session = [
+  { action: 'status' },
+  { action: 'notes', args: { add: 'Tên tôi là An, trả lời bằng tiếng Việt' } },
+  { action: 'notes' },
+  { action: 'settings', args: {} },
+  { action: 'click', args: { x: 10 } },
+  { action: 'settings', args: { stop: true } },
+  { action: 'notes' },
+  { action: 'status' },
+];
 
 function show(label, value) {
   console.log(`\n== ${label}`);
   console.log(typeof value === 'string' ? value : JSON.stringify(value, null, 2));
 }
 
-function contentSummary(result) {
-  return {
-    isError: result.isError ?? false,
-    content: (result.content ?? []).map((c) =>
-      c.type === 'image' ? `[image ${c.mimeType}, ${Buffer.from(c.data, 'base64').length} bytes]` : c.text ?? c),
-  };
+// A call's result as the AI reads it: each item on its own lines.
+function showResult(label, result) {
+  console.log(`\n== ${label}${result.isError ? '  -> error result' : ''}`);
+  for (const c of result.content ?? []) {
+    console.log(c.type === 'image' ? `[image ${c.mimeType}, ${Buffer.from(c.data, 'base64').length} bytes]` : c.text ?? c);
+  }
 }
 
-// The calls to make with a tool: its read-only actions when it takes an
-// `action`, one call without arguments when it needs none, else nothing.
+// The calls to make with a tool: the session for the tool that takes an
+// `action`, one call without arguments for a read-only tool that needs none.
 function plannedCalls(tool) {
   const schema = tool.inputSchema ?? {};
   const actions = schema.properties?.action?.enum;
-  if (Array.isArray(actions)) {
-    return readOnlyActions.filter((a) => actions.includes(a)).map((action) => ({ action }));
-  }
+  if (Array.isArray(actions)) return session.filter((call) => actions.includes(call.action));
   if ((schema.required ?? []).length === 0 && tool.annotations?.readOnlyHint === true) return [{}];
   return [];
 }
 
+// A data folder of the demo's own, so that its note and its stop touch
+// nothing of the user's; a Windows program under Wine sees / as drive Z:.
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-demo-'));
+const serverHome = process.env.HDB_INTEROP_WRAPPER ? 'Z:' + home.replaceAll('/', '\\') : home;
+
 const program = process.argv[2];
-const transport = new StdioClientTransport({ ...serverCommand(program), env: { ...process.env }, stderr: 'inherit' });
+const transport = new StdioClientTransport({ ...serverCommand(program), env: { ...process.env, HDB_HOME: serverHome }, stderr: 'inherit' });
 const client = new Client({ name: 'hdb-demo', version: '1.0.0' });
 try {
   await client.connect(transport);
@@ -49,11 +66,12 @@ try {
   show('tools/list', tools);
   for (const tool of tools) {
     for (const args of plannedCalls(tool)) {
-      show(`tools/call ${tool.name} ${JSON.stringify(args)}`, contentSummary(await client.callTool({ name: tool.name, arguments: args })));
+      showResult(`tools/call ${tool.name} ${JSON.stringify(args)}`, await client.callTool({ name: tool.name, arguments: args }));
     }
   }
   await client.ping();
   show('ping', 'answered');
 } finally {
   await client.close();
+  fs.rmSync(home, { recursive: true, force: true });
 }
