@@ -1,115 +1,18 @@
 // Round trip of one tools/call of a trivial tool over stdio pipes: our echo
 // server against the same tool served by the TypeScript SDK, side by side.
 // Each reports the median round trip in microseconds (counter median_us).
-#include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "stdio_round_trip.h"
 
 namespace {
 
+using hdb::bench::bin_dir;
+using hdb::bench::round_trips;
 namespace fs = std::filesystem;
-
-// A child process spoken to line by line over its standard input and output.
-class LineChild {
-  public:
-    explicit LineChild(const std::vector<std::string>& argv) {
-        int to_child[2];
-        int from_child[2];
-        if (pipe(to_child) != 0 || pipe(from_child) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(to_child[0], 0);
-            dup2(from_child[1], 1);
-            close(to_child[1]);
-            close(from_child[0]);
-            std::vector<char*> args;
-            for (const auto& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        close(to_child[0]);
-        close(from_child[1]);
-        to_ = to_child[1];
-        from_ = fdopen(from_child[0], "r");
-    }
-    ~LineChild() {
-        if (to_ >= 0)
-            close(to_);
-        if (from_)
-            fclose(from_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    LineChild(const LineChild&) = delete;
-    LineChild& operator=(const LineChild&) = delete;
-
-    bool send(const std::string& line) {
-        const std::string data = line + "\n";
-        return write(to_, data.data(), data.size()) == static_cast<ssize_t>(data.size());
-    }
-    // The next line; empty when the child closed its output.
-    std::string receive() {
-        std::string line;
-        for (int c; (c = fgetc(from_)) != EOF && c != '\n';)
-            line.push_back(static_cast<char>(c));
-        return line;
-    }
-    std::string request(const std::string& line) { return send(line) ? receive() : std::string(); }
-    bool started() const { return pid_ > 0 && from_; }
-
-  private:
-    pid_t pid_ = -1;
-    int to_ = -1;
-    FILE* from_ = nullptr;
-};
-
-fs::path bin_dir() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
 
 const char* const call_line =
     R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"echo","arguments":{"text":"Xin chào"}}})";
 
 const char* const echoed = "Bạn đã gửi: Xin chào";
-
-void round_trips(benchmark::State& state, const std::vector<std::string>& argv,
-                 const std::string& line, const std::string& expected) {
-    LineChild child(argv);
-    const std::string init = child.request(
-        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})");
-    if (!child.started() || init.find("\"result\"") == std::string::npos) {
-        state.SkipWithError("the server did not start");
-        return;
-    }
-    child.send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::string answer = child.request(line);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
-        if (answer.find(expected) == std::string::npos) {
-            state.SkipWithError(("unexpected answer: " + answer).c_str());
-            return;
-        }
-    }
-    std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-}
 
 void BM_ToolCallRoundTrip_Ours(benchmark::State& state) {
     round_trips(state, {(bin_dir() / "hdb_interop_echo_server").string()}, call_line, echoed);
