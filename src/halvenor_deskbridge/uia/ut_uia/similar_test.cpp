@@ -5,9 +5,68 @@
 namespace hdb::uia {
 namespace {
 
+using ocr::Box;
+
 TEST(Norm, KeepsPunctuationAndDropsAccents) {
     EXPECT_EQ(_norm("  Đường   dẫn\tTệp "), "duong dan tep");
     EXPECT_EQ(_norm("Lưu..."), "luu...");
+    EXPECT_EQ(_norm("Mục 2: Xoá (F8)"), "muc 2: xoa (f8)");
+    EXPECT_EQ(_norm(""), "");
+    EXPECT_EQ(_norm(" \t\n "), "");
+}
+
+struct SimilarCase {
+    const char* a;
+    const char* b;
+    double ratio;
+};
+
+class Similar : public testing::TestWithParam<SimilarCase> {};
+
+TEST_P(Similar, RatioOfTheKeys) {
+    const auto& c = GetParam();
+    EXPECT_DOUBLE_EQ(similar(c.a, c.b), c.ratio) << c.a << " / " << c.b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, Similar,
+                         testing::Values(SimilarCase{"", "", 1.0}, SimilarCase{"abc", "", 0.0},
+                                         SimilarCase{"", "abc", 0.0}, SimilarCase{"Mở", "mo", 1.0},
+                                         SimilarCase{"abcd", "bcde", 0.75},
+                                         SimilarCase{"Lưu tệp", "Luu tep", 1.0},
+                                         SimilarCase{"File Edit View", "File Edit", 18.0 / 23}));
+
+TEST(Similar, PopularCharactersOfALongSecondTextOnlyExtendABlock) {
+    // 200 'a's make 'a' popular in the second text: no block is seeded with
+    // it; the empty block at the start grows over equal characters only
+    // while they run from the start.
+    const std::string many(200, 'a');
+    EXPECT_DOUBLE_EQ(similar("a", many), 2.0 / 201);
+    EXPECT_DOUBLE_EQ(similar("b" + many, "c" + many), 0.0);
+}
+
+TEST(Rectangles, IntersectionAndArea) {
+    const Box a("", 0, 0, 10, 10);
+    EXPECT_DOUBLE_EQ(_inter(a, Box("", 10, 0, 5, 5)), 0.0);  // touching edges
+    EXPECT_DOUBLE_EQ(_inter(a, a), 100.0);
+    EXPECT_DOUBLE_EQ(_inter(a, Box("", 5, 5, 10, 10)), 25.0);
+    EXPECT_DOUBLE_EQ(_inter(a, Box("", 50, 50, 1, 1)), 0.0);
+    EXPECT_DOUBLE_EQ(_area(Box("", 0, 0, 0, 30)), 1.0);
+    EXPECT_DOUBLE_EQ(_area(Box("", 0, 0, 4, 5)), 20.0);
+}
+
+TEST(Dedupe, SmallerOfTwoEqualLabelsOverOnePlaceSurvives) {
+    const Box big("OK", 0, 0, 40, 20);
+    const Box small("OK", 0, 0, 20, 10);
+    EXPECT_EQ(_dedupe({big, small}), (std::vector<Box>{small}));
+    const Box other_case("Ok", 0, 0, 40, 20);
+    EXPECT_EQ(_dedupe({other_case, small}), (std::vector<Box>{small, other_case}));
+    const Box first("OK", 0, 0, 20, 10);
+    const Box second("OK", 1, 0, 20, 10);
+    const auto one = _dedupe({first, second});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], first);
+    const Box apart("OK", 100, 0, 20, 10);
+    EXPECT_EQ(_dedupe({apart, small}), (std::vector<Box>{apart, small}));
 }
 
 }  // namespace
