@@ -12,8 +12,8 @@ namespace hdb::server {
 
 struct FolderView {
     // nullopt when not found, "" for a place that is no drive or network path.
-    std::optional<std::string> folder;
-    std::string kind;  // "explorer", "save", "open" or "" (none of these)
+    std::optional<std::string> folder{};
+    std::string kind{};  // "explorer", "save", "open" or "" (none of these)
     bool operator==(const FolderView&) const = default;
 };
 
@@ -25,8 +25,8 @@ FolderView _current_folder();
 std::optional<std::string> _active_doc_folder();
 
 struct PopupFolder {
-    bool is_exp = false;                // the point lies on a window of the shell
-    std::optional<std::string> folder;  // what the frontmost File Explorer shows
+    bool is_exp = false;                  // the point lies on a window of the shell
+    std::optional<std::string> folder{};  // what the frontmost File Explorer shows
     bool operator==(const PopupFolder&) const = default;
 };
 

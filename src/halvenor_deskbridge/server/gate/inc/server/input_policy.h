@@ -15,11 +15,13 @@ namespace hdb::server {
 
 // What is about to reach the computer. Empty members mean "none".
 struct Input {
-    std::string text;                      // text to be typed
-    std::vector<std::string> keys;         // key names of one chord
-    std::optional<platform::Point> point;  // screen point of a click or drag
-    std::string label;                     // name of the thing clicked, when known
-    std::string action;                    // "drag" for a drag
+    // Every member has an initializer, so that designated initializers may
+    // leave any of them out.
+    std::string text{};                      // text to be typed
+    std::vector<std::string> keys{};         // key names of one chord
+    std::optional<platform::Point> point{};  // screen point of a click or drag
+    std::string label{};                     // name of the thing clicked, when known
+    std::string action{};                    // "drag" for a drag
 };
 
 // Seconds an installer's windows may be operated after it was started.

@@ -1,0 +1,99 @@
+#pragma once
+// Every gate test starts from an empty data folder of its own, this
+// process serving "claude", and none of the gate's memory
+// (codes, approvals, installer allowances, focus flag) from earlier tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/parse.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "server/gate.h"
+#include "settings/home.h"
+#include "settings/settings.h"
+#include "text/trim.h"
+#ifndef _WIN32
+#include "sim/journal.h"
+#include "sim/scene.h"
+#endif
+
+namespace hdb::server {
+
+class GateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const std::string home = [] {
+            std::string path = std::string(HDB_TEST_BINARY_DIR) + "/ut_gate_home";
+            platform::set_env("HDB_HOME", path);
+            return path;
+        }();
+        ASSERT_EQ(settings::HOME_DIR(), home);
+        std::filesystem::remove_all(std::filesystem::u8path(home));
+        settings::ensure_home();
+        for (const char* name : {"HDB_CONFIRM", "HDB_ALLOWED_APPS", "HDB_MAX_WIDTH"}) {
+            platform::unset_env(name);
+        }
+        _set_client("claude");
+        _reset_approvals();
+        _reset_installers();
+        _mark_focus_ok();
+#ifndef _WIN32
+        sim::reset_scene();
+        sim::clear_journal();
+#endif
+    }
+
+    // The defaults with `change` applied, saved as settings.json.
+    template <typename Change>
+    void set_settings(Change change) {
+        settings::Settings s = settings::Settings::defaults();
+        change(s);
+        s.save();
+    }
+
+    // The action log's records, oldest first.
+    static std::vector<json::Object> records() {
+        std::vector<json::Object> out;
+        const std::string bytes = platform::read_file(settings::LOG_FILE()).bytes;
+        size_t start = 0;
+        while (start < bytes.size()) {
+            const size_t end = bytes.find("\r\n", start);
+            out.push_back(json::parse(bytes.substr(start, end - start)).as_object());
+            start = end == std::string::npos ? bytes.size() : end + 2;
+        }
+        return out;
+    }
+
+    // The record's text member, "" when absent.
+    static std::string member(const json::Object& record, std::string_view key) {
+        const json::Value* v = record.find(key);
+        return v != nullptr && v->is_string() ? v->as_string() : "";
+    }
+
+    // The message of the ToolError that `body` raises, "" when it raises none.
+    template <typename Body>
+    static std::string refusal(Body body) {
+        try {
+            body();
+        } catch (const mcp::ToolError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    // Timing rules run on a manual clock. Not for tests that query UI
+    // Automation, whose worker waits its time-out on the clock in force.
+    void use_manual_clock() {
+        manual_.emplace(clock_);
+    }
+
+    platform::ManualClock clock_;
+    std::optional<platform::ScopedClock> manual_;
+};
+
+}  // namespace hdb::server

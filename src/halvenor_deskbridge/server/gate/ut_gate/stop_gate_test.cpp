@@ -1,0 +1,132 @@
+#include "gate_fixture.h"
+
+namespace hdb::server {
+namespace {
+
+const std::string kDisconnected =
+    "Halvenor Deskbridge ĐÃ NGẮT KẾT NỐI: người dùng đã bấm Gỡ kết nối nên Claude không được "
+    "điều khiển máy nữa. Hãy báo người dùng; muốn dùng lại thì mở Halvenor Deskbridge và bấm "
+    "Kết nối ngay.";
+
+std::string other_ai(const std::string& working, const std::string& waiting) {
+    return "AI KHÁC ĐANG LÀM VIỆC: người dùng đã chọn " + working + " làm việc trên máy này, nên " +
+           waiting +
+           " đang chờ và chưa được điều khiển máy. Hãy báo người dùng; muốn dùng AI này thì mở "
+           "Halvenor Deskbridge › Tổng quan và bấm \"Dùng AI này\".";
+}
+
+std::string stopped() {
+    return "ĐÃ DỪNG KHẨN CẤP: file " + settings::STOP_FILE() +
+           " đang tồn tại. Người dùng cần xoá file này để Claude tiếp tục điều khiển máy.";
+}
+
+class ClientName : public ::testing::Test {
+  protected:
+    void TearDown() override { platform::unset_env("HDB_CLIENT"); }
+};
+
+TEST_F(ClientName, CommandLineThenEnvironmentThenClaude) {
+    struct Case {
+        std::vector<std::string> argv;
+        const char* env;  // nullptr: HDB_CLIENT unset
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"--client", "Antigravity"}, nullptr, "antigravity"},
+        {{"--client=ChatGPT"}, nullptr, "chatgpt"},
+        {{"--client="}, "gemini", "claude"},
+        {{"--client=a=b"}, nullptr, "a=b"},
+        {{"--client", "  "}, nullptr, "claude"},
+        {{"--client", "--no-elevate"}, nullptr, "--no-elevate"},
+        {{"--client"}, "  Gemini ", "gemini"},
+        {{"--client"}, nullptr, "claude"},
+        {{"--client", "chatgpt"}, "gemini", "chatgpt"},
+        {{"--client=gemini", "--client", "chatgpt"}, nullptr, "gemini"},
+        {{"--CLIENT", "chatgpt"}, nullptr, "claude"},
+        {{"x", "--client", "Mine"}, nullptr, "mine"},
+        {{}, "", "claude"},
+    };
+    for (const Case& c : cases) {
+        if (c.env != nullptr) {
+            platform::set_env("HDB_CLIENT", c.env);
+        } else {
+            platform::unset_env("HDB_CLIENT");
+        }
+        EXPECT_EQ(_client_name(c.argv), c.expected) << testing::PrintToString(c.argv);
+    }
+}
+
+TEST(AiName, KnownKeysByNameOthersUnchanged) {
+    EXPECT_EQ(_ai_name("claude"), "Claude");
+    EXPECT_EQ(_ai_name("chatgpt"), "ChatGPT");
+    EXPECT_EQ(_ai_name("antigravity"), "Antigravity");
+    EXPECT_EQ(_ai_name("gemini"), "Gemini");
+    EXPECT_EQ(_ai_name("Claude"), "Claude");
+    EXPECT_EQ(_ai_name("mine"), "mine");
+}
+
+using StopGate = GateTest;
+
+TEST_F(StopGate, PassesWithNoMarkerAndNoOtherAi) {
+    EXPECT_EQ(refusal(_check_stop), "");
+}
+
+TEST_F(StopGate, DisconnectWinsOverStopAndOtherAi) {
+    set_settings([](settings::Settings& s) {
+        s.connected_ais = std::vector<std::string>{"claude", "chatgpt"};
+        s.active_ai = "chatgpt";
+    });
+    settings::set_stopped(true);
+    ASSERT_TRUE(platform::write_file(settings::disconnect_file("claude"), ""));
+    EXPECT_EQ(refusal(_check_stop), kDisconnected);
+    platform::remove_file(settings::disconnect_file("claude"));
+    EXPECT_EQ(refusal(_check_stop), other_ai("ChatGPT", "Claude"));
+    set_settings([](settings::Settings&) {});
+    EXPECT_EQ(refusal(_check_stop), stopped());
+}
+
+TEST_F(StopGate, EachClientObeysItsOwnDisconnectMarker) {
+    ASSERT_TRUE(platform::write_file(settings::disconnect_file("chatgpt"), ""));
+    EXPECT_EQ(refusal(_check_stop), "");
+    _set_client("chatgpt");
+    EXPECT_EQ(DISCONNECT_FILE(), settings::disconnect_file("chatgpt"));
+    EXPECT_EQ(refusal(_check_stop), kDisconnected) << "the text says Claude for every client";
+    _set_client("mine");
+    EXPECT_EQ(DISCONNECT_FILE(), settings::HOME_DIR() + "/DISCONNECTED-mine");
+}
+
+TEST_F(StopGate, OnlyTheWorkingAiPasses) {
+    set_settings([](settings::Settings& s) {
+        s.connected_ais = std::vector<std::string>{"claude", "chatgpt"};
+        s.active_ai = "chatgpt";
+    });
+    EXPECT_EQ(refusal(_check_stop), other_ai("ChatGPT", "Claude"));
+    _set_client("chatgpt");
+    EXPECT_EQ(refusal(_check_stop), "");
+}
+
+TEST_F(StopGate, AChoiceOfAClientNotConnectedHoldsNobodyBack) {
+    set_settings([](settings::Settings& s) {
+        s.connected_ais = std::vector<std::string>{"claude"};
+        s.active_ai = "chatgpt";
+    });
+    EXPECT_EQ(refusal(_check_stop), "");
+}
+
+TEST_F(StopGate, AppliesAMarkerMadeBetweenTwoChecks) {
+    EXPECT_EQ(refusal(_check_stop), "");
+    settings::set_stopped(true);
+    EXPECT_EQ(refusal(_check_stop), stopped());
+    settings::set_stopped(false);
+    EXPECT_EQ(refusal(_check_stop), "");
+}
+
+TEST_F(StopGate, TheGuardOnAStoppedServerAsksNobodyAndLogsNothing) {
+    settings::set_stopped(true);
+    set_settings([](settings::Settings& s) { s.confirm_mode = "all"; });
+    EXPECT_EQ(refusal([] { _guard("click", "Bấm", {.deletes = true}); }), stopped());
+    EXPECT_TRUE(records().empty());
+}
+
+}  // namespace
+}  // namespace hdb::server
