@@ -23,16 +23,24 @@ void Session::run() {
 void Session::take_turns() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        state_changed_.wait(lock, [this] {
-            return (!calls_.empty() && !executing_) || (!reading_ && !input_ended_) ||
-                   (input_ended_ && calls_.empty());
-        });
-        if (!calls_.empty() && !executing_) {
-            execute_queued(lock);
-        } else if (!reading_ && !input_ended_) {
+        const auto now = Clock::now();
+        if (!reading_ && !input_ended_) {
             read_lines(lock);
-        } else {
+        } else if (call_pauses_reading_ && now - call_started_ >= takeover_delay) {
+            // A long call: answer the other requests meanwhile.
+            call_pauses_reading_ = false;
+            read_lines(lock);
+        } else if (input_ended_ && calls_.empty() && !executing_) {
             return;
+        } else if (call_pauses_reading_) {
+            state_changed_.wait_until(lock, call_started_ + takeover_delay);
+        } else if (now - call_started_ < keep_watching) {
+            // Calls start without waking this thread, so look now and then.
+            state_changed_.wait_for(lock, takeover_delay);
+        } else {
+            dozing_ = true;
+            state_changed_.wait(lock);
+            dozing_ = false;
         }
     }
 }
@@ -59,12 +67,8 @@ void Session::read_lines(std::unique_lock<std::mutex>& lock) {
         if (!queued)
             continue;
         lock.lock();
-        if (!executing_) {
-            // Run the call on this thread; the other one takes over reading.
-            reading_ = false;
-            state_changed_.notify_all();
-            return;
-        }
+        if (!executing_ && !execute_queued(lock))
+            return;  // the other thread took over reading during a long call
         lock.unlock();
     }
     lock.lock();
@@ -73,9 +77,14 @@ void Session::read_lines(std::unique_lock<std::mutex>& lock) {
     state_changed_.notify_all();
 }
 
-// Entered and left with the lock held; runs each call without it.
-void Session::execute_queued(std::unique_lock<std::mutex>& lock) {
+// Entered and left with the lock held; runs each call without it. Whether
+// this thread still holds the reading role.
+bool Session::execute_queued(std::unique_lock<std::mutex>& lock) {
     executing_ = true;
+    call_pauses_reading_ = true;
+    call_started_ = Clock::now();
+    if (dozing_)
+        state_changed_.notify_all();
     while (!calls_.empty()) {
         Call call = std::move(calls_.front());
         calls_.pop_front();
@@ -84,7 +93,11 @@ void Session::execute_queued(std::unique_lock<std::mutex>& lock) {
         lock.lock();
     }
     executing_ = false;
-    state_changed_.notify_all();
+    const bool still_reading = call_pauses_reading_;
+    call_pauses_reading_ = false;
+    if (!still_reading)
+        state_changed_.notify_all();
+    return still_reading;
 }
 
 bool Session::handle_line(const std::string& line) {

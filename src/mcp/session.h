@@ -2,8 +2,10 @@
 // One run of the message loop. Two threads take turns at two roles: the
 // reader answers requests at once and queues tool calls; the executor runs
 // the queued calls one at a time in arrival order. A reader that queues a
-// call while no call runs becomes the executor itself and hands reading to
-// the other thread, so a call starts without waiting for a thread to wake.
+// call while none runs runs it itself, so a quick call costs no thread
+// switch; when the call lasts longer than a moment the other thread takes
+// over reading, so that pings and listings are still answered.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <iosfwd>
@@ -32,9 +34,16 @@ class Session {
         json::Value arguments;
     };
 
+    using Clock = std::chrono::steady_clock;
+    // How long a call may keep the reader busy before the other thread reads.
+    static constexpr auto takeover_delay = std::chrono::milliseconds(100);
+    // How long after a call the other thread keeps looking for long calls
+    // before it sleeps until woken.
+    static constexpr auto keep_watching = std::chrono::seconds(10);
+
     void take_turns();
     void read_lines(std::unique_lock<std::mutex>& lock);
-    void execute_queued(std::unique_lock<std::mutex>& lock);
+    bool execute_queued(std::unique_lock<std::mutex>& lock);
 
     // Whether the line queued a tool call.
     bool handle_line(const std::string& line);
@@ -56,9 +65,12 @@ class Session {
     std::mutex mutex_;
     std::condition_variable state_changed_;
     std::deque<Call> calls_;
-    std::set<std::string> cancelled_;  // request ids as compact JSON
-    bool reading_ = false;
-    bool executing_ = false;
+    std::set<std::string> cancelled_;   // request ids as compact JSON
+    bool reading_ = false;              // one thread holds the reading role
+    bool executing_ = false;            // a call runs
+    bool call_pauses_reading_ = false;  // on the thread that holds the reading role
+    Clock::time_point call_started_;
+    bool dozing_ = false;  // the other thread sleeps until woken
     bool input_ended_ = false;
 };
 
