@@ -8,7 +8,10 @@
 
 #include "server/approvals.h"
 #include "server/batch.h"
+#include "server/find_text.h"
 #include "server/notes.h"
+#include "server/read_screen_text.h"
+#include "server/screenshot.h"
 #include "server/settings_actions.h"
 
 namespace hdb::server {
@@ -189,11 +192,11 @@ std::string _not_in_build(std::string_view action) {
 
 const std::vector<Action>& _ACTIONS() {
     static const std::vector<Action> table = {
-        action("read_screen_text", "read_screen_text", kNotBuilt, false),
-        action("screenshot", "screenshot", kNotBuilt, false),
+        action("read_screen_text", "read_screen_text", read_screen_text_action, false),
+        action("screenshot", "screenshot", screenshot_action, false),
         action("list_windows", "list_windows", kNotBuilt, false),
         action("status", "status", status, false),
-        action("wait", "wait", kNotBuilt, false),
+        action("wait", "wait", wait_action, false),
         action("notes", "notes", notes_entry, false),
         action("open_app", "open_app", kNotBuilt, true),
         action("app_script", "app_script", kNotBuilt, true),
@@ -201,7 +204,7 @@ const std::vector<Action>& _ACTIONS() {
         action("image_edit", "image_edit", kNotBuilt, false),
         action("clean_up", "clean_up", kNotBuilt, false),
         action("software", "software", kNotBuilt, false),
-        action("click_text", "click_text", kNotBuilt, true),
+        action("click_text", "click_text", click_text_action, true),
         action("click", "click", kNotBuilt, true),
         action("type_text", "type_text", kNotBuilt, true),
         action("press_keys", "press_keys", kNotBuilt, true),
@@ -219,15 +222,15 @@ const std::vector<Action>& _ACTIONS() {
 
 const std::vector<Handler>& _BATCH_ACTIONS() {
     static const std::vector<Handler> steps = {
-        handler("click_text", "click_text", kNotBuilt),
+        handler("click_text", "click_text", click_text_action),
         handler("click", "click", kNotBuilt),
         handler("type_text", "type_text", kNotBuilt),
         handler("press_keys", "press_keys", kNotBuilt),
         handler("scroll", "scroll", kNotBuilt),
         handler("move_mouse", "move_mouse", kNotBuilt),
         handler("drag", "drag", kNotBuilt),
-        handler("wait", "wait", kNotBuilt),
-        handler("wait_for_text", "wait_for_text", kNotBuilt),
+        handler("wait", "wait", wait_action),
+        handler("wait_for_text", "wait_for_text", wait_for_text_action),
         handler("focus_window", "focus_window", kNotBuilt),
         handler("copy_text", "copy_text", kNotBuilt),
         handler("arrange_side_by_side", "arrange_side_by_side", kNotBuilt),

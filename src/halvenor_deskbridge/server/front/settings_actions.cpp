@@ -128,7 +128,8 @@ std::string change_settings(const SettingsChange& c) {
     _log("change_settings", {{"description", joined}});
     std::string answer = "Đã đổi: " + joined + ".";
     if (c.split_screen == true || c.ai_side || c.ai_width_pct) {
-        answer += "\n" + layout::arrange();
+        answer += '\n';
+        answer += layout::arrange();
     }
     return answer;
 }

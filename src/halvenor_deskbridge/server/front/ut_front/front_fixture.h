@@ -77,7 +77,9 @@ class Front : public ::testing::Test {
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find("\r\n", at);
             std::string line = text.substr(at, end - at);
-            out.push_back("{" + line.substr(line.find("\"action\"")));
+            std::string record(1, '{');
+            record.append(line, line.find("\"action\""));
+            out.push_back(std::move(record));
             at = end + 2;
         }
         return out;

@@ -33,7 +33,9 @@ TEST_F(SettingsAction, ReportHasElevenLinesAndAnswersWhileStopped) {
               "Chế độ hỏi: Hỏi trên máy\n"
               "Giữ máy thức (điều khiển từ xa): tắt\n"
               "Dừng khẩn cấp: ĐANG BẬT\n"
-              "Quyền quản trị: không");
+              "Quyền quản trị: " +
+                  std::string(_elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)"
+                                          : "không"));
     EXPECT_EQ(call("settings"), report);
     EXPECT_EQ(call("settings", R"({"ask": null})"), report);
 }
@@ -107,9 +109,18 @@ TEST_F(SettingsAction, NoConsentWhereNothingIsAskedLess) {
     EXPECT_EQ(settings::Settings::load().confirm_mode, "none");
 }
 
+// Wine runs programs with administrator rights; the simulated desktop can
+// run this process either way.
 TEST_F(SettingsAction, AdminHintOnlyWithoutAdministratorRights) {
-    EXPECT_FALSE(_elevated());
+    EXPECT_EQ(_admin_hint().empty(), _elevated());
+#ifndef _WIN32
     EXPECT_TRUE(_admin_hint().starts_with("Nếu phần mềm này chạy quyền quản trị"));
+    sim::edit_scene([](sim::Scene& s) { s.self_elevated = true; });
+    EXPECT_TRUE(_elevated());
+    EXPECT_EQ(_admin_hint(), "");
+    EXPECT_TRUE(safety_status().ends_with(
+        "Quyền quản trị: có (điều khiển được phần mềm chạy quyền quản trị)"));
+#endif
 }
 
 }  // namespace
