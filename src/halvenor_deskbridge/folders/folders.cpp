@@ -2,6 +2,7 @@
 
 #include "expand.h"
 #include "normalise.h"
+#include "platform/paths.h"
 #include "text/regex.h"
 #include "text/trim.h"
 #include "text/unicode.h"
@@ -77,27 +78,73 @@ std::string norm_path(std::string_view p) {
     return normalised(trimmed_and_expanded(p));
 }
 
-std::optional<std::string_view> mode_for(std::string_view path,
-                                         const std::vector<FolderRule>& rules) {
-    const std::string target = norm_path(path);
+namespace {
+
+// The mode of the longest rule that covers `target` (the first of equal
+// length); `key` gives each path its comparison key, nullopt for a rule path
+// that covers nothing.
+template <typename Key>
+std::optional<std::string_view> covering_mode(const std::string& target,
+                                              const std::vector<FolderRule>& rules, Key key) {
     std::optional<std::string_view> best;
     size_t best_length = 0;
     for (const auto& rule : rules) {
-        const std::string expanded = trimmed_and_expanded(rule.path);
-        if (expanded.empty()) {
-            continue;  // a blank or quotes-only path covers nothing
+        const std::optional<std::string> root = key(rule.path);
+        if (!root) {
+            continue;
         }
-        const std::string root = normalised(expanded);
-        const char separator = _is_posix(root) ? '/' : '\\';
-        const std::string base = root.back() == separator ? root : root + separator;
-        const bool covers = target == root || target.starts_with(base);
-        const size_t length = text::length(root);
+        const char separator = _is_posix(*root) ? '/' : '\\';
+        const std::string base = root->back() == separator ? *root : *root + separator;
+        const bool covers = target == *root || target.starts_with(base);
+        const size_t length = text::length(*root);
         if (covers && (!best || length > best_length)) {
             best = rule.mode == WRITE ? WRITE : READ;
             best_length = length;
         }
     }
     return best;
+}
+
+std::optional<std::string> written_key(std::string_view p) {
+    const std::string expanded = trimmed_and_expanded(p);
+    if (expanded.empty()) {
+        return std::nullopt;  // a blank or quotes-only path covers nothing
+    }
+    return normalised(expanded);
+}
+
+// The key of what the path names on the file system: links, junctions,
+// short names, trailing dots and mapped drives resolved; nothing for a
+// device or object-namespace path.
+std::optional<std::string> resolved_key(std::string_view p) {
+    std::string expanded = trimmed_and_expanded(p);
+    if (expanded.empty()) {
+        return std::nullopt;
+    }
+    if (_is_posix(expanded)) {
+        expanded = expand_user(expanded);
+    }
+    const std::optional<std::string> resolved = platform::resolved_path(expanded);
+    return resolved ? std::optional<std::string>(normalised(*resolved)) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> mode_for(std::string_view path,
+                                         const std::vector<FolderRule>& rules) {
+    // A path is granted only what both its spelling and what it names on the
+    // file system are granted: writing a path another way gains nothing.
+    const std::optional<std::string_view> written =
+        covering_mode(norm_path(path), rules, written_key);
+    const std::optional<std::string> resolved = resolved_key(path);
+    if (!written || !resolved) {
+        return std::nullopt;
+    }
+    const std::optional<std::string_view> actual = covering_mode(*resolved, rules, resolved_key);
+    if (!actual) {
+        return std::nullopt;
+    }
+    return *written == WRITE && *actual == WRITE ? WRITE : READ;
 }
 
 std::vector<std::string> paths_in(std::string_view text) {

@@ -1,0 +1,26 @@
+#pragma once
+// What a path names on the file system, beyond its spelling: the forms that
+// reach the same file by another way (short 8.3 names, trailing dots,
+// drive-relative paths, junctions and symbolic links, mapped network
+// drives) all resolve to one path here, so that a rule on folders cannot be
+// escaped by writing a path differently.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hdb::platform {
+
+// Whether the path is written in the device or object namespace ("\\?\",
+// "\\.\", "\??\", either slash), which skips the system's normalisation.
+bool is_namespace_path(std::string_view path);
+
+// The absolute path the system resolves `path` to: the full path
+// (GetFullPathNameW), with its longest existing ancestor replaced by that
+// ancestor's final path (GetFinalPathNameByHandleW: long names, links and
+// junctions followed, mapped drives as their "\\server\share"). nullopt for
+// a namespace path and for a path that cannot be made absolute. Natively, a
+// Windows-form path is only checked, not resolved; a POSIX path has its
+// existing part resolved with realpath(3).
+std::optional<std::string> resolved_path(const std::string& path);
+
+}  // namespace hdb::platform
