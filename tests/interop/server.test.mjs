@@ -162,17 +162,29 @@ test('the running marker names this server while it runs', () => {
   assert.equal(typeof marker.pid, 'number');
 });
 
-test('closing standard input ends the server with status 0 and removes its marker', async () => {
+// Starts a server for the client "chatgpt" in a folder of its own, waits for
+// its running marker, ends it with `stop` and returns its exit status and
+// whether the marker is gone.
+async function endServer(stop) {
   const own = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-exit-'));
   const { command, args } = serverCommand();
   const env = { ...process.env, HDB_HOME: underWine ? 'Z:' + own.replaceAll('/', '\\') : own };
   const child = spawn(command, [...args, '--client', 'ChatGPT'], { env, stdio: ['pipe', 'ignore', 'inherit'] });
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   const marker = path.join(own, 'running-chatgpt.json');
   for (let i = 0; i < 200 && !fs.existsSync(marker); i++) await new Promise((r) => setTimeout(r, 50));
   assert.ok(fs.existsSync(marker));
-  child.stdin.end();
-  const status = await new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-  assert.equal(status, 0);
-  assert.equal(fs.existsSync(marker), false);
+  stop(child);
+  const status = await exited;
+  const markerGone = !fs.existsSync(marker);
   fs.rmSync(own, { recursive: true, force: true });
+  return { status, markerGone };
+}
+
+test('closing standard input ends the server with status 0 and removes its marker', async () => {
+  assert.deepEqual(await endServer((child) => child.stdin.end()), { status: 0, markerGone: true });
+});
+
+test('an interrupt also removes the marker', { skip: underWine && 'signals end the Wine runner' }, async () => {
+  assert.deepEqual(await endServer((child) => child.kill('SIGINT')), { status: 0, markerGone: true });
 });

@@ -1,5 +1,7 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 #include "platform/console.h"
@@ -29,6 +31,24 @@ bool has(const std::vector<std::string>& args, std::string_view option) {
     std::_Exit(status);
 }
 
+// The running marker's clean-up, for an interrupt that ends the process.
+std::function<void()> interrupted_clear;
+
+extern "C" void on_interrupt(int) {
+    if (interrupted_clear)
+        interrupted_clear();
+    end_process(0);
+}
+
+void clear_on_interrupt(std::function<void()> clear) {
+    interrupted_clear = std::move(clear);
+    std::signal(SIGINT, on_interrupt);
+    std::signal(SIGTERM, on_interrupt);
+#ifdef SIGBREAK
+    std::signal(SIGBREAK, on_interrupt);
+#endif
+}
+
 }  // namespace
 
 int main(const std::vector<std::string>& args) {
@@ -48,6 +68,7 @@ int main(const std::vector<std::string>& args) {
     // always fails, whatever --no-elevate says: this process serves itself.
 
     const auto clear = settings::mark_server_running(CLIENT());
+    clear_on_interrupt(clear);
     _keep_awake_loop();
     platform::set_binary_stdio();
     try {
