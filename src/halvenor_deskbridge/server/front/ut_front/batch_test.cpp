@@ -3,6 +3,9 @@
 #include "front_fixture.h"
 #include "json/parse.h"
 #include "platform/clock.h"
+#ifndef _WIN32
+#include "sim/scene.h"
+#endif
 
 namespace hdb::server {
 namespace {
@@ -82,8 +85,15 @@ TEST_F(Batch, TheStopComesBeforeEveryOtherTest) {
 }
 
 TEST_F(Batch, AFailedReadingAfterTheStepsKeepsTheReport) {
+#ifndef _WIN32
+    // Wine has no recogniser; the simulated desktop's is switched off.
+    sim::edit_scene([](sim::Scene& s) { s.ocr.available = false; });
+#endif
     const std::string out = run(R"([{"action":"click","x":1,"y":2}])", true);
-    EXPECT_EQ(out, "Xong 1/1 bước.\n" + _not_in_build("read_screen_text"));
+#ifndef _WIN32
+    sim::reset_scene();
+#endif
+    EXPECT_TRUE(out.starts_with("Xong 1/1 bước.\nKhông đọc được chữ: ")) << out;
 }
 
 TEST_F(Batch, StepsAndArgumentsReachTheRunnerThroughTheTool) {
