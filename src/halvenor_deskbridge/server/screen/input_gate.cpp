@@ -1,34 +1,52 @@
 #include "server/input_gate.h"
 
-#include "server/result.h"
+#include "server/delete_detect.h"
+#include "server/focus.h"
+#include "server/guard.h"
+#include "server/stop_gate.h"
+#include "uia/readers.h"
+#include "uia/worker.h"
 
 namespace hdb::server {
 
 namespace {
 
-[[noreturn]] void unbound() {
-    throw ToolError(
-        "Thao tác này chưa dùng được trong bản dựng này: chưa có lớp kiểm tra an toàn.");
+constexpr double kPasswordTimeout = 0.5;
+
+bool focus_in_password_box() {
+    auto [answer, error] = uia::_in_thread<bool>(
+        [](platform::UiaSession& s) {
+            const auto focused = s.focused_element();
+            return focused.has_value() && focused->is_password;
+        },
+        kPasswordTimeout);
+    return answer.value_or(false);
 }
 
-InputGate unbound_gate() {
+InputGate real_gate() {
     return {
-        [] { unbound(); },
-        [](const std::string&, const std::string&, bool, bool) { unbound(); },
-        [](const AppCheck&) { unbound(); },
-        [] { unbound(); },
-        [] { unbound(); },
-        []() -> bool { unbound(); },
-        [] { unbound(); },
-        [](const std::string&, int) -> bool { unbound(); },
-        [](const std::string&) -> std::string { unbound(); },
+        [] { _check_stop(); },
+        [](const std::string& action, const std::string& description, bool risky, bool deleting) {
+            _guard(action, description, GuardFlags{.risky = risky, .deletes = deleting});
+        },
+        [](const Input& input) { _check_allowed_app(input); },
+        [] { _guard_focus_known(); },
+        [] { _ensure_work_focus(); },
+        [] { return _in_file_window(); },
+        [] { _mark_focus_ok(); },
+        [](const std::string& name, std::optional<int> ctype) {
+            return _is_delete_name(name, ctype);
+        },
+        [](const std::string& what) { return _FULL_ACCESS_MSG(what); },
+        [](int x, int y, double timeout) { return uia::target_at(x, y, timeout); },
+        [] { return focus_in_password_box(); },
     };
 }
 
 }  // namespace
 
 InputGate& input_gate() {
-    static InputGate gate = unbound_gate();
+    static InputGate gate = real_gate();
     return gate;
 }
 

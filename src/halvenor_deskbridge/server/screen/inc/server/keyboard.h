@@ -57,6 +57,9 @@ class Keyboard {
     // whole chord. A key that fails to go down releases those already down;
     // every release is tried, and the first failure is thrown afterwards.
     void hotkey(const std::vector<std::string>& names);
+    // Releases the keys in reverse order. Every release is tried; the first
+    // failure is thrown afterwards.
+    void release_all(const std::vector<std::string>& names);
     // Types `text` one character at a time, `interval` seconds after each:
     // capitals and shifted characters with their modifiers. A character
     // that no key of the layout types refuses the whole text with a

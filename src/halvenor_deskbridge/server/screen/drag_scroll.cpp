@@ -1,0 +1,107 @@
+// Dragging along strokes and turning the mouse wheel.
+#include <algorithm>
+
+#include "inputs/mouse.h"
+#include "platform/clock.h"
+#include "server/input_actions.h"
+#include "server/input_gate.h"
+#include "server/view.h"
+
+namespace hdb::server {
+
+namespace {
+
+constexpr size_t kMaxStrokes = 50;
+constexpr size_t kMaxPoints = 2000;
+constexpr double kAfterStroke = 0.05;
+constexpr int64_t kMaxNotches = 50;
+
+Coord as_coord(const json::Value& v) {
+    return v.is_int() ? Coord(v.as_int()) : Coord(v.as_float());
+}
+
+// Every stroke's points in screen pixels, one view for all of them; a bad
+// point anywhere refuses the whole call before anything is drawn.
+std::vector<std::vector<inputs::PointF>> mapped_strokes(const json::Array& strokes) {
+    const View view = current_view();
+    std::vector<std::vector<inputs::PointF>> mapped;
+    for (const auto& stroke : strokes) {
+        const json::Array& points = stroke.as_array();
+        for (const auto& p : points) {
+            if (p.as_array().size() < 2) {
+                throw ToolError("Mỗi điểm phải có dạng [x, y].");
+            }
+        }
+        if (points.empty()) {
+            throw ToolError("Mỗi nét cần ít nhất một điểm [x, y].");
+        }
+        std::vector<inputs::PointF> line;
+        for (const auto& p : points) {
+            const json::Array& xy = p.as_array();
+            const platform::Point at = _to_screen(view, as_coord(xy[0]), as_coord(xy[1]));
+            line.push_back({static_cast<double>(at.x), static_cast<double>(at.y)});
+        }
+        if (line.size() == 1) {
+            line.push_back(line.front());
+        }
+        mapped.push_back(std::move(line));
+    }
+    return mapped;
+}
+
+}  // namespace
+
+std::string _draw(const json::Array& strokes, const std::string& button, double speed) {
+    if (strokes.empty()) {
+        throw ToolError("Chưa có nét nào để vẽ.");
+    }
+    size_t given = 0;
+    for (const auto& stroke : strokes) {
+        given += stroke.as_array().size();
+    }
+    if (strokes.size() > kMaxStrokes || given > kMaxPoints) {
+        throw ToolError("Tối đa 50 nét và 2.000 điểm mỗi lần gọi.");
+    }
+    const auto mapped = mapped_strokes(strokes);
+    size_t points = 0;
+    for (const auto& line : mapped) {
+        points += line.size();
+    }
+    const std::string n = std::to_string(mapped.size());
+    input_gate().guard("draw", "Vẽ " + n + " nét (" + std::to_string(points) + " điểm)", false,
+                       false);
+    Input input;
+    input.action = "drag";
+    input_gate().check_allowed_app(input);
+    for (const auto& line : mapped) {
+        input_gate().check_stop();
+        inputs::drag(line, button, speed, input_gate().check_stop);
+        platform::clock().sleep(kAfterStroke);
+    }
+    return "Đã vẽ " + n + " nét.";
+}
+
+std::string drag(const json::Array& strokes, const std::string& button, double speed) {
+    return _draw(strokes, button, speed);
+}
+
+std::string scroll(int64_t amount, std::optional<int64_t> x, std::optional<int64_t> y,
+                   bool horizontal) {
+    if (x.has_value() != y.has_value()) {
+        throw ToolError("Cần cả x và y (hoặc bỏ cả hai để cuộn ở vị trí chuột hiện tại).");
+    }
+    amount = std::clamp(amount, -kMaxNotches, kMaxNotches);
+    // Mapped before the gate: a point outside the picture must not be logged
+    // as a scroll that went ahead.
+    std::optional<platform::Point> at;
+    if (x) {
+        at = _to_screen(Coord(*x), Coord(*y));
+    }
+    const std::string n = std::to_string(amount);
+    input_gate().guard("scroll", "Cuộn " + n, false, false);
+    input_gate().check_allowed_app(Input{});
+    inputs::wheel(static_cast<double>(amount), horizontal, at);
+    return "Đã cuộn " + n + " nấc.";
+}
+
+}  // namespace hdb::server

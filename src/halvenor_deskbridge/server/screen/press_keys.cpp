@@ -1,0 +1,133 @@
+// Pressing one key or one key combination, under the chord rules.
+#include <algorithm>
+#include <array>
+
+#include "json/literal.h"
+#include "platform/clock.h"
+#include "server/action_log.h"
+#include "server/input_actions.h"
+#include "server/input_gate.h"
+#include "server/keyboard.h"
+#include "server/keys.h"
+#include "settings/settings.h"
+
+namespace hdb::server {
+
+namespace {
+
+constexpr int64_t kMaxRepeat = 100;
+constexpr double kAfterRepeat = 0.03;
+
+// Refused always.
+const std::array<Chord, 5> BLOCKED_HOTKEYS{{
+    {"ctrl", "alt", "del"},
+    {"ctrl", "alt", "delete"},
+    {"ctrl", "command", "q"},
+    {"win", "l"},
+    {"command", "option", "escape"},
+}};
+
+// The Run dialog and the system menu: refused unless full access is on.
+const std::array<Chord, 3> RUN_HOTKEYS{{
+    {"win", "r"},
+    {"win", "x"},
+    {"command", "space"},
+}};
+
+const std::array<Chord, 7> RISKY_HOTKEYS{{
+    {"alt", "f4"},
+    {"shift", "delete"},
+    {"command", "q"},
+    {"win", "r"},
+    {"command", "space"},
+    {"command", "delete"},
+    {"command", "shift", "delete"},
+}};
+
+// Deleting when the work window is a file window.
+const std::array<Chord, 5> _DELETE_KEYS{{
+    {"delete"},
+    {"shift", "delete"},
+    {"ctrl", "d"},
+    {"command", "backspace"},
+    {"command", "delete"},
+}};
+
+template <size_t N>
+bool listed(const std::array<Chord, N>& table, const Chord& chord) {
+    return std::find(table.begin(), table.end(), chord) != table.end();
+}
+
+json::Value names_value(const std::vector<std::string>& names) {
+    json::Array list;
+    for (const auto& n : names) {
+        list.emplace_back(n);
+    }
+    return json::Value(std::move(list));
+}
+
+void log_blocked(const std::vector<std::string>& names) {
+    _log("press_keys", {{"keys", names_value(names)}, {"result", json::Value("blocked")}});
+}
+
+}  // namespace
+
+std::string press_keys(const std::vector<std::string>& keys, int64_t repeat) {
+    std::vector<std::string> names;
+    for (const auto& k : keys) {
+        names.push_back(_norm_key(k));
+    }
+    if (names.empty()) {
+        throw ToolError("Chưa có phím nào để bấm.");
+    }
+    const Chord chord = chord_of(names);
+    repeat = std::clamp<int64_t>(repeat, 1, kMaxRepeat);
+    std::string joined;
+    for (const auto& n : names) {
+        joined += joined.empty() ? n : "+" + n;
+    }
+    InputGate& gate = input_gate();
+    if (listed(BLOCKED_HOTKEYS, chord)) {
+        log_blocked(names);
+        throw ToolError("Tổ hợp phím " + joined + " bị chặn vì lý do an toàn.");
+    }
+    if (listed(RUN_HOTKEYS, chord) && !settings::Settings::load().full_access) {
+        log_blocked(names);
+        throw ToolError(gate.full_access_msg("Phím " + joined + " (mở Run / menu hệ thống)"));
+    }
+    gate.guard_focus_known();
+    json::Array unknown;
+    for (const auto& n : names) {
+        if (!is_key_name(n)) {
+            unknown.emplace_back(n);
+        }
+    }
+    if (!unknown.empty()) {
+        throw ToolError(std::string("Không nhận ra phím: ") +
+                        json::literal_form(json::Value(unknown)));
+    }
+    const bool risky = listed(RISKY_HOTKEYS, chord);
+    const bool deleting = listed(_DELETE_KEYS, chord) && gate.in_file_window();
+    std::string description = "Bấm phím " + joined;
+    if (repeat > 1) {
+        description += std::string(" x") + std::to_string(repeat);
+    }
+    gate.guard("press_keys", description, risky, deleting);
+    gate.ensure_work_focus();
+    Input input;
+    input.keys = names;
+    gate.check_allowed_app(input);
+    Keyboard& kb = pg();
+    for (int64_t i = 0; i < repeat; ++i) {
+        if (names.size() == 1) {
+            kb.press(names.front());
+        } else {
+            kb.hotkey(names);
+        }
+        platform::clock().sleep(kAfterRepeat);
+    }
+    return repeat == 1 ? "Đã bấm " + joined + "."
+                       : "Đã bấm " + joined + " " + std::to_string(repeat) + " lần.";
+}
+
+}  // namespace hdb::server

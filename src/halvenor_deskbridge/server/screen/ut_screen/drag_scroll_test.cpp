@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "input_sim.h"
+#include "json/parse.h"
+#include "server/input_actions.h"
+
+namespace hdb::server::test {
+namespace {
+
+using DragScrollTest = InputSim;
+
+json::Array strokes(const std::string& text) {
+    return json::parse(text).as_array();
+}
+
+json::Array many_strokes(int count, int points_each) {
+    json::Array all;
+    for (int s = 0; s < count; ++s) {
+        json::Array stroke;
+        for (int p = 0; p < points_each; ++p) {
+            stroke.emplace_back(json::Array{json::Value(p % 100), json::Value(s)});
+        }
+        all.emplace_back(std::move(stroke));
+    }
+    return all;
+}
+
+int buttons_down() {
+    int n = 0;
+    for (const auto& e : sim::journal("button")) {
+        n += e.find("down")->as_bool() ? 1 : -1;
+    }
+    return n;
+}
+
+TEST_F(DragScrollTest, BadStrokesAreRefusedBeforeTheGate) {
+    const std::pair<json::Array, std::string> cases[] = {
+        {strokes("[]"), "Chưa có nét nào để vẽ."},
+        {many_strokes(51, 1), "Tối đa 50 nét và 2.000 điểm mỗi lần gọi."},
+        {many_strokes(1, 2001), "Tối đa 50 nét và 2.000 điểm mỗi lần gọi."},
+        {strokes("[[[1, 1]], [[5]]]"), "Mỗi điểm phải có dạng [x, y]."},
+        {strokes("[[[1, 1]], []]"), "Mỗi nét cần ít nhất một điểm [x, y]."},
+    };
+    for (const auto& [given, expected] : cases) {
+        EXPECT_EQ(refusal([&] { drag(given); }), expected);
+    }
+    EXPECT_NE(refusal([] { drag(strokes("[[[1, 1], [2, 2]], [[1300, 5]]]")); }).find("ngoài"),
+              std::string::npos);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(sim::journal().empty());
+}
+
+TEST_F(DragScrollTest, FiftyStrokesOfTwoThousandPointsAreAccepted) {
+    EXPECT_EQ(drag(many_strokes(50, 40)), "Đã vẽ 50 nét.");
+    EXPECT_EQ(guarded.description, "Vẽ 50 nét (2000 điểm)");
+}
+
+TEST_F(DragScrollTest, ADotIsDrawnAsTwoPointsAndLoggedAsDraw) {
+    EXPECT_EQ(drag(strokes("[[[10, 10, 99]]]"), "right"), "Đã vẽ 1 nét.");
+    EXPECT_EQ(guarded.action, "draw");
+    EXPECT_EQ(guarded.description, "Vẽ 1 nét (2 điểm)");
+    EXPECT_EQ(policy.action, "drag");
+    EXPECT_EQ(sim::journal("button").front().find("button")->as_string(), "right");
+    const auto last = sim::journal("pointer_move").back();
+    EXPECT_EQ(last.find("x")->as_int(), 15);
+    EXPECT_EQ(buttons_down(), 0);
+}
+
+TEST_F(DragScrollTest, AStopDuringTheSecondStrokeKeepsTheFirstAndReleasesTheButton) {
+    stop_at = 3;  // before stroke 1, before stroke 2, then inside stroke 2
+    EXPECT_EQ(refusal([] { drag(strokes("[[[0, 0], [10, 0]], [[0, 50], [400, 50]], [[1, 1]]]")); }),
+              "STOP");
+    EXPECT_EQ(buttons_down(), 0);
+    EXPECT_EQ(sim::journal("button").size(), 4u);
+}
+
+TEST_F(DragScrollTest, ScrollClampsAndTurnsTheWheel) {
+    EXPECT_EQ(scroll(80), "Đã cuộn 50 nấc.");
+    EXPECT_EQ(guarded.description, "Cuộn 50");
+    EXPECT_EQ(calls, (std::vector<std::string>{"guard", "allowed"}));
+    EXPECT_EQ(sim::journal("wheel").size(), 50u);
+    sim::clear_journal();
+    EXPECT_EQ(scroll(-3, 100, 100, true), "Đã cuộn -3 nấc.");
+    const auto wheel = sim::journal("wheel");
+    ASSERT_EQ(wheel.size(), 3u);
+    EXPECT_EQ(wheel[0].find("data")->as_int(), -120);
+    EXPECT_TRUE(wheel[0].find("horizontal")->as_bool());
+    EXPECT_EQ(sim::journal("pointer_move").back().find("x")->as_int(), 150);
+    EXPECT_EQ(scroll(0), "Đã cuộn 0 nấc.");
+}
+
+TEST_F(DragScrollTest, AScrollThatCannotBeMappedIsRefusedBeforeTheGateLogsIt) {
+    EXPECT_EQ(refusal([] { scroll(3, 5, std::nullopt); }),
+              "Cần cả x và y (hoặc bỏ cả hai để cuộn ở vị trí chuột hiện tại).");
+    EXPECT_NE(refusal([] { scroll(3, 5000, 5); }).find("ngoài"), std::string::npos);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(sim::journal().empty());
+}
+
+}  // namespace
+}  // namespace hdb::server::test
