@@ -9,6 +9,7 @@
 #include "server/approvals.h"
 #include "server/batch.h"
 #include "server/find_text.h"
+#include "server/input_actions.h"
 #include "server/notes.h"
 #include "server/read_screen_text.h"
 #include "server/screenshot.h"
@@ -205,12 +206,12 @@ const std::vector<Action>& _ACTIONS() {
         action("clean_up", "clean_up", kNotBuilt, false),
         action("software", "software", kNotBuilt, false),
         action("click_text", "click_text", click_text_action, true),
-        action("click", "click", kNotBuilt, true),
-        action("type_text", "type_text", kNotBuilt, true),
-        action("press_keys", "press_keys", kNotBuilt, true),
-        action("scroll", "scroll", kNotBuilt, true),
-        action("drag", "drag", kNotBuilt, true),
-        action("copy_text", "copy_text", kNotBuilt, false),
+        action("click", "click", click_entry, true),
+        action("type_text", "type_text", type_text_entry, true),
+        action("press_keys", "press_keys", press_keys_entry, true),
+        action("scroll", "scroll", scroll_entry, true),
+        action("drag", "drag", drag_entry, true),
+        action("copy_text", "copy_text", copy_text_entry, false),
         action("windows", "windows", kNotBuilt, true),
         action("run_actions", "run_actions", run_actions_entry, false),
         action("settings", "settings", settings_entry, false),
@@ -223,18 +224,18 @@ const std::vector<Action>& _ACTIONS() {
 const std::vector<Handler>& _BATCH_ACTIONS() {
     static const std::vector<Handler> steps = {
         handler("click_text", "click_text", click_text_action),
-        handler("click", "click", kNotBuilt),
-        handler("type_text", "type_text", kNotBuilt),
-        handler("press_keys", "press_keys", kNotBuilt),
-        handler("scroll", "scroll", kNotBuilt),
-        handler("move_mouse", "move_mouse", kNotBuilt),
-        handler("drag", "drag", kNotBuilt),
+        handler("click", "click", click_entry),
+        handler("type_text", "type_text", type_text_entry),
+        handler("press_keys", "press_keys", press_keys_entry),
+        handler("scroll", "scroll", scroll_entry),
+        handler("move_mouse", "move_mouse", move_mouse_entry),
+        handler("drag", "drag", drag_entry),
         handler("wait", "wait", wait_action),
         handler("wait_for_text", "wait_for_text", wait_for_text_action),
         handler("focus_window", "focus_window", kNotBuilt),
-        handler("copy_text", "copy_text", kNotBuilt),
+        handler("copy_text", "copy_text", copy_text_entry),
         handler("arrange_side_by_side", "arrange_side_by_side", kNotBuilt),
-        handler("draw", "draw", kNotBuilt),
+        handler("draw", "draw", draw_entry),
         handler("windows", "windows", kNotBuilt),
     };
     return steps;

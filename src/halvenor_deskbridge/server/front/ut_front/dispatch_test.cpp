@@ -1,5 +1,6 @@
 #include "front_fixture.h"
 #include "server/action_table.h"
+#include "server/keyboard.h"
 #include "settings/identity.h"
 
 namespace hdb::server {
@@ -34,9 +35,9 @@ TEST_F(Dispatch, BindingIsExactAlsoForActionsNotInThisBuild) {
          "dùng được: region, monitor, contains, full."},
         {"type_text", R"({"text": 5})",
          "ToolError: Tham số 'text' không hợp lệ (5): phải là chuỗi chữ."},
-        {"scroll", R"({"amount": 1, "x": null})",
-         "ToolError: Thao tác 'scroll' chưa có trong bản Halvenor Deskbridge này, nên chưa làm "
-         "được gì. Hãy báo người dùng."},
+        {"run_command", R"({"command": "dir", "cwd": ""})",
+         "ToolError: Thao tác 'run_command' chưa có trong bản Halvenor Deskbridge này, nên chưa "
+         "làm được gì. Hãy báo người dùng."},
         {"status", R"({"verbose": 1})",
          "ToolError: halvenor_computer status: không có tham số 'verbose'. Tham số dùng được: "
          "không có."},
@@ -56,6 +57,9 @@ TEST_F(Dispatch, EveryActionOfTheTableAnswersWithoutPretending) {
             try {
                 halvenor_computer(a.name, nullptr);
             } catch (const ToolError&) {
+            } catch (const FailSafeTriggered&) {
+                // The keyboard facility refuses honestly while the pointer
+                // stands in the screen's corner.
             }
         }) << a.name;
     }
