@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "text/trim.h"
 #include "uia/similar.h"
@@ -27,16 +28,53 @@ constexpr double kTallestElementLine = 80.0;
 constexpr double kCoveredShare = 0.3;
 constexpr double kMinTolerance = 8.0;
 
+// Boxes filed by the horizontal bands of the page that they reach, so that
+// only boxes that share a band with a rectangle are measured against it:
+// boxes without vertical overlap never intersect.
+class BandIndex {
+  public:
+    void add(const Box& b) {
+        const size_t i = count_++;
+        for (long long band = first_band(b); band <= last_band(b); ++band) {
+            bands_[band].push_back(i);
+        }
+    }
+    // The positions of the boxes that may intersect `b`, ascending.
+    std::vector<size_t> near(const Box& b) const {
+        std::vector<size_t> found;
+        for (long long band = first_band(b); band <= last_band(b); ++band) {
+            if (const auto it = bands_.find(band); it != bands_.end()) {
+                found.insert(found.end(), it->second.begin(), it->second.end());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+  private:
+    static constexpr double kBand = 32.0;
+    static long long first_band(const Box& b) {
+        return static_cast<long long>(std::floor(b.y / kBand));
+    }
+    static long long last_band(const Box& b) {
+        return static_cast<long long>(std::floor((b.y + std::max(0.0, b.h)) / kBand));
+    }
+    std::unordered_map<long long, std::vector<size_t>> bands_;
+    size_t count_ = 0;
+};
+
 Line element_line(const Box& e) {
     return ocr::line_from_words({Box(e.text, e.x, e.y, e.w, e.h)}, e.text);
 }
 
 // The elements that lie within the line: mostly inside its padded rectangle,
 // not much taller than it and narrower than it.
-std::vector<size_t> inside_line(const Line& line, const std::vector<Box>& elems) {
+std::vector<size_t> inside_line(const Line& line, const std::vector<Box>& elems,
+                                const BandIndex& index) {
     const Box pad("", line.x - kPad, line.y - kPad, line.w + 2 * kPad, line.h + 2 * kPad);
     std::vector<size_t> inside;
-    for (size_t i = 0; i < elems.size(); ++i) {
+    for (size_t i : index.near(pad)) {
         const Box& e = elems[i];
         if (_inter(e, pad) >= kInsideShare * _area(e) &&
             e.h <= std::max(kTallerThanLine * line.h, kMinTallness) &&
@@ -60,10 +98,11 @@ std::string joined_by_x(const std::vector<size_t>& inside, const std::vector<Box
 
 // The most similar element (at least 0.5) among those that overlap the line
 // by half the smaller area; on a tie the later (larger) one.
-std::optional<size_t> best_single(const Line& line, const std::vector<Box>& elems) {
+std::optional<size_t> best_single(const Line& line, const std::vector<Box>& elems,
+                                  const BandIndex& index) {
     std::optional<size_t> best;
     double best_s = kSingleSimilarity;
-    for (size_t i = 0; i < elems.size(); ++i) {
+    for (size_t i : index.near(line)) {
         const Box& e = elems[i];
         if (_inter(e, line) < kOverlapShare * std::min(_area(e), _area(line))) {
             continue;
@@ -94,9 +133,11 @@ void take_text(Line& line, const Box& e) {
     line.text = e.text;
 }
 
-bool covered(const Box& e, const std::vector<Line>& out) {
-    return std::any_of(out.begin(), out.end(),
-                       [&](const Line& l) { return _inter(e, l) >= kCoveredShare * _area(e); });
+bool covered(const Box& e, const std::vector<Line>& out, const BandIndex& index) {
+    const double least = kCoveredShare * _area(e);
+    const auto candidates = index.near(e);
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [&](size_t k) { return _inter(e, out[k]) >= least; });
 }
 
 // Whether `l` stands where `o`, a line with the same key, already stands.
@@ -110,16 +151,16 @@ bool near(const Line& l, const Line& o) {
 
 std::vector<Line> _dedup_lines(const std::vector<Line>& lines) {
     std::vector<Line> kept;
-    std::vector<std::string> kept_keys;
+    // Only a line with the same key can make another a repeat.
+    std::unordered_map<std::string, std::vector<size_t>> kept_by_key;
     for (const auto& l : lines) {
-        auto key = _norm(l.text);
-        bool repeat = false;
-        for (size_t k = 0; k < kept.size() && !repeat && !key.empty(); ++k) {
-            repeat = kept_keys[k] == key && near(l, kept[k]);
-        }
+        const auto key = _norm(l.text);
+        auto& same_key = kept_by_key[key];
+        const bool repeat = !key.empty() && std::any_of(same_key.begin(), same_key.end(),
+                                                        [&](size_t k) { return near(l, kept[k]); });
         if (!repeat) {
+            same_key.push_back(kept.size());
             kept.push_back(l);
-            kept_keys.push_back(std::move(key));
         }
     }
     return kept;
@@ -133,10 +174,14 @@ std::vector<Line> merge(std::vector<Line> lines, const std::vector<Box>& elems) 
         }
     }
     const std::vector<Box> E = _dedupe(labelled);
+    BandIndex e_index;
+    for (const auto& e : E) {
+        e_index.add(e);
+    }
     std::set<size_t> used;
     std::vector<Line> out;
     for (auto& line : lines) {
-        const auto inside = inside_line(line, E);
+        const auto inside = inside_line(line, E, e_index);
         if (inside.size() >= 2 && similar(joined_by_x(inside, E), line.text) >= kJoinedSimilarity) {
             for (size_t i : inside) {
                 out.push_back(element_line(E[i]));
@@ -144,15 +189,20 @@ std::vector<Line> merge(std::vector<Line> lines, const std::vector<Box>& elems) 
             }
             continue;
         }
-        if (const auto best = best_single(line, E)) {
+        if (const auto best = best_single(line, E, e_index)) {
             used.insert(*best);
             take_text(line, E[*best]);
         }
         out.push_back(std::move(line));
     }
+    BandIndex out_index;
+    for (const auto& l : out) {
+        out_index.add(l);
+    }
     for (size_t i = 0; i < E.size(); ++i) {
-        if (used.count(i) == 0 && E[i].h <= kTallestElementLine && !covered(E[i], out)) {
+        if (used.count(i) == 0 && E[i].h <= kTallestElementLine && !covered(E[i], out, out_index)) {
             out.push_back(element_line(E[i]));
+            out_index.add(out.back());
         }
     }
     out = _dedup_lines(out);

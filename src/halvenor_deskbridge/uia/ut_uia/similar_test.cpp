@@ -15,6 +15,15 @@ TEST(Norm, KeepsPunctuationAndDropsAccents) {
     EXPECT_EQ(_norm(" \t\n "), "");
 }
 
+TEST(Norm, SameKeyAsFoldingTheWholeText) {
+    EXPECT_EQ(_norm("ΟΔΟΣ ΣΑΣ"), "οδος σας");  // final sigma by its neighbours
+    EXPECT_EQ(_norm("İstanbul"), "istanbul");
+    EXPECT_EQ(_norm("e\u0301\u0323x"), "ex");
+    EXPECT_EQ(_norm("中文 Đ"), "中文 d");
+    EXPECT_EQ(_norm("a\u3000b"), "a b");
+    EXPECT_EQ(_norm("\u0915\u093f"), "\u0915\u093f");  // a spacing vowel sign stays
+}
+
 struct SimilarCase {
     const char* a;
     const char* b;

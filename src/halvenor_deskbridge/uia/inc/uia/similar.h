@@ -2,6 +2,7 @@
 // Comparing screen labels: the text key, the similarity of two labels, and
 // the rectangle measures with which recognised lines and UI elements are
 // matched. Pure functions.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,17 @@ std::string _norm(std::string_view text);
 double similar(std::string_view a, std::string_view b);
 
 // Area of the intersection of two rectangles; 0 when they only touch.
-double _inter(const ocr::Box& a, const ocr::Box& b);
+// Inline: the merge measures hundreds of thousands of pairs.
+inline double _inter(const ocr::Box& a, const ocr::Box& b) {
+    const double width = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const double height = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return std::max(0.0, width) * std::max(0.0, height);
+}
 
 // w x h, at least 1.0.
-double _area(const ocr::Box& a);
+inline double _area(const ocr::Box& a) {
+    return std::max(1.0, a.w * a.h);
+}
 
 // The items by ascending area (stable), without an item whose text equals
 // that of a smaller item already taken and which covers at least 0.6 of
