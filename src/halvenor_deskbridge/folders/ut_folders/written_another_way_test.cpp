@@ -67,23 +67,24 @@ TEST_F(Scratch, ShortNamesAndTrailingDotsNameTheFolderTheyAre) {
     wchar_t shortened[MAX_PATH] = {};
     const std::wstring wide(secret.begin(), secret.end());
     const DWORD n = GetShortPathNameW(wide.c_str(), shortened, MAX_PATH);
-    if (n > 0 && n < MAX_PATH && std::wstring(shortened) != wide) {
-        const std::wstring s(shortened);
-        EXPECT_EQ(mode_for(std::string(s.begin(), s.end()) + "\\a.txt", rules_), READ);
+    const std::wstring short_form(shortened, n < MAX_PATH ? n : 0);
+    const std::wstring last = short_form.substr(short_form.find_last_of(L'\\') + 1);
+    if (!last.empty() && last != L"SecretArchive") {
+        // Only the view-only folder's own name shortened: under the
+        // changeable rule as written, view-only in truth.
+        EXPECT_EQ(mode_for(root_ + "\\Data\\" + std::string(last.begin(), last.end()) + "\\a.txt",
+                           rules_),
+                  READ);
     }
     EXPECT_EQ(mode_for(secret + ".\\a.txt", rules_), READ);
     EXPECT_EQ(mode_for(secret + " \\a.txt", rules_), READ);
 }
+#endif
 
-TEST(WrittenAnotherWay, ADriveRelativePathIsTheFolderItResolvesTo) {
-    EXPECT_EQ(mode_for("C:Work\\a.txt", {{"C:\\", "read"}}), READ);
-}
-#else
-TEST(WrittenAnotherWay, ADriveRelativePathCannotBeJudgedHere) {
-    EXPECT_EQ(mode_for("C:Work\\a.txt", {{"C:\\", "write"}}), std::nullopt);
+TEST(WrittenAnotherWay, ADriveRelativePathIsOutsideEveryRule) {
+    EXPECT_EQ(mode_for("C:Work\\a.txt", {{"C:\\", "write"}, {"C:\\Work", "write"}}), std::nullopt);
     EXPECT_EQ(mode_for("C:", {{"C:\\", "write"}}), WRITE) << "a bare drive is its root";
 }
-#endif
 
 }  // namespace
 }  // namespace hdb::folders

@@ -92,7 +92,8 @@ TEST_F(StopGate, EachClientObeysItsOwnDisconnectMarker) {
     EXPECT_EQ(DISCONNECT_FILE(), settings::disconnect_file("chatgpt"));
     EXPECT_EQ(refusal(_check_stop), kDisconnected) << "the text says Claude for every client";
     _set_client("mine");
-    EXPECT_EQ(DISCONNECT_FILE(), settings::HOME_DIR() + "/DISCONNECTED-mine");
+    EXPECT_EQ(DISCONNECT_FILE(), settings::disconnect_file("mine"));
+    EXPECT_TRUE(DISCONNECT_FILE().ends_with("DISCONNECTED-mine"));
 }
 
 TEST_F(StopGate, OnlyTheWorkingAiPasses) {
