@@ -135,8 +135,6 @@ struct ISoftwareBitmapStatics : IInspectable {
                                                                     ISoftwareBitmap** bitmap) = 0;
 };
 
-struct IAgileObject : IUnknown {};
-
 // {5BFFA85A-3384-3540-9940-699120D428A8}
 constexpr IID kIidOcrEngineStatics = {
     0x5bffa85a, 0x3384, 0x3540, {0x99, 0x40, 0x69, 0x91, 0x20, 0xd4, 0x28, 0xa8}};
