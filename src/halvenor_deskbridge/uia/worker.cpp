@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 #include "uia/errors.h"
 
 namespace hdb::uia {
@@ -117,6 +118,7 @@ void worker_ended(WorkerState& state) {
 // open it answers one job with the reason and ends.
 void run(std::shared_ptr<WorkerState> state) noexcept {
     try {
+        platform::name_this_thread("hdb-uia");
         auto opened = platform::open_uia_session();
         std::optional<std::string> setup_error;
         if (opened.session == nullptr) {

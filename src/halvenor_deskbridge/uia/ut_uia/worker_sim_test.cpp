@@ -1,6 +1,7 @@
 // The UI Automation worker on the simulated desktop. Time-outs run on a
 // manual clock with jobs held on a latch, so nothing waits for real.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <future>
@@ -55,6 +56,17 @@ TEST_F(Worker, JobsRunOnOneBackgroundThread) {
     const auto id = worker_thread();
     EXPECT_NE(id, std::this_thread::get_id());
     EXPECT_EQ(worker_thread(), id);
+}
+
+TEST_F(Worker, ThreadIsNamed) {
+    auto [name, error] = _in_thread<std::string>(
+        [](UiaSession&) {
+            char buffer[16] = {};
+            pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+            return std::string(buffer);
+        },
+        30.0);
+    EXPECT_EQ(name, "hdb-uia");
 }
 
 TEST_F(Worker, FailingJobKeepsTheWorker) {
