@@ -13,14 +13,17 @@ namespace {
 constexpr std::array<const char*, 2> kVietnameseTags = {"vi", "vi-VN"};
 constexpr double kOtherLanguageLifetime = 300.0;
 
-// The first Vietnamese tag the engine supports decides: its recogniser, or
-// none even when a later tag would have given one. A tag that fails in any
-// way is skipped.
+// The first Vietnamese tag the engine supports and answers for decides: its
+// recogniser, or none even when a later tag would have given one. A tag
+// whose language, question or creation fails is skipped.
 std::shared_ptr<platform::OcrRecognizer> vietnamese_recognizer(const RecognizerSource& source) {
     for (const char* tag : kVietnameseTags) {
-        if (source.language_supported(tag).value_or(false)) {
-            auto made = source.for_language(tag);
-            return made.status == platform::OcrStatus::Ok ? made.recognizer : nullptr;
+        if (!source.language_supported(tag).value_or(false)) {
+            continue;
+        }
+        auto made = source.for_language(tag);
+        if (made.status == platform::OcrStatus::Ok) {
+            return made.recognizer;
         }
     }
     return nullptr;

@@ -22,6 +22,7 @@ class FakeRecognizer : public platform::OcrRecognizer {
 struct FakeEngine {
     std::map<std::string, bool> supported;  // a tag not listed fails to be asked
     std::map<std::string, bool> creates;    // whether TryCreateFromLanguage gives one
+    std::map<std::string, bool> create_fails;
     bool profile_creates = true;
     bool profile_fails = false;
     std::vector<std::string> created;  // "vi", "vi-VN" or "profile", in order
@@ -31,7 +32,13 @@ struct FakeEngine {
                     const auto it = supported.find(tag);
                     return it == supported.end() ? std::nullopt : std::optional<bool>(it->second);
                 },
-                [this](const std::string& tag) { return make(tag, creates[tag]); },
+                [this](const std::string& tag) {
+                    if (create_fails[tag]) {
+                        created.push_back(tag + " failed");
+                        return OcrRecognizerResult{nullptr, OcrStatus::Failed, "no"};
+                    }
+                    return make(tag, creates[tag]);
+                },
                 [this]() {
                     if (profile_fails) {
                         return OcrRecognizerResult{nullptr, OcrStatus::Failed, "broken"};
@@ -92,6 +99,14 @@ TEST_F(RecognizerChoice, TagThatFailsIsSkipped) {
     engine_.creates = {{"vi-VN", true}};
     cache_.get(engine_.source());
     EXPECT_EQ(engine_.created, (std::vector<std::string>{"vi-VN"}));
+
+    cache_.clear();
+    engine_.created.clear();
+    engine_.supported = {{"vi", true}, {"vi-VN", true}};
+    engine_.create_fails = {{"vi", true}};
+    cache_.get(engine_.source());
+    EXPECT_EQ(engine_.created, (std::vector<std::string>{"vi failed", "vi-VN"}));
+    EXPECT_TRUE(cache_.current()->is_vi);
 }
 
 TEST_F(RecognizerChoice, NoRecogniserKeepsWhatTheCacheHeld) {
