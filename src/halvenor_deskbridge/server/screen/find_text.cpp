@@ -41,10 +41,6 @@ std::string general_number(double v) {
     return buf;
 }
 
-std::string point_text(int64_t x, int64_t y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
-
 struct Match {
     std::pair<double, double> point;
     std::string text;
@@ -189,7 +185,7 @@ std::string click_text(const std::string& text, int64_t occurrence, const std::s
     const auto ctype = delete_control_type(chosen.text, at);
     _guard("click_text",
            "Click " + button + " x" + std::to_string(clicks) + " vào chữ \"" + chosen.text +
-               "\" tại " + point_text(x, y),
+               "\" tại " + _point_text(x, y),
            delete_flag(_is_delete_name(chosen.text, ctype)));
     Input input;
     input.point = at;
@@ -200,7 +196,7 @@ std::string click_text(const std::string& text, int64_t occurrence, const std::s
     const std::string extra = n > 1 ? " (có " + std::to_string(n) + " chỗ khớp, đã chọn chỗ thứ " +
                                           std::to_string(occurrence) + ")"
                                     : "";
-    return "Đã click vào \"" + chosen.text + "\" tại " + point_text(x, y) + extra + ".";
+    return "Đã click vào \"" + chosen.text + "\" tại " + _point_text(x, y) + extra + ".";
 }
 
 std::string wait_for_text(const std::string& text, double timeout, bool gone,
@@ -226,7 +222,7 @@ std::string wait_for_text(const std::string& text, double timeout, bool gone,
                 return "\"" + text + "\" đã biến mất khỏi " + r.label + ".";
             }
             return "Đã thấy \"" + hit->text + "\" tại " +
-                   point_text(rounded(hit->cx()), rounded(hit->cy())) + " trên " + r.label + ".";
+                   _point_text(rounded(hit->cx()), rounded(hit->cy())) + " trên " + r.label + ".";
         }
         if (now() >= deadline) {
             throw ToolError("Hết " + general_number(window) + " giây mà \"" + text + "\" " +

@@ -114,7 +114,7 @@ Result _zoom(int64_t x, int64_t y, int64_t width, int64_t height) {
         picture = _fit(std::move(picture), ZOOM_MAX_WIDTH,
                        static_cast<int>(std::max<int64_t>(1, h.value_or(1))));
     }
-    const std::string where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    const std::string where = _point_text(x, y);
     _log("zoom",
          {{"description", json::Value("Phóng to vùng " + where + " " + size_text(width, height))}});
     return {png_item(picture),

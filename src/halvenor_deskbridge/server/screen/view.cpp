@@ -97,13 +97,21 @@ ViewKey _view_key(const std::string& label, int w, int h) {
     return _view_key(current_view(), label, w, h);
 }
 
+std::string _point_text(int64_t x, int64_t y) {
+    std::string out = "(";
+    out += std::to_string(x);
+    out += ", ";
+    out += std::to_string(y);
+    out += ")";
+    return out;
+}
+
 std::string _cursor_info(const View& view) {
     try {
         const auto cursor = inputs::hooks().cursor();
         const auto p = _to_image(view, cursor.x, cursor.y);
         if (p.x >= 0 && p.x <= view.img_w && p.y >= 0 && p.y <= view.img_h) {
-            return " Con trỏ chuột đang ở (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                   ").";
+            return " Con trỏ chuột đang ở " + _point_text(p.x, p.y) + ".";
         }
     } catch (const std::exception&) {
         // The pointer report is a courtesy: no position, no sentence.

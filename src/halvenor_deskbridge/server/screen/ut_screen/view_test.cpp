@@ -26,6 +26,7 @@ class ViewTest : public ::testing::Test {
     void set_scaled_view() { _set_view({100, 50, 1920, 1080}, 1920, 1080); }
 
     void point_at(int x, int y) {
+        cursor_.reset();  // the hooks in force before, not those of the last call
         auto h = inputs::hooks();
         h.cursor = [x, y] { return platform::Point{x, y}; };
         cursor_ = std::make_unique<inputs::ScopedHooks>(h);

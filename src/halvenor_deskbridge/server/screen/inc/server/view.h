@@ -90,6 +90,9 @@ using ViewKey = std::tuple<std::string, int, int, int, int, double, double>;
 ViewKey _view_key(const View& view, const std::string& label, int w, int h);
 ViewKey _view_key(const std::string& label, int w, int h);
 
+// "(x, y)": a position as the result texts write it.
+std::string _point_text(int64_t x, int64_t y);
+
 // " Con trỏ chuột đang ở (x, y)." when the pointer lies in the picture of
 // `view`, else "".
 std::string _cursor_info(const View& view);
