@@ -1,0 +1,159 @@
+// The safety gate of the real HalvenorDeskbridge-Server, driven by the
+// official MCP TypeScript SDK client: the stop, disconnect and other-AI
+// refusals while status still answers, an approval code round trip in away
+// mode, the question on the computer answered No then Yes (natively, from the
+// simulated desktop's scripted answers), and the allowed applications for a
+// Notepad window (simulated natively, a real one under Wine).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { Client } from '@modelcontextprotocol/sdk/client/index.js';
+import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { serverCommand } from './server_command.mjs';
+
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-gate-'));
+const underWine = Boolean(process.env.HDB_INTEROP_WRAPPER);
+const serverHome = underWine ? 'Z:' + home.replaceAll('/', '\\') : home;
+const stopPath = underWine ? serverHome + '\\STOP' : path.join(home, 'STOP');
+const journalPath = path.join(home, 'effects.jsonl');
+let client;
+let notepad;
+
+// Natively: Notepad in front, and the answers the two questions will get.
+const SCENE = {
+  monitors: [{ bounds: [0, 0, 1920, 1080], primary: true }],
+  windows: [{
+    handle: 100, title: 'Untitled - Notepad', class: 'Notepad', pid: 40,
+    image: 'C:\\Windows\\notepad.exe', rect: [100, 100, 900, 700], fill: '#FFFFFF',
+  }],
+  foreground: 100,
+  cursor: [1000, 900],
+  dialog_answers: [7, 6],
+};
+
+const DISCONNECTED =
+  'Halvenor Deskbridge ĐÃ NGẮT KẾT NỐI: người dùng đã bấm Gỡ kết nối nên Claude không được điều ' +
+  'khiển máy nữa. Hãy báo người dùng; muốn dùng lại thì mở Halvenor Deskbridge và bấm Kết nối ngay.';
+const OTHER_AI =
+  'AI KHÁC ĐANG LÀM VIỆC: người dùng đã chọn ChatGPT làm việc trên máy này, nên Claude đang chờ và ' +
+  'chưa được điều khiển máy. Hãy báo người dùng; muốn dùng AI này thì mở Halvenor Deskbridge › ' +
+  'Tổng quan và bấm "Dùng AI này".';
+const STOPPED =
+  `ĐÃ DỪNG KHẨN CẤP: file ${stopPath} đang tồn tại. Người dùng cần xoá file này để Claude tiếp tục ` +
+  'điều khiển máy.';
+const BAD_CODE =
+  'Mã không đúng hoặc đã hết hạn. Hãy làm lại thao tác để nhận mã mới rồi hỏi người dùng.';
+
+async function call(action, args) {
+  const result = await client.callTool({ name: 'halvenor_computer', arguments: { action, args } });
+  const text = result.content.filter((c) => c.type === 'text').map((c) => c.text).join('\n');
+  return { error: Boolean(result.isError), text: text.replace(/^✅ Đã kết nối[^\n]*\n/, '') };
+}
+
+function settings(record) {
+  fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify(record));
+}
+
+function dialogs() {
+  if (!fs.existsSync(journalPath)) return [];
+  return fs.readFileSync(journalPath, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l))
+    .filter((e) => e.effect === 'dialog');
+}
+
+before(async () => {
+  const env = { ...process.env, HDB_HOME: serverHome, HDB_CLIENT: 'claude' };
+  if (underWine) {
+    notepad = spawn(process.env.HDB_INTEROP_WRAPPER, ['notepad'], { stdio: 'ignore', env });
+    await sleep(3000);
+  } else {
+    const scenePath = path.join(home, 'scene.json');
+    fs.writeFileSync(scenePath, JSON.stringify(SCENE));
+    env.HDB_SIM_SCENE = scenePath;
+    env.HDB_SIM_JOURNAL = journalPath;
+  }
+  const transport = new StdioClientTransport({ ...serverCommand(), env, stderr: 'inherit' });
+  client = new Client({ name: 'hdb-interop-gate', version: '1.0.0' });
+  await client.connect(transport);
+});
+
+after(async () => {
+  await client?.close();
+  notepad?.kill();
+  fs.rmSync(home, { recursive: true, force: true });
+});
+
+test('stop, disconnect and another AI refuse a gated action while status answers', async () => {
+  const marker = (name) => path.join(home, name);
+  const cases = [
+    { make: () => fs.writeFileSync(marker('STOP'), ''), text: STOPPED, line: 'Dừng khẩn cấp: ĐANG BẬT' },
+    { make: () => fs.writeFileSync(marker('DISCONNECTED'), ''), text: DISCONNECTED,
+      line: 'Kết nối: ĐÃ NGẮT (Claude không được điều khiển máy)' },
+    { make: () => settings({ connected_ais: ['claude', 'chatgpt'], active_ai: 'chatgpt' }),
+      text: OTHER_AI, line: 'AI đang làm việc: ChatGPT (AI này đang chờ)' },
+  ];
+  for (const c of cases) {
+    settings({});
+    c.make();
+    try {
+      for (const [action, args] of [['wait', { seconds: 0.1 }], ['press_keys', { keys: ['shift'] }]]) {
+        assert.deepEqual(await call(action, args), { error: true, text: c.text }, action);
+      }
+      const status = await call('status');
+      assert.equal(status.error, false);
+      assert.ok(status.text.split('\n').includes(c.line), status.text);
+    } finally {
+      fs.rmSync(marker('STOP'), { force: true });
+      fs.rmSync(marker('DISCONNECTED'), { force: true });
+    }
+  }
+  settings({});
+  assert.equal((await call('wait', { seconds: 0.1 })).error, false);
+});
+
+test('away mode: an approval code lets the same action through once', async () => {
+  settings({ confirm_mode: 'all', away_mode: true });
+  const asked = await call('press_keys', { keys: ['shift'] });
+  assert.equal(asked.error, true);
+  assert.match(asked.text, /^CẦN NGƯỜI DÙNG CHO PHÉP: /);
+  const code = asked.text.match(/\{"code": "([0-9A-F]{6})"\}/)[1];
+  assert.deepEqual(await call('approve_action', { code: code.toLowerCase() + ' ' }),
+    { error: false, text: 'Đã ghi nhận người dùng đồng ý. Làm lại đúng thao tác đó ngay.' });
+  const pressed = await call('press_keys', { keys: ['shift'] });
+  assert.equal(pressed.error, false, pressed.text);
+  assert.deepEqual(await call('approve_action', { code }), { error: true, text: BAD_CODE });
+  assert.match((await call('press_keys', { keys: ['shift'] })).text, /^CẦN NGƯỜI DÙNG CHO PHÉP: /);
+  const log = fs.readFileSync(path.join(home, 'actions.log'), 'utf8');
+  assert.ok(log.includes(`"result": "asked in chat (${code})"`), log);
+  assert.ok(log.includes(`"description": "Người dùng đồng ý trong khung chat (mã ${code.toLowerCase()} )"`), log);
+  assert.ok(log.includes('"result": "approved in chat"'), log);
+});
+
+test('the question on the computer answered No, then Yes', { skip: underWine && 'the box is answered from inside the process by ut_gate_desktop' }, async () => {
+  settings({ confirm_mode: 'all' });
+  const refused = await call('press_keys', { keys: ['shift'] });
+  assert.equal(refused.error, true);
+  assert.match(refused.text, /^Người dùng đã TỪ CHỐI thao tác \(hoặc không ai bấm hộp thoại trên máy trong 45 giây\): /);
+  const pressed = await call('press_keys', { keys: ['shift'] });
+  assert.equal(pressed.error, false, pressed.text);
+  const shown = dialogs();
+  assert.equal(shown.length, 2);
+  for (const d of shown) {
+    assert.equal(d.caption, 'Claude muốn thực hiện thao tác');
+    assert.equal(d.style, 0x50034);
+    assert.equal(d.timeout_ms, 45000);
+    assert.match(d.text, /\n\nCho phép Claude làm việc này\?$/);
+  }
+});
+
+test('allowed applications: Notepad only when the user allowed it', async () => {
+  settings({ limit_apps: true, allowed_apps: ['Paint'] });
+  const refused = await call('type_text', { text: 'xin chào' });
+  assert.equal(refused.error, true);
+  assert.match(refused.text, /^Cửa sổ đang làm \('.*Notepad.*'\) không nằm trong các phần mềm người dùng cho phép \(Paint\)\. /);
+  settings({ limit_apps: true, allowed_apps: ['Notepad'] });
+  assert.deepEqual(await call('type_text', { text: 'xin chào' }), { error: false, text: 'Đã gõ 8 ký tự.' });
+});
