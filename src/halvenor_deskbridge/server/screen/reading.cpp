@@ -6,12 +6,14 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 
 #include "crypto/blake2b.h"
 #include "layout/windows.h"
 #include "ocr/recognize.h"
+#include "platform/thread_name.h"
 #include "server/gate.h"
 #include "server/result.h"
 #include "uia/merge.h"
@@ -100,6 +102,7 @@ std::string _norm(std::string_view text) {
 std::function<std::vector<uia::Element>()> _start_ui_names() {
     auto slot = std::make_shared<NamesSlot>();
     std::thread([slot] {
+        platform::name_this_thread("hdb-ui-names");
         std::vector<uia::Element> found;
         try {
             found = uia::elements(layout::_win_work_window());

@@ -1,0 +1,149 @@
+// The screen actions of the real HalvenorDeskbridge-Server, driven by the
+// official MCP TypeScript SDK client: screenshots and their sizes, the
+// unchanged-picture rule, zoom, and the text actions. Natively the server
+// reads a simulated desktop; under Wine it captures the real screen with
+// Notepad open, where no text recognition exists.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { Client } from '@modelcontextprotocol/sdk/client/index.js';
+import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { serverCommand } from './server_command.mjs';
+
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-screen-'));
+const underWine = Boolean(process.env.HDB_INTEROP_WRAPPER);
+const serverHome = underWine ? 'Z:' + home.replaceAll('/', '\\') : home;
+const journalPath = path.join(home, 'effects.jsonl');
+const MAX_WIDTH = 800;
+let client;
+let notepad;
+
+const SCENE = {
+  monitors: [{ bounds: [0, 0, 1920, 1080], primary: true }],
+  windows: [{
+    handle: 100, title: 'Untitled - Notepad', class: 'Notepad', pid: 40,
+    image: 'C:\\Windows\\notepad.exe', rect: [100, 100, 900, 700], fill: '#FFFFFF',
+  }],
+  foreground: 100, cursor: [1000, 900],
+  ocr: {
+    languages: ['en-US', 'vi-VN'],
+    lines: [
+      { text: 'Tệp Sửa Xem', box: [110, 110, 120, 14] },
+      { text: 'Lưu tệp', box: [110, 300, 70, 14] },
+    ],
+  },
+};
+
+async function call(action, args) {
+  const result = await client.callTool({ name: 'halvenor_computer', arguments: { action, args } });
+  const text = result.content.filter((c) => c.type === 'text').map((c) => c.text).join('\n')
+    .replace(/^✅ Đã kết nối[^\n]*\n/, '');
+  return { error: Boolean(result.isError), text, images: result.content.filter((c) => c.type === 'image') };
+}
+
+async function ok(action, args) {
+  const r = await call(action, args);
+  assert.equal(r.error, false, `${action}: ${r.text}`);
+  return r;
+}
+
+// Width and height of a PNG image item.
+function pngSize(item) {
+  assert.equal(item.mimeType, 'image/png');
+  const png = Buffer.from(item.data, 'base64');
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  return [png.readUInt32BE(16), png.readUInt32BE(20)];
+}
+
+before(async () => {
+  fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify({ max_width: MAX_WIDTH }));
+  const env = { ...process.env, HDB_HOME: serverHome, HDB_CLIENT: 'claude' };
+  if (underWine) {
+    notepad = spawn(process.env.HDB_INTEROP_WRAPPER, ['notepad'], { stdio: 'ignore', env });
+    await sleep(3000);
+  } else {
+    const scenePath = path.join(home, 'scene.json');
+    fs.writeFileSync(scenePath, JSON.stringify(SCENE));
+    env.HDB_SIM_SCENE = scenePath;
+    env.HDB_SIM_JOURNAL = journalPath;
+  }
+  const transport = new StdioClientTransport({ ...serverCommand(), env, stderr: 'inherit' });
+  client = new Client({ name: 'hdb-interop-screen', version: '1.0.0' });
+  await client.connect(transport);
+});
+
+after(async () => {
+  await client?.close();
+  notepad?.kill();
+  fs.rmSync(home, { recursive: true, force: true });
+});
+
+test('screen actions through the real server', async (t) => {
+  await t.test('zoom before any picture is refused', async () => {
+    const early = await call('screenshot', { zoom: [0, 0, 50, 50] });
+    assert.deepEqual([early.error, early.text],
+      [true, 'Hãy gọi read_screen_text hoặc screenshot trước để biết toạ độ trên màn hình.']);
+  });
+
+  let width;
+  await t.test('a screenshot follows max_width, a repeat is held back', async () => {
+    const shot = await ok('screenshot', { region: 'screen' });
+    assert.equal(shot.images.length, 1);
+    const [w, h] = pngSize(shot.images[0]);
+    width = w;
+    assert.ok(w <= MAX_WIDTH, `${w} wide`);
+    assert.match(shot.text, new RegExp(`^Ảnh chụp màn hình 1: ${w}x${h} pixel\\.`));
+    if (!underWine) assert.deepEqual([w, h], [800, 450]);
+    // A blinking caret may change a few pixels between two pictures.
+    let held;
+    for (let i = 0; i < 6 && !held; i += 1) {
+      const again = await ok('screenshot', { region: 'screen' });
+      if (again.images.length === 0) held = again;
+    }
+    assert.ok(held, 'no repeat was held back');
+    assert.match(held.text, / Màn hình KHÔNG ĐỔI so với ảnh chụp \d+ giây trước nên không gửi lại ảnh \(nếu không còn thấy ảnh đó thì gọi lại với full: true\)\.$/);
+    assert.equal((await ok('screenshot', { region: 'screen', full: true })).images.length, 1);
+  });
+
+  await t.test('zoom details at the screen resolution', async () => {
+    const small = await call('screenshot', { zoom: [0, 0, 7, 100] });
+    assert.deepEqual([small.error, small.text], [true, 'Vùng phóng to quá nhỏ.']);
+    const detail = await ok('screenshot', { zoom: [0, 0, 100, 100] });
+    assert.equal(detail.text, 'Phóng to vùng (0, 0) kích thước 100x100. Toạ độ click vẫn theo hệ toạ độ cũ.');
+    const [w, h] = pngSize(detail.images[0]);
+    assert.ok(w >= 100 && h >= 100 && w <= 1000, `${w}x${h}`);
+    if (!underWine) assert.deepEqual([w, h], [240, 240]);
+    const outside = await call('screenshot', { zoom: [width + 10, 0, 20, 20] });
+    assert.equal(outside.error, true);
+    assert.match(outside.text, new RegExp(`^Toạ độ \\(${width + 10}, 0\\) nằm ngoài ảnh chụp ${width}x`));
+  });
+
+  if (underWine) {
+    await t.test('no text recognition under Wine', async () => {
+      const read = await call('read_screen_text', {});
+      assert.equal(read.error, true);
+      assert.match(read.text, /^Không đọc được chữ: .+ Hãy dùng screenshot thay thế\.$/s);
+    });
+    return;
+  }
+
+  await t.test('simulated desktop: read, click and wait for text', async () => {
+    const read = await ok('read_screen_text', {});
+    assert.equal(read.text, "Chữ trên cửa sổ 'Untitled - Notepad', vùng 800x600.\n"
+      + '"Tệp Sửa Xem" (70, 17)\n"Lưu tệp" (45, 207)');
+    const clicked = await ok('click_text', { text: 'luu tep' });
+    assert.equal(clicked.text, 'Đã click vào "Lưu tệp" tại (45, 207).');
+    const presses = fs.readFileSync(journalPath, 'utf8').split('\n').filter(Boolean)
+      .map((l) => JSON.parse(l)).filter((e) => e.effect === 'button' && e.down);
+    assert.equal(presses.length, 1);
+    assert.equal((await ok('wait', { text: 'sửa', seconds: 2 })).text,
+      "Đã thấy \"Tệp Sửa Xem\" tại (70, 17) trên cửa sổ 'Untitled - Notepad'.");
+    const missing = await call('click_text', { text: 'Không có' });
+    assert.equal(missing.error, true);
+    assert.match(missing.text, /^Không tìm thấy "Không có" trên cửa sổ 'Untitled - Notepad'\. /);
+  });
+});
