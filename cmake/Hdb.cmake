@@ -13,6 +13,12 @@ endif()
 
 add_library(hdb_options INTERFACE)
 target_compile_options(hdb_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+# GCC 12 reports impossible overlaps inside std::string's own copies when
+# strings are joined with + at -O2 (GCC bug 105329); the warning says nothing
+# about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(hdb_options INTERFACE -Wno-restrict)
+endif()
 if(WIN32)
   target_compile_definitions(hdb_options INTERFACE
       UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
