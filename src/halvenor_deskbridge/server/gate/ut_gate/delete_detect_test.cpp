@@ -86,5 +86,13 @@ TEST(DeleteCode, CommandsThatDeleteOrUninstall) {
     }
 }
 
+TEST(DeleteCode, AScriptThatDefeatsTheSearchCountsAsDeleting) {
+    std::string script;
+    for (int i = 0; i < 6000; ++i) {
+        script += "move ";
+    }
+    EXPECT_TRUE(_is_delete_code(script));
+}
+
 }  // namespace
 }  // namespace hdb::server
