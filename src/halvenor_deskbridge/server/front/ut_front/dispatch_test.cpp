@@ -1,6 +1,8 @@
 #include "front_fixture.h"
 #include "server/action_table.h"
 #include "server/keyboard.h"
+#include "server/read_screen_text.h"
+#include "server/reading.h"
 #include "settings/identity.h"
 
 namespace hdb::server {
@@ -77,6 +79,24 @@ TEST_F(Dispatch, ARefusedFirstCallLeavesTheLineForTheNextResult) {
     EXPECT_EQ(call("notes", "null"), std::string(kLine) + "\nChưa ghim thông tin nào.");
     EXPECT_EQ(call("notes", "{}"), "Chưa ghim thông tin nào.");
 }
+
+#ifndef _WIN32
+// The action has happened: a reading after it that fails must not make the
+// call look failed, or the AI would do it again.
+TEST_F(Dispatch, AFailedReadingAfterAnActionKeepsTheActionsResult) {
+    _reset_reads();
+    _clear_ocr_cache();
+    sim::edit_scene([](sim::Scene& s) { s.ocr.available = false; });
+    const std::string out = call("scroll", R"({"amount": 2, "read_after": "false"})");
+    sim::reset_scene();
+    const size_t first = out.find('\n');
+    const size_t last = out.rfind('\n');
+    ASSERT_LT(first, last) << out;
+    EXPECT_EQ(out.substr(0, first), kLine);
+    EXPECT_FALSE(out.substr(first + 1, last - first - 1).starts_with("Không đọc được chữ")) << out;
+    EXPECT_TRUE(out.substr(last + 1).starts_with("Không đọc được chữ")) << out;
+}
+#endif
 
 TEST_F(Dispatch, ConnectionLineShowsTheAskModeOfTheMoment) {
     change([](settings::Settings& s) { s.away_mode = true; });
