@@ -97,6 +97,7 @@ class RealNotepad : public GateTest {
             platform::run_process(*platform::system_program("taskkill"),
                                   {"/PID", std::to_string(pid_), "/F"});
         }
+        GateTest::TearDown();
     }
     uint32_t pid_ = 0;
     platform::WindowHandle window_ = 0;

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/processes.h"
 #include "server/gate.h"
 #include "settings/home.h"
 #include "settings/settings.h"
@@ -28,7 +29,9 @@ class GateTest : public ::testing::Test {
   protected:
     void SetUp() override {
         static const std::string home = [] {
-            std::string path = std::string(HDB_TEST_BINARY_DIR) + "/ut_gate_home";
+            // One folder per test program: the programs run side by side.
+            std::string path = std::string(HDB_TEST_BINARY_DIR) + "/ut_gate_home-" +
+                               std::to_string(platform::current_pid());
             platform::set_env("HDB_HOME", path);
             return path;
         }();
@@ -46,6 +49,10 @@ class GateTest : public ::testing::Test {
         sim::reset_scene();
         sim::clear_journal();
 #endif
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::u8path(settings::HOME_DIR()), ignored);
     }
 
     // The defaults with `change` applied, saved as settings.json.
