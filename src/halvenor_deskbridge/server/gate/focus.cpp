@@ -23,12 +23,6 @@ constexpr std::array<std::string_view, 5> kFileWindowClasses = {
 
 }  // namespace
 
-const std::string_view ADMIN_HINT =
-    "Nếu phần mềm này chạy quyền quản trị (KingView, SCADA, bộ cài...): nhờ người dùng mở "
-    "Halvenor Deskbridge > Cài đặt > bật \"Điều khiển phần mềm chạy quyền quản trị\" (bấm Có "
-    "ở hộp UAC một lần), rồi mở lại Claude. KHÔNG bảo người dùng chạy Deskbridge bằng Run as "
-    "administrator (không có tác dụng).";
-
 bool _foreground_is_elevated() {
     const platform::WindowHandle front = platform::foreground_window();
     const uint32_t pid = front != 0 ? platform::window_pid(front) : 0;

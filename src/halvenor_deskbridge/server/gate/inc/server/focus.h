@@ -3,12 +3,13 @@
 // (elevated), nor after a launch whose window may not be in front, and it is
 // moved out of the AI client's chat window first.
 #include <string>
-#include <string_view>
+
+#include "inputs/mouse.h"
 
 namespace hdb::server {
 
 // The hint for the AI about programs that run with administrator rights.
-extern const std::string_view ADMIN_HINT;
+using inputs::ADMIN_HINT;
 
 // Whether the front window's process runs elevated while this one does not.
 bool _foreground_is_elevated();
