@@ -1,14 +1,16 @@
 // The guard's question and the input policy against the real desktop under
 // Wine: a second thread finds the "#32770" box and presses a button; a
 // Notepad started by the test is the work window.
-#include <windows.h>
-
 #include <future>
 #include <thread>
 
 #include "gate_fixture.h"
 #include "platform/process.h"
 #include "platform/window_system.h"
+
+// After our headers: <windows.h> defines macros (ABSOLUTE, ...) that clash
+// with names in them.
+#include <windows.h>
 
 namespace hdb::server {
 namespace {
