@@ -109,6 +109,14 @@ test('screen actions through the real server', async (t) => {
     assert.equal((await ok('screenshot', { region: 'screen', full: true })).images.length, 1);
   });
 
+  await t.test('the work window is captured under its title', async () => {
+    const shot = await ok('screenshot', {});
+    assert.equal(shot.images.length, 1);
+    assert.match(shot.text, /^Ảnh chụp cửa sổ '[^']*Notepad[^']*': \d+x\d+ pixel\./);
+    if (!underWine) assert.deepEqual(pngSize(shot.images[0]), [800, 600]);
+    await ok('screenshot', { region: 'screen' });  // the view the zoom below reads
+  });
+
   await t.test('zoom details at the screen resolution', async () => {
     const small = await call('screenshot', { zoom: [0, 0, 7, 100] });
     assert.deepEqual([small.error, small.text], [true, 'Vùng phóng to quá nhỏ.']);
