@@ -3,6 +3,7 @@
 // windows that have a fill, back to front. Pixels outside every monitor stay
 // black, as a real screen copy leaves them.
 #include <algorithm>
+#include <vector>
 
 #include "platform/screen.h"
 #include "sim_state.h"
@@ -22,33 +23,39 @@ class Canvas {
         image_.width = area.width();
         image_.height = area.height();
         image_.pixels.assign(static_cast<size_t>(image_.width) * image_.height * 4, 0);
-        for (size_t i = 3; i < image_.pixels.size(); i += 4) {
-            image_.pixels[i] = 0xFF;
-        }
+        fill(area, 0x000000);
     }
 
+    // Rows are painted whole from one prepared run of the colour: captures of
+    // a full desktop repaint millions of pixels.
     void fill(const Rect& r, uint32_t rgb) {
         const Rect clip = intersect(r, area_);
+        if (clip.empty()) {
+            return;
+        }
+        const uint8_t bgra[4] = {static_cast<uint8_t>(rgb & 0xFF),
+                                 static_cast<uint8_t>((rgb >> 8) & 0xFF),
+                                 static_cast<uint8_t>((rgb >> 16) & 0xFF), 0xFF};
+        run_.resize(static_cast<size_t>(clip.width()) * 4);
+        for (size_t i = 0; i < run_.size(); i += 4) {
+            std::copy_n(bgra, 4, &run_[i]);
+        }
         for (int y = clip.top; y < clip.bottom; ++y) {
-            for (int x = clip.left; x < clip.right; ++x) {
-                uint8_t* p = pixel(x, y);
-                p[0] = rgb & 0xFF;
-                p[1] = (rgb >> 8) & 0xFF;
-                p[2] = (rgb >> 16) & 0xFF;
-                p[3] = 0xFF;
-            }
+            std::copy(run_.begin(), run_.end(), pixel(clip.left, y));
         }
     }
 
     void draw(const BgraImage& picture, Point at) {
         const Rect clip =
             intersect({at.x, at.y, at.x + picture.width, at.y + picture.height}, area_);
+        if (clip.empty()) {
+            return;
+        }
         for (int y = clip.top; y < clip.bottom; ++y) {
-            for (int x = clip.left; x < clip.right; ++x) {
-                const auto source =
-                    (static_cast<size_t>(y - at.y) * picture.width + (x - at.x)) * 4;
-                std::copy_n(&picture.pixels[source], 4, pixel(x, y));
-            }
+            const auto source =
+                (static_cast<size_t>(y - at.y) * picture.width + (clip.left - at.x)) * 4;
+            std::copy_n(&picture.pixels[source], static_cast<size_t>(clip.width()) * 4,
+                        pixel(clip.left, y));
         }
     }
 
@@ -63,6 +70,7 @@ class Canvas {
 
     Rect area_;
     BgraImage image_;
+    std::vector<uint8_t> run_;
 };
 
 }  // namespace
