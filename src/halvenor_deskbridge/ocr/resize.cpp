@@ -9,9 +9,13 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/parallel.h"
+
 namespace hdb::ocr {
 
 namespace {
+
+using platform::for_bands;
 
 constexpr double kLobes = 3.0;
 
@@ -89,6 +93,14 @@ __m128i pixel_at(const uint8_t* p) {
     return _mm_cvtsi32_si128(v);
 }
 
+// A screenshot-sized picture is resampled on a few threads, band by band;
+// small ones (recognition crops) are not worth a thread.
+int threads_for(const platform::BgraImage& out) {
+    constexpr size_t kPixelsPerThread = 256 * 1024;
+    const size_t pixels = static_cast<size_t>(out.width) * out.height;
+    return static_cast<int>(std::min<size_t>(4, 1 + pixels / kPixelsPerThread));
+}
+
 // Along rows: each output pixel from its run of source pixels, two source
 // pixels at a time, their channels interleaved so that one multiply-add
 // weighs both.
@@ -96,29 +108,32 @@ platform::BgraImage resample_rows(const platform::BgraImage& src, int width) {
     platform::BgraImage out{width, src.height,
                             std::vector<uint8_t>(static_cast<size_t>(width) * src.height * 4)};
     const Taps t = axis_taps(src.width, width);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(1 << (kSmallPrecision - 1));
-    for (int y = 0; y < src.height; ++y) {
-        const uint8_t* row = src.pixels.data() + static_cast<size_t>(y) * src.width * 4;
-        uint8_t* o = out.pixels.data() + static_cast<size_t>(y) * width * 4;
-        for (int x = 0; x < width; ++x, o += 4) {
-            const uint8_t* p = row + static_cast<size_t>(t.first[static_cast<size_t>(x)]) * 4;
-            const int32_t* w = &t.weights[static_cast<size_t>(x) * t.size];
-            const int count = t.count[static_cast<size_t>(x)];
-            __m128i acc = half;
-            for (int k = 0; k < count; k += 2, p += 8) {
-                const bool pair = k + 1 < count;
-                const __m128i both = _mm_unpacklo_epi8(pixel_at(p), pair ? pixel_at(p + 4) : zero);
-                const __m128i samples = _mm_unpacklo_epi8(both, zero);
-                acc = _mm_add_epi32(
-                    acc, _mm_madd_epi16(samples, weight_pair(w[k], pair ? w[k + 1] : 0)));
+    for_bands(src.height, threads_for(out), [&](int first_row, int end_row) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi32(1 << (kSmallPrecision - 1));
+        for (int y = first_row; y < end_row; ++y) {
+            const uint8_t* row = src.pixels.data() + static_cast<size_t>(y) * src.width * 4;
+            uint8_t* o = out.pixels.data() + static_cast<size_t>(y) * width * 4;
+            for (int x = 0; x < width; ++x, o += 4) {
+                const uint8_t* p = row + static_cast<size_t>(t.first[static_cast<size_t>(x)]) * 4;
+                const int32_t* w = &t.weights[static_cast<size_t>(x) * t.size];
+                const int count = t.count[static_cast<size_t>(x)];
+                __m128i acc = half;
+                for (int k = 0; k < count; k += 2, p += 8) {
+                    const bool pair = k + 1 < count;
+                    const __m128i both =
+                        _mm_unpacklo_epi8(pixel_at(p), pair ? pixel_at(p + 4) : zero);
+                    const __m128i samples = _mm_unpacklo_epi8(both, zero);
+                    acc = _mm_add_epi32(
+                        acc, _mm_madd_epi16(samples, weight_pair(w[k], pair ? w[k + 1] : 0)));
+                }
+                const __m128i shifted = _mm_srai_epi32(acc, kSmallPrecision);
+                const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(shifted, zero), zero);
+                const int32_t pixel = _mm_cvtsi128_si32(bytes);
+                std::memcpy(o, &pixel, 4);
             }
-            const __m128i shifted = _mm_srai_epi32(acc, kSmallPrecision);
-            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(shifted, zero), zero);
-            const int32_t pixel = _mm_cvtsi128_si32(bytes);
-            std::memcpy(o, &pixel, 4);
         }
-    }
+    });
     return out;
 }
 
@@ -156,28 +171,30 @@ platform::BgraImage resample_columns(const platform::BgraImage& src, int height)
     const size_t stride = static_cast<size_t>(src.width) * 4;
     platform::BgraImage out{src.width, height, std::vector<uint8_t>(stride * height)};
     const Taps t = axis_taps(src.height, height);
-    std::vector<const uint8_t*> rows(static_cast<size_t>(t.size));
-    for (int y = 0; y < height; ++y) {
-        const int32_t* w = &t.weights[static_cast<size_t>(y) * t.size];
-        const int count = t.count[static_cast<size_t>(y)];
-        for (int k = 0; k < count; ++k) {
-            rows[static_cast<size_t>(k)] =
-                src.pixels.data() +
-                static_cast<size_t>(t.first[static_cast<size_t>(y)] + k) * stride;
-        }
-        uint8_t* o = out.pixels.data() + static_cast<size_t>(y) * stride;
-        size_t i = 0;
-        for (; i + 16 <= stride; i += 16) {
-            column_block(rows.data(), w, count, i, o + i);
-        }
-        for (; i < stride; ++i) {  // the last bytes of a narrow row
-            int32_t acc = 1 << (kSmallPrecision - 1);
+    for_bands(height, threads_for(out), [&](int first_row, int end_row) {
+        std::vector<const uint8_t*> rows(static_cast<size_t>(t.size));
+        for (int y = first_row; y < end_row; ++y) {
+            const int32_t* w = &t.weights[static_cast<size_t>(y) * t.size];
+            const int count = t.count[static_cast<size_t>(y)];
             for (int k = 0; k < count; ++k) {
-                acc += rows[static_cast<size_t>(k)][i] * w[k];
+                rows[static_cast<size_t>(k)] =
+                    src.pixels.data() +
+                    static_cast<size_t>(t.first[static_cast<size_t>(y)] + k) * stride;
             }
-            o[i] = to_byte(acc);
+            uint8_t* o = out.pixels.data() + static_cast<size_t>(y) * stride;
+            size_t i = 0;
+            for (; i + 16 <= stride; i += 16) {
+                column_block(rows.data(), w, count, i, o + i);
+            }
+            for (; i < stride; ++i) {  // the last bytes of a narrow row
+                int32_t acc = 1 << (kSmallPrecision - 1);
+                for (int k = 0; k < count; ++k) {
+                    acc += rows[static_cast<size_t>(k)][i] * w[k];
+                }
+                o[i] = to_byte(acc);
+            }
         }
-    }
+    });
     return out;
 }
 
