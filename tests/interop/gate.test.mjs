@@ -6,14 +6,10 @@
 // Notepad window (simulated natively, a real one under Wine).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { Client } from '@modelcontextprotocol/sdk/client/index.js';
-import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
-import { serverCommand } from './server_command.mjs';
+import { openDesktopSession } from './desktop_session.mjs';
 
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-gate-'));
 const underWine = Boolean(process.env.HDB_INTEROP_WRAPPER);
@@ -21,7 +17,7 @@ const serverHome = underWine ? 'Z:' + home.replaceAll('/', '\\') : home;
 const stopPath = underWine ? serverHome + '\\STOP' : path.join(home, 'STOP');
 const journalPath = path.join(home, 'effects.jsonl');
 let client;
-let notepad;
+let session;
 
 // Natively: Notepad in front, and the answers the two questions will get.
 const SCENE = {
@@ -65,24 +61,12 @@ function dialogs() {
 }
 
 before(async () => {
-  const env = { ...process.env, HDB_HOME: serverHome, HDB_CLIENT: 'claude' };
-  if (underWine) {
-    notepad = spawn(process.env.HDB_INTEROP_WRAPPER, ['notepad'], { stdio: 'ignore', env });
-    await sleep(3000);
-  } else {
-    const scenePath = path.join(home, 'scene.json');
-    fs.writeFileSync(scenePath, JSON.stringify(SCENE));
-    env.HDB_SIM_SCENE = scenePath;
-    env.HDB_SIM_JOURNAL = journalPath;
-  }
-  const transport = new StdioClientTransport({ ...serverCommand(), env, stderr: 'inherit' });
-  client = new Client({ name: 'hdb-interop-gate', version: '1.0.0' });
-  await client.connect(transport);
+  session = await openDesktopSession({ home, serverHome, journalPath, scene: SCENE, clientName: 'hdb-interop-gate' });
+  client = session.client;
 });
 
 after(async () => {
-  await client?.close();
-  notepad?.kill();
+  await session?.close();
   fs.rmSync(home, { recursive: true, force: true });
 });
 

@@ -4,14 +4,10 @@
 // it types into a real Notepad and copies its text back.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { Client } from '@modelcontextprotocol/sdk/client/index.js';
-import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
-import { serverCommand } from './server_command.mjs';
+import { openDesktopSession } from './desktop_session.mjs';
 
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-input-'));
 const underWine = Boolean(process.env.HDB_INTEROP_WRAPPER);
@@ -19,7 +15,7 @@ const serverHome = underWine ? 'Z:' + home.replaceAll('/', '\\') : home;
 const journalPath = path.join(home, 'effects.jsonl');
 const USER_CLIPBOARD = 'Bản nháp của người dùng';
 let client;
-let notepad;
+let session;
 
 const SCENE = {
   monitors: [{ bounds: [0, 0, 1920, 1080], primary: true }],
@@ -48,24 +44,12 @@ function journal(effect) {
 }
 
 before(async () => {
-  const env = { ...process.env, HDB_HOME: serverHome, HDB_CLIENT: 'claude' };
-  if (underWine) {
-    notepad = spawn(process.env.HDB_INTEROP_WRAPPER, ['notepad'], { stdio: 'ignore', env });
-    await sleep(3000);
-  } else {
-    const scenePath = path.join(home, 'scene.json');
-    fs.writeFileSync(scenePath, JSON.stringify(SCENE));
-    env.HDB_SIM_SCENE = scenePath;
-    env.HDB_SIM_JOURNAL = journalPath;
-  }
-  const transport = new StdioClientTransport({ ...serverCommand(), env, stderr: 'inherit' });
-  client = new Client({ name: 'hdb-interop-input', version: '1.0.0' });
-  await client.connect(transport);
+  session = await openDesktopSession({ home, serverHome, journalPath, scene: SCENE, clientName: 'hdb-interop-input' });
+  client = session.client;
 });
 
 after(async () => {
-  await client?.close();
-  notepad?.kill();
+  await session?.close();
   fs.rmSync(home, { recursive: true, force: true });
 });
 

@@ -5,14 +5,10 @@
 // Notepad open, where no text recognition exists.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { Client } from '@modelcontextprotocol/sdk/client/index.js';
-import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
-import { serverCommand } from './server_command.mjs';
+import { openDesktopSession } from './desktop_session.mjs';
 
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-screen-'));
 const underWine = Boolean(process.env.HDB_INTEROP_WRAPPER);
@@ -20,7 +16,7 @@ const serverHome = underWine ? 'Z:' + home.replaceAll('/', '\\') : home;
 const journalPath = path.join(home, 'effects.jsonl');
 const MAX_WIDTH = 800;
 let client;
-let notepad;
+let session;
 
 const SCENE = {
   monitors: [{ bounds: [0, 0, 1920, 1080], primary: true }],
@@ -61,24 +57,12 @@ function pngSize(item) {
 
 before(async () => {
   fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify({ max_width: MAX_WIDTH }));
-  const env = { ...process.env, HDB_HOME: serverHome, HDB_CLIENT: 'claude' };
-  if (underWine) {
-    notepad = spawn(process.env.HDB_INTEROP_WRAPPER, ['notepad'], { stdio: 'ignore', env });
-    await sleep(3000);
-  } else {
-    const scenePath = path.join(home, 'scene.json');
-    fs.writeFileSync(scenePath, JSON.stringify(SCENE));
-    env.HDB_SIM_SCENE = scenePath;
-    env.HDB_SIM_JOURNAL = journalPath;
-  }
-  const transport = new StdioClientTransport({ ...serverCommand(), env, stderr: 'inherit' });
-  client = new Client({ name: 'hdb-interop-screen', version: '1.0.0' });
-  await client.connect(transport);
+  session = await openDesktopSession({ home, serverHome, journalPath, scene: SCENE, clientName: 'hdb-interop-screen' });
+  client = session.client;
 });
 
 after(async () => {
-  await client?.close();
-  notepad?.kill();
+  await session?.close();
   fs.rmSync(home, { recursive: true, force: true });
 });
 

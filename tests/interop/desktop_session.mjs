@@ -1,0 +1,34 @@
+// A client session with the real server on a desktop: under Wine beside a
+// real Notepad, natively on a simulated desktop made from `scene`, whose
+// journal of effects is written to `journalPath` for the test to read back.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { Client } from '@modelcontextprotocol/sdk/client/index.js';
+import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { serverCommand } from './server_command.mjs';
+
+export async function openDesktopSession({ home, serverHome, journalPath, scene, clientName }) {
+  const env = { ...process.env, HDB_HOME: serverHome, HDB_CLIENT: 'claude' };
+  let notepad;
+  if (process.env.HDB_INTEROP_WRAPPER) {
+    notepad = spawn(process.env.HDB_INTEROP_WRAPPER, ['notepad'], { stdio: 'ignore', env });
+    await sleep(3000);
+  } else {
+    const scenePath = path.join(home, 'scene.json');
+    fs.writeFileSync(scenePath, JSON.stringify(scene));
+    env.HDB_SIM_SCENE = scenePath;
+    env.HDB_SIM_JOURNAL = journalPath;
+  }
+  const transport = new StdioClientTransport({ ...serverCommand(), env, stderr: 'inherit' });
+  const client = new Client({ name: clientName, version: '1.0.0' });
+  await client.connect(transport);
+  return {
+    client,
+    async close() {
+      await client.close();
+      notepad?.kill();
+    },
+  };
+}
