@@ -2,11 +2,12 @@
 // Wine: a second thread finds the "#32770" box and presses a button; a
 // Notepad started by the test is the work window.
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "gate_fixture.h"
-#include "platform/process.h"
 #include "platform/window_system.h"
+#include "platform_testing/notepad.h"
 
 // After our headers: <windows.h> defines macros (ABSOLUTE, ...) that clash
 // with names in them.
@@ -80,28 +81,15 @@ class RealNotepad : public GateTest {
   protected:
     void SetUp() override {
         GateTest::SetUp();
-        const auto started = platform::start_detached(*platform::system_program("notepad"), {});
-        ASSERT_TRUE(started.has_value());
-        pid_ = *started;
-        for (int i = 0; i < 100 && window_ == 0; ++i) {
-            for (const platform::WindowInfo& w : platform::top_windows()) {
-                if (w.pid == pid_ && w.visible && !w.title.empty()) {
-                    window_ = w.handle;
-                }
-            }
-            platform::real_clock().sleep(0.1);
-        }
-        ASSERT_NE(window_, 0u) << "Notepad showed no window";
-        platform::bring_to_front(window_);
+        notepad_.emplace();
+        ASSERT_NE(notepad_->window(), 0u) << "Notepad showed no window";
+        window_ = notepad_->window();
     }
     void TearDown() override {
-        if (pid_ != 0) {
-            platform::run_process(*platform::system_program("taskkill"),
-                                  {"/PID", std::to_string(pid_), "/F"});
-        }
+        notepad_.reset();
         GateTest::TearDown();
     }
-    uint32_t pid_ = 0;
+    std::optional<platform::testing::RunningNotepad> notepad_;
     platform::WindowHandle window_ = 0;
 };
 

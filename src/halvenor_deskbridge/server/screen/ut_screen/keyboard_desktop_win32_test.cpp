@@ -3,11 +3,13 @@
 // clipboard.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/input.h"
-#include "platform/process.h"
 #include "platform/window_system.h"
+#include "platform_testing/notepad.h"
 #include "server/keyboard.h"
 
 namespace hdb::server {
@@ -16,28 +18,13 @@ namespace {
 class KeyboardDesktop : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto started = platform::start_detached(*platform::system_program("notepad"), {});
-        ASSERT_TRUE(started.has_value());
-        pid_ = *started;
-        for (int i = 0; i < 100 && window_ == 0; ++i) {
-            for (const platform::WindowInfo& w : platform::top_windows()) {
-                if (w.pid == pid_ && w.visible && !w.title.empty()) {
-                    window_ = w.handle;
-                }
-            }
-            platform::real_clock().sleep(0.1);
-        }
-        ASSERT_NE(window_, 0u) << "Notepad showed no window";
-        platform::bring_to_front(window_);
+        notepad_.emplace();
+        ASSERT_NE(notepad_->window(), 0u) << "Notepad showed no window";
+        window_ = notepad_->window();
         // Away from the fail-safe corner.
         platform::send_input(platform::InputEvent::pointer_move({400, 300}));
     }
-    void TearDown() override {
-        if (pid_ != 0) {
-            platform::run_process(*platform::system_program("taskkill"),
-                                  {"/PID", std::to_string(pid_), "/F"});
-        }
-    }
+    void TearDown() override { notepad_.reset(); }
 
     // Notepad's whole text, copied with the facility's own chords.
     std::string notepad_text() {
@@ -53,7 +40,7 @@ class KeyboardDesktop : public ::testing::Test {
         return "";
     }
 
-    uint32_t pid_ = 0;
+    std::optional<platform::testing::RunningNotepad> notepad_;
     platform::WindowHandle window_ = 0;
 };
 
