@@ -47,7 +47,7 @@ if [ "${1:-}" = "--stop" ]; then
         sleep 0.1
       done
     fi
-    rm -f "$state/display" "$state/xvfb.pid"
+    rm -f "$state/display" "$state/xvfb.pid" "$state/services-up"
   ) 9>"$state/lock"
   exit 0
 fi
@@ -84,6 +84,13 @@ fi
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
       </dev/null >/dev/null 2>&1 9>&-
     touch "$WINEPREFIX/.hdb-unmanaged"
+  fi
+  # Wine's own background programs (services, winedevice) start with the first
+  # program after the Wine server and inherit its output. Start them here with
+  # no output of ours, or the first test's caller (CTest) waits on them for ever.
+  if [ ! -f "$state/services-up" ]; then
+    setsid wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    touch "$state/services-up"
   fi
 ) 9>"$state/lock"
 
