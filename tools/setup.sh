@@ -25,16 +25,57 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+
+# apt takes the package lock; another installation (an unattended upgrade, a
+# second set-up) may hold it for a while. Wait for it, within a limit.
+lock_wait=${HDB_SETUP_LOCK_WAIT:-600}
+apt_with_lock_wait() {
+  local waited=0 log
+  log=$(mktemp)
+  while true; do
+    if "$@" 2>&1 | tee "$log"; then
+      rm -f "$log"
+      return 0
+    fi
+    if ! grep -qE 'Could not get lock|Unable to acquire|is another process using it' "$log"; then
+      rm -f "$log"
+      return 1
+    fi
+    if [ "$waited" -ge "$lock_wait" ]; then
+      rm -f "$log"
+      echo "setup: another package installation still holds the package lock after ${lock_wait} s;" \
+           "let it finish (or set HDB_SETUP_LOCK_WAIT to wait longer) and run tools/setup.sh again" >&2
+      return 1
+    fi
+    echo "setup: another package installation holds the package lock; waiting (${waited}/${lock_wait} s)"
+    sleep 10
+    waited=$((waited + 10))
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  echo "setup: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "setup: these Debian packages are missing and installing them needs root:" >&2
+      echo "  ${missing[*]}" >&2
+      echo "setup: run tools/setup.sh as root, or install them with apt-get, then run it again" >&2
+      exit 1
+    fi
+    sudo=sudo
+    echo "setup: installing Debian packages needs root; asking sudo"
+  fi
+  echo "setup: installing ${#missing[@]} Debian packages with apt-get: ${missing[*]}"
+  echo "setup: a first installation (MinGW-w64, Wine) downloads several hundred megabytes"
+  apt_with_lock_wait $sudo apt-get update -q
+  apt_with_lock_wait env DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q \
+    --no-install-recommends "${missing[@]}"
+  echo "setup: Debian packages installed"
 fi
 
 # The MCP client used by the interop tests, pinned by its lock file.
 if [ ! -d "$root/tests/interop/node_modules/@modelcontextprotocol/sdk" ] ||
    [ "$root/tests/interop/package-lock.json" -nt "$root/tests/interop/node_modules/.package-lock.json" ]; then
+  echo "setup: installing the MCP client for the interop tests (npm ci in tests/interop)"
   (cd "$root/tests/interop" && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -12,14 +12,14 @@ import { serverCommand } from './server_command.mjs';
 // read back, the settings report, a call refused by its arguments, the
 // emergency stop and a call it refuses, and the report once more.
 const session = [
-  { action: 'status' },
-  { action: 'notes', args: { add: 'Tên tôi là An, trả lời bằng tiếng Việt' } },
-  { action: 'notes' },
-  { action: 'settings', args: {} },
-  { action: 'click', args: { x: 10 } },
-  { action: 'settings', args: { stop: true } },
-  { action: 'notes' },
-  { action: 'status' },
+  { why: 'Ask for the status report', action: 'status' },
+  { why: 'Pin a note for the AI', action: 'notes', args: { add: 'Tên tôi là An, trả lời bằng tiếng Việt' } },
+  { why: 'Read the pinned notes back', action: 'notes' },
+  { why: 'Ask for the safety settings report', action: 'settings', args: {} },
+  { why: 'Click with a missing argument: the server refuses it', action: 'click', args: { x: 10 } },
+  { why: 'Set the emergency stop', action: 'settings', args: { stop: true } },
+  { why: 'Any gated call is now refused', action: 'notes' },
+  { why: 'The status report still answers', action: 'status' },
 ];
 
 function show(label, value) {
@@ -40,8 +40,13 @@ function showResult(label, result) {
 function plannedCalls(tool) {
   const schema = tool.inputSchema ?? {};
   const actions = schema.properties?.action?.enum;
-  if (Array.isArray(actions)) return session.filter((call) => actions.includes(call.action));
-  if ((schema.required ?? []).length === 0 && tool.annotations?.readOnlyHint === true) return [{}];
+  if (Array.isArray(actions)) {
+    return session.filter((call) => actions.includes(call.action))
+      .map(({ why, ...call }) => ({ why, args: call }));
+  }
+  if ((schema.required ?? []).length === 0 && tool.annotations?.readOnlyHint === true) {
+    return [{ why: 'Call the read-only tool', args: {} }];
+  }
   return [];
 }
 
@@ -60,15 +65,19 @@ try {
   process.exit(1);
 }
 try {
+  console.log('\nConnected: the MCP handshake is done.');
   show('initialize: server', client.getServerVersion());
   show('initialize: instructions', client.getInstructions() ?? '(none)');
+  console.log('\nListing the tools the server offers.');
   const { tools } = await client.listTools();
   show('tools/list', tools);
   for (const tool of tools) {
-    for (const args of plannedCalls(tool)) {
+    for (const { why, args } of plannedCalls(tool)) {
+      console.log(`\n${why}.`);
       showResult(`tools/call ${tool.name} ${JSON.stringify(args)}`, await client.callTool({ name: tool.name, arguments: args }));
     }
   }
+  console.log('\nChecking that the server still answers a ping.');
   await client.ping();
   show('ping', 'answered');
 } finally {
