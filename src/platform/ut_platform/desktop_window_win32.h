@@ -30,6 +30,7 @@ struct WindowSpec {
     // Quadrant colours: top-left, top-right, bottom-left, bottom-right.
     COLORREF colours[4] = {RGB(200, 30, 30), RGB(200, 30, 30), RGB(200, 30, 30), RGB(200, 30, 30)};
     Size min_size{0, 0};  // answered to WM_GETMINMAXINFO when not zero
+    bool refuses_placement = false;  // keeps its place and size whatever it is asked
 };
 
 class DesktopWindow {
@@ -126,6 +127,12 @@ class DesktopWindow {
                     auto* info = reinterpret_cast<MINMAXINFO*>(l);
                     info->ptMinTrackSize = {self->spec_.min_size.width,
                                             self->spec_.min_size.height};
+                    return 0;
+                }
+                break;
+            case WM_WINDOWPOSCHANGING:
+                if (self->spec_.refuses_placement) {
+                    reinterpret_cast<WINDOWPOS*>(l)->flags |= SWP_NOMOVE | SWP_NOSIZE;
                     return 0;
                 }
                 break;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #include "desktop_window_win32.h"
 #include "helper_thread.h"
@@ -13,6 +15,10 @@ namespace {
 using test::DesktopWindow;
 using test::pump_for;
 using test::pump_until;
+
+WindowHandle handle_of(HWND hwnd) {
+    return static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(hwnd));
+}
 
 constexpr DWORD kFramed = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 
@@ -121,6 +127,68 @@ TEST(WindowPlacement, AMinimumSizeIsLearntAndKeptByTheWindow) {
     EXPECT_EQ(rect->left, 100);
     EXPECT_EQ(rect->width(), 420);
     EXPECT_EQ(rect->height(), 310);
+}
+
+// Windows of another thread, as other programs' windows are: placed through
+// requests that thread carries out.
+TEST(WindowPlacement, AnotherThreadsWindowsArePlacedAndARefusalIsReported) {
+    struct Case {
+        test::WindowSpec spec;
+        Rect target;
+        bool placed;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {{.rect = {200, 200, 700, 600}, .style = kFramed, .ex_style = 0, .title = L"plain"},
+         {50, 60, 650, 460}, true, {50, 60, 650, 460}},
+        {{.rect = {200, 200, 700, 600}, .style = kFramed, .ex_style = 0, .title = L"wide",
+          .min_size = {420, 310}},
+         {100, 100, 200, 200}, true, {100, 100, 520, 410}},
+        {{.rect = {200, 200, 700, 600}, .style = kFramed, .ex_style = 0, .title = L"stubborn",
+          .refuses_placement = true},
+         {100, 100, 300, 300}, false, {200, 200, 700, 600}},
+    };
+    for (const Case& c : cases) {
+        HWND hwnd = nullptr;
+        const test::HelperThread helper([&](test::HelperThread& self) {
+            DesktopWindow window(c.spec);
+            hwnd = window.hwnd();
+            self.started();
+            while (self.running()) {
+                pump_for(0.01);
+            }
+        });
+        EXPECT_EQ(set_window_rect(handle_of(hwnd), c.target), c.placed);
+        EXPECT_EQ(window_rect(handle_of(hwnd)), c.expected);
+    }
+}
+
+TEST(WindowPlacement, AWindowWhoseThreadStoppedAnsweringNeverHoldsTheCaller) {
+    std::atomic<bool> released{false};
+    HWND hwnd = nullptr;
+    const test::HelperThread helper([&](test::HelperThread& self) {
+        DesktopWindow window({.rect = {300, 300, 700, 600}, .style = kFramed, .ex_style = 0,
+                              .title = L"hung"});
+        ShowWindow(window.hwnd(), SW_MINIMIZE);
+        hwnd = window.hwnd();
+        self.started();
+        // Handles no message until the requests below have been tried, at
+        // most for a while, so that a request that waits cannot hang the test.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!released && std::chrono::steady_clock::now() < until) {
+            Sleep(10);
+        }
+        while (self.running()) {
+            pump_for(0.01);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(set_window_rect(handle_of(hwnd), {0, 0, 300, 300}));
+    EXPECT_FALSE(restore_window(handle_of(hwnd)));
+    EXPECT_FALSE(bring_to_front(handle_of(hwnd)));
+    const auto spent = std::chrono::steady_clock::now() - start;
+    released = true;
+    EXPECT_LT(spent, std::chrono::seconds(5));
 }
 
 TEST(WindowPlacement, StateFollowsMinimiseMaximiseAndRestore) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "os_utf16_win32.h"
+#include "owned_win32.h"
 #include "platform/console.h"
 
 namespace hdb::platform {
@@ -18,15 +19,14 @@ void set_binary_stdio() {
 
 std::vector<std::string> command_line_args(int argc, char** argv) {
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) {
+    const LocalBlock<wchar_t*> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!wide.get()) {
         return std::vector<std::string>(argv, argv + argc);
     }
     std::vector<std::string> args;
     for (int i = 0; i < count; ++i) {
-        args.push_back(to_utf8(wide[i]));
+        args.push_back(to_utf8(wide.get()[i]));
     }
-    LocalFree(wide);
     return args;
 }
 

@@ -4,20 +4,19 @@
 #include <shlobj.h>
 
 #include "os_utf16_win32.h"
+#include "owned_win32.h"
 #include "platform/folders.h"
 
 namespace hdb::platform {
 namespace {
 
 std::optional<std::string> shell_folder(REFKNOWNFOLDERID id) {
-    wchar_t* path = nullptr;
-    const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
-    std::optional<std::string> folder;
-    if (SUCCEEDED(result) && path != nullptr) {
-        folder = to_utf8(path);
+    ShellString path;
+    const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, path.receive());
+    if (FAILED(result) || path.get() == nullptr) {
+        return std::nullopt;
     }
-    CoTaskMemFree(path);
-    return folder;
+    return to_utf8(path.get());
 }
 
 // For the calls that fill a buffer and return the length (without the

@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "com_win32.h"
+#include "os_handle_win32.h"
 #include "os_utf16_win32.h"
 #include "platform/ocr.h"
 
@@ -90,6 +91,8 @@ struct IAsyncInfo : IInspectable {
     virtual HRESULT STDMETHODCALLTYPE get_Id(UINT32* id) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Status(AsyncStatus* status) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ErrorCode(HRESULT* code) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Cancel() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Close() = 0;
 };
 
 struct ISoftwareBitmap : IInspectable {};
@@ -313,17 +316,17 @@ class PixelBuffer final : public IBuffer, public IBufferByteAccess {
     ULONG refs_ = 1;
 };
 
+// A recognition that has not completed by then is cancelled: the tool call
+// that waits for it must come back.
+constexpr DWORD kRecognitionLimitMs = 10000;
+constexpr const char* kRecognitionTimedOut = "không xong sau 10 giây nên đã huỷ";
+
 // Sets an event when the recognition completes. Agile, so the runtime calls
 // it on whatever thread finishes the work instead of marshalling it to the
 // waiting thread.
 class CompletedHandler final : public ICompletedHandler {
   public:
     CompletedHandler() : done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~CompletedHandler() {
-        if (done_ != nullptr) {
-            CloseHandle(done_);
-        }
-    }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (iid == IID_IUnknown || iid == kIidCompletedHandler || iid == kIidAgileObject) {
             *out = static_cast<ICompletedHandler*>(this);
@@ -342,19 +345,27 @@ class CompletedHandler final : public ICompletedHandler {
         return left;
     }
     HRESULT STDMETHODCALLTYPE Invoke(IAsyncOperationOcrResult*, AsyncStatus) override {
-        SetEvent(done_);
+        SetEvent(done_.get());
         return S_OK;
     }
-    // Waits without a time limit, dispatching calls to this thread's
-    // apartment meanwhile (the panel's window thread is one).
-    bool wait() {
+    enum class Wait { Completed, TimedOut, Failed };
+    // Waits at most `limit_ms`, dispatching calls to this thread's apartment
+    // meanwhile (the panel's window thread is one).
+    Wait wait(DWORD limit_ms) {
+        if (!done_.valid()) {
+            return Wait::Failed;
+        }
         DWORD index = 0;
-        return done_ != nullptr && SUCCEEDED(CoWaitForMultipleHandles(COWAIT_DISPATCH_CALLS,
-                                                                      INFINITE, 1, &done_, &index));
+        HANDLE done = done_.get();
+        const HRESULT hr = CoWaitForMultipleHandles(COWAIT_DISPATCH_CALLS, limit_ms, 1, &done, &index);
+        if (hr == RPC_S_CALLPENDING) {
+            return Wait::TimedOut;
+        }
+        return SUCCEEDED(hr) ? Wait::Completed : Wait::Failed;
     }
 
   private:
-    HANDLE done_;
+    UniqueHandle done_;
     LONG refs_ = 1;
 };
 
@@ -441,11 +452,23 @@ class WinRecognizer : public OcrRecognizer {
     static OcrResult finished(IAsyncOperationOcrResult* operation) {
         std::unique_ptr<CompletedHandler, Released<CompletedHandler>> handler(
             new CompletedHandler());
+        ComPtr<IAsyncInfo> info;
+        const bool has_info =
+            SUCCEEDED(operation->QueryInterface(kIidAsyncInfo, info.receive_void())) && info;
         HRESULT hr = operation->put_Completed(handler.get());
-        if (FAILED(hr) || !handler->wait()) {
+        const CompletedHandler::Wait waited =
+            SUCCEEDED(hr) ? handler->wait(kRecognitionLimitMs) : CompletedHandler::Wait::Failed;
+        if (waited == CompletedHandler::Wait::TimedOut) {
+            // The operation keeps its own reference to the handler, which it
+            // calls once the cancellation has gone through.
+            if (has_info) {
+                info->Cancel();
+            }
+            return {OcrStatus::Failed, kRecognitionTimedOut, {}};
+        }
+        if (waited != CompletedHandler::Wait::Completed) {
             return {OcrStatus::Failed, failure("waiting for RecognizeAsync", hr), {}};
         }
-        ComPtr<IAsyncInfo> info;
         AsyncStatus status = Error;
         HRESULT error = S_OK;
         if (SUCCEEDED(operation->QueryInterface(kIidAsyncInfo, info.receive_void())) && info) {

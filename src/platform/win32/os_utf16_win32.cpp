@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "owned_win32.h"
+
 namespace hdb::platform {
 
 std::wstring to_wide(std::string_view text) {
@@ -63,12 +65,11 @@ std::wstring wide_path(const std::string& path) {
 }
 
 std::string system_message(unsigned long error) {
-    wchar_t* buffer = nullptr;
+    LocalBlock<wchar_t> buffer;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
-    LocalFree(buffer);
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(buffer.receive()), 0, nullptr);
+    std::wstring text = length > 0 ? std::wstring(buffer.get(), length) : std::wstring();
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
         text.pop_back();
     }

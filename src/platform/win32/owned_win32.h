@@ -2,6 +2,10 @@
 // Owner of one system resource (a device context, a GDI object, a window,
 // global memory, shell memory, a timer) that `Release` gives back when the
 // owner goes. A value-initialised handle (null, 0) means "none".
+#include <windows.h>
+
+#include <objbase.h>
+
 #include <utility>
 
 namespace hdb::platform {
@@ -40,5 +44,17 @@ class Owned {
   private:
     Handle handle_{};
 };
+
+inline void free_local(void* block) {
+    LocalFree(block);
+}
+
+// Memory that a system call allocated with LocalAlloc for the caller
+// (FormatMessage, CommandLineToArgvW).
+template <typename T>
+using LocalBlock = Owned<T*, free_local>;
+
+// Memory that a shell or COM call allocated for the caller (CoTaskMemAlloc).
+using ShellString = Owned<PWSTR, CoTaskMemFree>;
 
 }  // namespace hdb::platform

@@ -43,9 +43,6 @@ std::optional<std::wstring> expand(const std::wstring& text) {
     }
 }
 
-// A string the shell allocated.
-using ShellString = Owned<PWSTR, CoTaskMemFree>;
-
 std::string known_folder(const KNOWNFOLDERID& id) {
     ShellString path;
     // DONT_VERIFY: the path is wanted whether or not the folder exists.

@@ -1,5 +1,14 @@
 // Restoring, activating, placing and measuring top-level windows.
+//
+// The windows placed are mostly other programs'. A synchronous request to a
+// window of another thread waits until that thread handles it, so a program
+// that has stopped answering would hang the caller: such windows are asked
+// whether they answer first, and then given the asynchronous forms of the
+// requests, whose effect is read back.
 #include <windows.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/window_system.h"
 #include "window_handle_win32.h"
@@ -31,8 +40,52 @@ class InputAttachment {
     bool attached_;
 };
 
-// How long a window may take to answer WM_GETMINMAXINFO before it counts as hung.
-constexpr UINT kMinMaxAnswerMs = 500;
+// How long a window may take to answer a message before it counts as hung.
+constexpr UINT kAnswerMs = 500;
+// How long an asynchronous request to another thread's window may take to
+// show its effect.
+constexpr auto kEffectWait = std::chrono::milliseconds(1000);
+
+bool of_this_thread(HWND hwnd) {
+    return GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId();
+}
+
+// Whether the window's thread handles messages: the system gives up at once
+// on a thread it already counts as hung, otherwise after kAnswerMs.
+bool answers(HWND hwnd) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerMs,
+                               &result) != 0;
+}
+
+// Polls `done` until it holds or kEffectWait has passed; its last answer.
+template <typename Done>
+bool effect_seen(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + kEffectWait;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return done();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::optional<Rect> outer_rect(HWND hwnd) {
+    RECT r{};
+    if (!GetWindowRect(hwnd, &r)) {
+        return std::nullopt;
+    }
+    return to_rect(r);
+}
+
+// Restores a minimised or maximised window of another thread and waits for it.
+void restore_async(HWND hwnd) {
+    if (IsIconic(hwnd) || IsZoomed(hwnd)) {
+        ShowWindowAsync(hwnd, SW_RESTORE);
+        effect_seen([hwnd] { return !IsIconic(hwnd) && !IsZoomed(hwnd); });
+    }
+}
 
 }  // namespace
 
@@ -40,7 +93,15 @@ bool restore_window(WindowHandle window) {
     if (!window_exists(window)) {
         return false;
     }
-    ShowWindow(to_hwnd(window), SW_RESTORE);
+    const HWND hwnd = to_hwnd(window);
+    if (of_this_thread(hwnd)) {
+        ShowWindow(hwnd, SW_RESTORE);
+        return true;
+    }
+    if (!answers(hwnd)) {
+        return false;
+    }
+    restore_async(hwnd);
     return true;
 }
 
@@ -49,15 +110,25 @@ bool bring_to_front(WindowHandle window) {
         return false;
     }
     const HWND hwnd = to_hwnd(window);
+    const bool mine = of_this_thread(hwnd);
+    if (!mine && !answers(hwnd)) {
+        return false;
+    }
     if (IsIconic(hwnd)) {
-        ShowWindow(hwnd, SW_RESTORE);
+        if (mine) {
+            ShowWindow(hwnd, SW_RESTORE);
+        } else {
+            restore_async(hwnd);
+        }
     }
     const HWND foreground = GetForegroundWindow();
     const DWORD foreground_thread =
         foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
     {
         const InputAttachment attached(GetCurrentThreadId(), foreground_thread);
-        BringWindowToTop(hwnd);
+        // BringWindowToTop, without waiting for the window's thread.
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | (mine ? 0 : SWP_ASYNCWINDOWPOS));
         SetForegroundWindow(hwnd);
     }
     return GetForegroundWindow() == hwnd;
@@ -68,8 +139,26 @@ bool set_window_rect(WindowHandle window, const Rect& rect) {
     if (window == 0) {
         return false;
     }
-    return SetWindowPos(to_hwnd(window), nullptr, rect.left, rect.top, rect.width(), rect.height(),
-                        SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+    const HWND hwnd = to_hwnd(window);
+    constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!IsWindow(hwnd) || of_this_thread(hwnd)) {
+        return SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.width(), rect.height(),
+                            kFlags) != FALSE;
+    }
+    const std::optional<Rect> before = outer_rect(hwnd);
+    if (!before || !answers(hwnd) ||
+        !SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.width(), rect.height(),
+                      kFlags | SWP_ASYNCWINDOWPOS)) {
+        return false;
+    }
+    // The window's own thread carries the request out. It may keep a size
+    // of its own (a minimum width): a window that moved at all took the
+    // request, one that stayed where it was refused it.
+    if (effect_seen([&] { return outer_rect(hwnd) == rect; })) {
+        return true;
+    }
+    const std::optional<Rect> after = outer_rect(hwnd);
+    return after.has_value() && after != before;
 }
 
 std::optional<Size> min_track_size(WindowHandle window) {
@@ -85,7 +174,7 @@ std::optional<Size> min_track_size(WindowHandle window) {
     info.ptMaxSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(to_hwnd(window), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info),
-                             SMTO_ABORTIFHUNG | SMTO_BLOCK, kMinMaxAnswerMs, &answer)) {
+                             SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerMs, &answer)) {
         return std::nullopt;
     }
     return Size{info.ptMinTrackSize.x, info.ptMinTrackSize.y};
