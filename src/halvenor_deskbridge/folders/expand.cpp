@@ -1,8 +1,9 @@
-#include "expand.h"
+#include "folders/path_forms.h"
 
 #include <optional>
 
 #include "platform/environment.h"
+#include "text/trim.h"
 
 namespace hdb::folders {
 
@@ -134,6 +135,15 @@ std::string expand_user(std::string_view path) {
         }
     }
     return *home + std::string(path.substr(end));
+}
+
+std::string cleaned_path(std::string_view path) {
+    const std::string trimmed = text::trim(path);
+    const size_t begin = trimmed.find_first_not_of('"');
+    if (begin == std::string::npos) {
+        return "";
+    }
+    return trimmed.substr(begin, trimmed.find_last_not_of('"') - begin + 1);
 }
 
 }  // namespace hdb::folders

@@ -1,7 +1,6 @@
 #include "folders/folders.h"
 
-#include "expand.h"
-#include "normalise.h"
+#include "folders/path_forms.h"
 #include "platform/paths.h"
 #include "text/regex.h"
 #include "text/trim.h"
@@ -38,18 +37,9 @@ bool posix_start_allowed(std::string_view text, size_t offset) {
     return !(text::is_alnum(c) || c == U'_' || c == U'/' || c == U'.' || c == U':');
 }
 
-std::string trim_quotes(std::string_view p) {
-    const size_t begin = p.find_first_not_of('"');
-    if (begin == std::string_view::npos) {
-        return "";
-    }
-    const size_t end = p.find_last_not_of('"');
-    return std::string(p.substr(begin, end - begin + 1));
-}
-
 // Steps before the path is put in its POSIX or Windows form.
 std::string trimmed_and_expanded(std::string_view p) {
-    return expand_vars(trim_quotes(text::trim(p)));
+    return expand_vars(cleaned_path(p));
 }
 
 std::string normalised(const std::string& expanded) {

@@ -1,4 +1,4 @@
-#include "normalise.h"
+#include "folders/path_forms.h"
 
 #include <vector>
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "environment.h"
 #include "folders/folders.h"
+#include "platform_testing/environment.h"
 
 namespace hdb::folders {
 namespace {
+
+using platform::testing::ScopedEnvironment;
 
 using Rules = std::vector<FolderRule>;
 using Mode = std::optional<std::string_view>;

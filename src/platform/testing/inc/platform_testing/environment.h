@@ -6,7 +6,7 @@
 
 #include "platform/environment.h"
 
-namespace hdb::folders {
+namespace hdb::platform::testing {
 
 // Sets variables for one test and puts the old values back afterwards.
 class ScopedEnvironment {
@@ -30,4 +30,4 @@ class ScopedEnvironment {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-}  // namespace hdb::folders
+}  // namespace hdb::platform::testing
