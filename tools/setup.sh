@@ -11,6 +11,8 @@ packages=(
   libbenchmark-dev nlohmann-json3-dev libboost1.81-dev libstb-dev unicode-data
   # Windows cross-build
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
+  # Wine's generated COM headers, against which our own declarations are checked
+  libwine-dev
   # Windows programs under Wine on a virtual display
   wine wine64 xvfb xauth x11-utils
   # Test and benchmark peers
