@@ -64,8 +64,8 @@ const std::vector<std::pair<std::string, std::string>>& label_pairs() {
         std::vector<std::pair<std::string, std::string>> made;
         for (size_t i = 0; i < labels.size(); ++i) {
             const auto& label = labels[i];
-            made.emplace_back(label, hdb::uia::_norm(label));  // accents lost
-            made.emplace_back(label, misread(hdb::uia::_norm(label)));
+            made.emplace_back(label, hdb::uia::label_key(label));  // accents lost
+            made.emplace_back(label, misread(hdb::uia::label_key(label)));
             made.emplace_back(label, label + " (Ctrl+" + std::to_string(i % 10) + ")");
             made.emplace_back(label, labels[(i + 7) % labels.size()]);  // another label
         }

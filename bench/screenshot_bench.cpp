@@ -13,9 +13,9 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "server/png.h"
-#include "server/screenshot.h"
-#include "server/view.h"
+#include "screen/png.h"
+#include "screen/screenshot.h"
+#include "screen/view.h"
 #include "sim/scene.h"
 
 namespace {
@@ -52,9 +52,9 @@ void BM_ScreenshotPipeline(benchmark::State& state) {
     paint_desktop();
     for (auto _ : state) {
         auto shot = hdb::platform::capture({0, 0, 1920, 1080}).value();
-        auto picture = hdb::server::_fit(std::move(shot), 1280, 720);
+        auto picture = hdb::server::fit_picture(std::move(shot), 1280, 720);
         benchmark::DoNotOptimize(hdb::crypto::blake2b(hdb::server::rgb_bytes(picture), 16));
-        benchmark::DoNotOptimize(hdb::server::_png(picture));
+        benchmark::DoNotOptimize(hdb::server::encode_png(picture));
     }
 }
 BENCHMARK(BM_ScreenshotPipeline)
@@ -115,20 +115,20 @@ namespace {
 // The pipeline's stages one by one: 0 capture, 1 resize, 2 digest, 3 PNG.
 void BM_ScreenshotStage(benchmark::State& state) {
     const auto shot = frame();
-    const auto small = hdb::server::_fit(shot, 1280, 720);
+    const auto small = hdb::server::fit_picture(shot, 1280, 720);
     for (auto _ : state) {
         switch (state.range(0)) {
             case 0:
                 benchmark::DoNotOptimize(hdb::platform::capture({0, 0, 1920, 1080}));
                 break;
             case 1:
-                benchmark::DoNotOptimize(hdb::server::_fit(shot, 1280, 720));
+                benchmark::DoNotOptimize(hdb::server::fit_picture(shot, 1280, 720));
                 break;
             case 2:
                 benchmark::DoNotOptimize(hdb::crypto::blake2b(hdb::server::rgb_bytes(small), 16));
                 break;
             default:
-                benchmark::DoNotOptimize(hdb::server::_png(small));
+                benchmark::DoNotOptimize(hdb::server::encode_png(small));
                 break;
         }
     }

@@ -42,7 +42,7 @@ void save_full_settings() {
         s.pinned_notes += std::to_string(i % 10) + "\n";
         s.pinned_notes += "Luôn lưu tệp vào thư mục Tài liệu.\n";
     }
-    s.pinned_notes = hdb::text::cut(s.pinned_notes, hdb::settings::PIN_MAX);
+    s.pinned_notes = hdb::text::cut(s.pinned_notes, hdb::settings::kPinMax);
     s.connected_ais = {{"claude", "chatgpt", "antigravity"}};
     s.active_ai = "claude";
     s.save();
@@ -59,7 +59,7 @@ BENCHMARK(BM_SettingsLoad)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 // The part of a load that is the JSON parser's.
 void BM_SettingsLoadParseOnly(benchmark::State& state) {
     save_full_settings();
-    const std::string bytes = hdb::platform::read_file(hdb::settings::SETTINGS_FILE()).bytes;
+    const std::string bytes = hdb::platform::read_file(hdb::settings::settings_file()).bytes;
     for (auto _ : state) {
         benchmark::DoNotOptimize(hdb::json::parse(bytes));
     }

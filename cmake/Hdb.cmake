@@ -52,7 +52,7 @@ endfunction()
 
 # hdb_add_test(name SOURCES ... [DEPS ...] [WINDOWS_ONLY] [LINUX_ONLY] [DESKTOP])
 # A GoogleTest program. The native build registers it as linux.<name>; when a
-# Windows build directory is known it also registers windows.<name>, the same
+# Windows build directory is known it also registers win32.<name>, the same
 # program of that build run under Wine. DESKTOP tests share the one virtual
 # display (real windows, focus, pointer), so they run one at a time.
 function(hdb_add_test name)

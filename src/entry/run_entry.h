@@ -17,7 +17,7 @@ template <typename Main>
 int run_entry(int argc, char** argv, Main program_main) {
     try {
         package::mark_installed();
-        package::_early_home(platform::command_line_args(argc, argv));
+        package::early_home(platform::command_line_args(argc, argv));
         if constexpr (std::is_void_v<std::invoke_result_t<Main>>) {
             program_main();
             return 0;

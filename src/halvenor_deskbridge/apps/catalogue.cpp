@@ -7,7 +7,7 @@
 #include <set>
 #include <system_error>
 
-#include "apps/norm.h"
+#include "apps/match_key.h"
 #include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/shell.h"
@@ -59,7 +59,7 @@ std::string roaming_folder() {
 
 bool is_shortcut_name(const fs::path& file) {
     const std::string ext = text::to_lower(to_text(file.extension()));
-    return std::find(SHORTCUT_EXT.begin(), SHORTCUT_EXT.end(), ext) != SHORTCUT_EXT.end();
+    return std::find(kShortcutExt.begin(), kShortcutExt.end(), ext) != kShortcutExt.end();
 }
 
 // Adds the shortcut files of one folder; an error ends this folder only.
@@ -89,8 +89,8 @@ bool contains_word(const std::vector<std::string>& words, std::string_view word)
 
 bool has_component_words(const std::string& key) {
     const std::vector<std::string> words = text::split_whitespace(key);
-    return std::any_of(_COMPONENT_WORDS.begin(), _COMPONENT_WORDS.end(), [&](std::string_view w) {
-        const std::string phrase = norm(w);
+    return std::any_of(kComponentWords.begin(), kComponentWords.end(), [&](std::string_view w) {
+        const std::string phrase = match_key(w);
         if (phrase.empty()) {
             return false;
         }
@@ -108,7 +108,7 @@ std::vector<std::string> path_part_keys(std::string_view path) {
         if (end == std::string_view::npos) {
             end = path.size();
         }
-        keys.push_back(norm(path.substr(start, end - start)));
+        keys.push_back(match_key(path.substr(start, end - start)));
         start = end + 1;
     }
     return keys;
@@ -117,8 +117,8 @@ std::vector<std::string> path_part_keys(std::string_view path) {
 bool in_component_folder(std::string_view target) {
     const std::vector<std::string> parts = path_part_keys(target);
     return std::any_of(
-        _COMPONENT_FOLDERS.begin(), _COMPONENT_FOLDERS.end(), [&](std::string_view folder) {
-            const std::string phrase = norm(folder);
+        kComponentFolders.begin(), kComponentFolders.end(), [&](std::string_view folder) {
+            const std::string phrase = match_key(folder);
             return !phrase.empty() &&
                    std::any_of(parts.begin(), parts.end(), [&](const std::string& part) {
                        return part.find(phrase) != std::string::npos;
@@ -128,9 +128,9 @@ bool in_component_folder(std::string_view target) {
 
 }  // namespace
 
-const std::array<std::string_view, 4> SHORTCUT_EXT = {".lnk", ".appref-ms", ".url", ".exe"};
+const std::array<std::string_view, 4> kShortcutExt = {".lnk", ".appref-ms", ".url", ".exe"};
 
-const std::array<std::string_view, 36> _COMPONENT_WORDS = {
+const std::array<std::string_view, 36> kComponentWords = {
     "about",
     "activex",
     "demo",
@@ -169,7 +169,7 @@ const std::array<std::string_view, 36> _COMPONENT_WORDS = {
     "what s new",
 };
 
-const std::array<std::string_view, 15> _COMPONENT_FOLDERS = {
+const std::array<std::string_view, 15> kComponentFolders = {
     "administrative tools",
     "windows administrative tools",
     "accessories",
@@ -187,7 +187,7 @@ const std::array<std::string_view, 15> _COMPONENT_FOLDERS = {
     "microsoft sdks",
 };
 
-std::vector<std::string> _win_desktop_dirs() {
+std::vector<std::string> win_desktop_dirs() {
     std::vector<std::string> dirs;
     if (const auto value = platform::user_shell_folder("Desktop")) {
         dirs.push_back(*value);
@@ -222,14 +222,14 @@ std::vector<ShortcutDir> win_shortcut_dirs() {
     const std::string program_data = env_or("ProgramData", "C:\\ProgramData");
     const std::string start_menu = "Microsoft/Windows/Start Menu/Programs";
     std::vector<ShortcutDir> dirs = {
-        {join(roaming, start_menu), std::string(SOURCE_START_MENU), true},
-        {join(program_data, start_menu), std::string(SOURCE_START_MENU), true},
+        {join(roaming, start_menu), std::string(kSourceStartMenu), true},
+        {join(program_data, start_menu), std::string(kSourceStartMenu), true},
     };
-    for (std::string& desktop : _win_desktop_dirs()) {
-        dirs.push_back({std::move(desktop), std::string(SOURCE_DESKTOP), false});
+    for (std::string& desktop : win_desktop_dirs()) {
+        dirs.push_back({std::move(desktop), std::string(kSourceDesktop), false});
     }
     dirs.push_back({join(roaming, "Microsoft/Internet Explorer/Quick Launch/User Pinned/TaskBar"),
-                    std::string(SOURCE_TASKBAR), false});
+                    std::string(kSourceTaskbar), false});
     return dirs;
 }
 
@@ -251,14 +251,14 @@ std::vector<AppEntry> scan_shortcuts(const std::vector<ShortcutDir>& dirs) {
 }
 
 bool is_junk(std::string_view name) {
-    return has_junk_phrase(norm(name));
+    return has_junk_phrase(match_key(name));
 }
 
-bool _is_component(const AppEntry& entry) {
-    if (has_component_words(norm(entry.name))) {
+bool is_component(const AppEntry& entry) {
+    if (has_component_words(match_key(entry.name))) {
         return true;
     }
-    if (entry.source != SOURCE_START_MENU || entry.target.empty()) {
+    if (entry.source != kSourceStartMenu || entry.target.empty()) {
         return false;
     }
     return in_component_folder(entry.target);
@@ -273,11 +273,11 @@ std::vector<AppEntry> listing() {
     });
     std::map<std::string, AppEntry> kept;  // by matching key, so in that order
     for (AppEntry& entry : all) {
-        std::string key = norm(entry.name);
+        std::string key = match_key(entry.name);
         if (key.empty() || is_junk(entry.name)) {
             continue;
         }
-        const bool component = _is_component(entry);
+        const bool component = is_component(entry);
         const auto it = kept.find(key);
         if (it != kept.end()) {
             it->second.primary = it->second.primary || !component;

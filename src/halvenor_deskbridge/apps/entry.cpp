@@ -5,7 +5,7 @@
 #include <set>
 #include <tuple>
 
-#include "apps/norm.h"
+#include "apps/match_key.h"
 #include "text/utf.h"
 
 namespace hdb::apps {
@@ -19,10 +19,10 @@ struct SourceInfo {
 };
 
 constexpr SourceInfo kSources[] = {
-    {SOURCE_START_MENU, 0, "menu Start"},
-    {SOURCE_STORE, 1, "menu Start"},
-    {SOURCE_TASKBAR, 2, "thanh tác vụ"},
-    {SOURCE_DESKTOP, 3, "biểu tượng ngoài Desktop"},
+    {kSourceStartMenu, 0, "menu Start"},
+    {kSourceStore, 1, "menu Start"},
+    {kSourceTaskbar, 2, "thanh tác vụ"},
+    {kSourceDesktop, 3, "biểu tượng ngoài Desktop"},
 };
 constexpr int kUnknownSourceRank = 9;
 
@@ -77,13 +77,13 @@ bool every_word_begins_one(std::string_view q, std::string_view n) {
 
 }  // namespace
 
-const std::array<std::string_view, 14> _JUNK = {
+const std::array<std::string_view, 14> kJunk = {
     "uninstall", "uninst",    "go cai dat", "go bo",   "remove",   "readme",        "read me",
     "help",      "huong dan", "license",    "website", "web site", "release notes", "changelog",
 };
 
 bool has_junk_phrase(std::string_view key) {
-    return std::any_of(_JUNK.begin(), _JUNK.end(),
+    return std::any_of(kJunk.begin(), kJunk.end(),
                        [&](std::string_view phrase) { return key.find(phrase) != key.npos; });
 }
 
@@ -98,8 +98,8 @@ int source_rank(std::string_view source) {
 }
 
 int score(std::string_view query, std::string_view name) {
-    const std::string q = norm(query);
-    const std::string n = norm(name);
+    const std::string q = match_key(query);
+    const std::string n = match_key(name);
     if (q.empty() || n.empty()) {
         return 0;
     }
@@ -141,7 +141,7 @@ std::vector<AppEntry> best(std::string_view query, const std::vector<AppEntry>& 
     std::vector<AppEntry> taken;
     std::set<std::string> taken_keys;
     for (const Ranked& r : ranked) {
-        if (taken_keys.insert(norm(r.entry->name)).second) {
+        if (taken_keys.insert(match_key(r.entry->name)).second) {
             taken.push_back(*r.entry);
         }
     }

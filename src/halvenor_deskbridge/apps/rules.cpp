@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "apps/norm.h"
+#include "apps/match_key.h"
 #include "apps/powershell.h"
 #include "crypto/base64.h"
 #include "text/trim.h"
@@ -130,12 +130,13 @@ bool is_allowed(const std::vector<std::string>& names, const std::vector<std::st
             return true;
         }
     }
-    const std::string t = norm(title);
+    const std::string t = match_key(title);
     if (t.empty()) {
         return false;
     }
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& name) { return name_matches_title(norm(name), t); });
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return name_matches_title(match_key(name), t);
+    });
 }
 
 bool open_allowed(const std::vector<std::string>& names, std::string_view query) {
@@ -152,7 +153,7 @@ std::string shortcut_targets_script(const std::vector<std::string>& shortcut_pat
         }
         list += '\'' + powershell_quote(path) + '\'';
     }
-    return std::string(POWERSHELL_UTF8_OUTPUT) +
+    return std::string(kPowershellUtf8Output) +
            "$s = New-Object -ComObject WScript.Shell; foreach ($p in @(" + list +
            ")) { try { $s.CreateShortcut($p).TargetPath } catch { '' } }";
 }

@@ -52,15 +52,15 @@ std::vector<AppEntry> parse_start_apps(std::string_view output) {
                                  ? std::string()
                                  : text::trim(std::string_view(line).substr(tab + 1));
         if (!name.empty() && !app_id.empty()) {
-            entries.emplace_back(std::move(name), std::move(app_id), std::string(SOURCE_STORE));
+            entries.emplace_back(std::move(name), std::move(app_id), std::string(kSourceStore));
         }
     }
     return entries;
 }
 
-std::vector<AppEntry> _win_store_apps_uncached() {
+std::vector<AppEntry> win_store_apps_uncached() {
     const std::string command =
-        std::string(POWERSHELL_UTF8_OUTPUT) + "Get-StartApps | % { $_.Name + \"`t\" + $_.AppID }";
+        std::string(kPowershellUtf8Output) + "Get-StartApps | % { $_.Name + \"`t\" + $_.AppID }";
     const platform::RunResult run = powershell_runner()(
         {"-NoProfile", "-NonInteractive", "-Command", command}, kStartAppsTimeout);
     if (!run.started || run.timed_out) {
@@ -71,10 +71,10 @@ std::vector<AppEntry> _win_store_apps_uncached() {
 
 std::vector<AppEntry> win_store_apps() {
     if (const auto held = cached();
-        held && platform::clock().monotonic() - held->stored_at < _STORE_TTL) {
+        held && platform::clock().monotonic() - held->stored_at < kStoreTtl) {
         return fresh_records(held->entries);
     }
-    std::vector<AppEntry> entries = _win_store_apps_uncached();
+    std::vector<AppEntry> entries = win_store_apps_uncached();
     if (!entries.empty()) {
         store(
             std::make_shared<const StoreCache>(StoreCache{platform::clock().monotonic(), entries}));
@@ -82,7 +82,7 @@ std::vector<AppEntry> win_store_apps() {
     return fresh_records(entries);
 }
 
-void _reset_store_cache() {
+void reset_store_cache() {
     store(nullptr);
 }
 

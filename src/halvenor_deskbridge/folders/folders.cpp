@@ -43,7 +43,7 @@ std::string trimmed_and_expanded(std::string_view p) {
 }
 
 std::string normalised(const std::string& expanded) {
-    if (_is_posix(expanded)) {
+    if (is_posix(expanded)) {
         return text::to_lower(normalise_posix(expand_user(expanded)));
     }
     std::string out = normalise_windows(expanded);
@@ -55,12 +55,12 @@ std::string normalised(const std::string& expanded) {
 }
 
 std::string_view mode_name(std::string_view mode) {
-    return mode == WRITE ? MODE_NAMES[1].name : MODE_NAMES[0].name;
+    return mode == kWrite ? kModeNames[1].name : kModeNames[0].name;
 }
 
 }  // namespace
 
-bool _is_posix(std::string_view p) {
+bool is_posix(std::string_view p) {
     return !p.empty() && (p.front() == '/' || p.front() == '~');
 }
 
@@ -83,12 +83,12 @@ std::optional<std::string_view> covering_mode(const std::string& target,
         if (!root) {
             continue;
         }
-        const char separator = _is_posix(*root) ? '/' : '\\';
+        const char separator = is_posix(*root) ? '/' : '\\';
         const std::string base = root->back() == separator ? *root : *root + separator;
         const bool covers = target == *root || target.starts_with(base);
         const size_t length = text::length(*root);
         if (covers && (!best || length > best_length)) {
-            best = rule.mode == WRITE ? WRITE : READ;
+            best = rule.mode == kWrite ? kWrite : kRead;
             best_length = length;
         }
     }
@@ -111,7 +111,7 @@ std::optional<std::string> resolved_key(std::string_view p) {
     if (expanded.empty()) {
         return std::nullopt;
     }
-    if (_is_posix(expanded)) {
+    if (is_posix(expanded)) {
         expanded = expand_user(expanded);
     }
     const std::optional<std::string> resolved = platform::resolved_path(expanded);
@@ -134,7 +134,7 @@ std::optional<std::string_view> mode_for(std::string_view path,
     if (!actual) {
         return std::nullopt;
     }
-    return *written == WRITE && *actual == WRITE ? WRITE : READ;
+    return *written == kWrite && *actual == kWrite ? kWrite : kRead;
 }
 
 std::vector<std::string> paths_in(std::string_view text) {

@@ -31,9 +31,9 @@ constexpr uint32_t kMiddleDown = 0x0020, kMiddleUp = 0x0040;
 Hooks default_hooks() {
     return {
         [](uint32_t flags, std::optional<int> x, std::optional<int> y, int64_t data) {
-            _win_send(flags, x, y, data);
+            win_send(flags, x, y, data);
         },
-        _win_cursor,
+        win_cursor,
         [](double seconds) { platform::clock().sleep(seconds); },
     };
 }
@@ -77,9 +77,9 @@ std::optional<platform::InputEvent> event_for(uint32_t flags, std::optional<int>
             return InputEvent::button_down(MouseButton::Middle);
         case kMiddleUp:
             return InputEvent::button_up(MouseButton::Middle);
-        case WHEEL:
+        case kWheel:
             return InputEvent::wheel_turn(wheel, false);
-        case HWHEEL:
+        case kHWheel:
             return InputEvent::wheel_turn(wheel, true);
         default:
             return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<platform::InputEvent> event_for(uint32_t flags, std::optional<int>
 
 }  // namespace
 
-const std::string_view ADMIN_HINT =
+const std::string_view kAdminHint =
     "Nếu phần mềm này chạy quyền quản trị (KingView, SCADA, bộ cài...): nhờ người dùng mở "
     "Halvenor Deskbridge > Cài đặt > bật \"Điều khiển phần mềm chạy quyền quản trị\" (bấm Có ở "
     "hộp UAC một lần), rồi mở lại Claude. KHÔNG bảo người dùng chạy Deskbridge bằng Run as "
@@ -98,7 +98,7 @@ InputRefused::InputRefused()
     : std::runtime_error(
           "Windows chặn thao tác chuột (phần mềm đang chạy quyền quản trị, hoặc đang ở màn hình "
           "khoá / hộp thoại UAC). " +
-          std::string(ADMIN_HINT)) {}
+          std::string(kAdminHint)) {}
 
 BadPosition::BadPosition()
     : std::invalid_argument("Toạ độ hoặc số nấc cuộn chuột không phải là một số hữu hạn.") {}
@@ -126,16 +126,16 @@ ScopedHooks::~ScopedHooks() {
     hooks() = std::move(previous_);
 }
 
-void _win_send(uint32_t flags, std::optional<int> x, std::optional<int> y, int64_t data) {
-    layout::_win();
+void win_send(uint32_t flags, std::optional<int> x, std::optional<int> y, int64_t data) {
+    layout::ensure_dpi_aware();
     const auto event = event_for(flags, x, y, data);
     if (event && !platform::send_input(*event)) {
         throw InputRefused();
     }
 }
 
-platform::Point _win_cursor() {
-    layout::_win();
+platform::Point win_cursor() {
+    layout::ensure_dpi_aware();
     return platform::cursor_position().value_or(platform::Point{});
 }
 
@@ -166,7 +166,7 @@ void move(int x, int y, bool glide) {
     }
     const platform::Point from = hooks().cursor();
     const auto path =
-        interp({{double(from.x), double(from.y)}, {double(x), double(y)}}, GLIDE_STEP);
+        interp({{double(from.x), double(from.y)}, {double(x), double(y)}}, kGlideStep);
     for (size_t i = 1; i < path.size(); ++i) {
         hooks().send(0, path[i].x, path[i].y, 0);
         hooks().sleep(kMovePause);
@@ -180,14 +180,14 @@ void button(std::string_view name, bool down) {
 
 void click(int x, int y, std::string_view name, int clicks) {
     move(x, y);
-    hooks().sleep(SETTLE);
+    hooks().sleep(kSettle);
     const int presses = std::max(1, clicks);
     for (int i = 0; i < presses; ++i) {
         button(name, true);
-        hooks().sleep(PRESS_HOLD);
+        hooks().sleep(kPressHold);
         button(name, false);
         if (i < presses - 1) {
-            hooks().sleep(CLICK_GAP);
+            hooks().sleep(kClickGap);
         }
     }
 }
@@ -202,7 +202,7 @@ void drag(const std::vector<PointF>& points, std::string_view name, double speed
         std::max(kDragPauseFloor, kDragPauseBase / std::max(kDragSpeedFloor, speed));
     const auto path = interp(stroke);
     move(path.front().x, path.front().y);
-    hooks().sleep(SETTLE);
+    hooks().sleep(kSettle);
     button(name, true);
     hooks().sleep(kDragHold);
     try {
@@ -231,12 +231,12 @@ void wheel(double amount, bool horizontal, std::optional<platform::Point> at) {
     }
     if (at) {
         move(at->x, at->y);
-        hooks().sleep(SETTLE);
+        hooks().sleep(kSettle);
     }
     const int sign = amount > 0 ? 1 : -1;
     const double count = std::floor(std::fabs(amount));
     for (double i = 0; i < count; ++i) {
-        hooks().send(horizontal ? HWHEEL : WHEEL, std::nullopt, std::nullopt, sign * kNotch);
+        hooks().send(horizontal ? kHWheel : kWheel, std::nullopt, std::nullopt, sign * kNotch);
         hooks().sleep(kNotchPause);
     }
 }

@@ -39,7 +39,7 @@ bool is_left(std::string_view ai_side) {
 
 WindowHandle first_claude(const std::vector<WindowHandle>& windows) {
     for (WindowHandle w : windows) {
-        if (_win_is_claude(w)) {
+        if (win_is_claude(w)) {
             return w;
         }
     }
@@ -47,15 +47,15 @@ WindowHandle first_claude(const std::vector<WindowHandle>& windows) {
 }
 
 WindowHandle choose_target(WindowHandle target, const std::vector<WindowHandle>& windows) {
-    if (target != 0 && !_win_skip(target)) {
+    if (target != 0 && !win_skip(target)) {
         return target;
     }
     const WindowHandle fg = platform::foreground_window();
-    if (fg != 0 && !_win_skip(fg)) {
+    if (fg != 0 && !win_skip(fg)) {
         return fg;
     }
     for (WindowHandle w : windows) {
-        if (!_win_skip(w)) {
+        if (!win_skip(w)) {
             return w;
         }
     }
@@ -65,7 +65,7 @@ WindowHandle choose_target(WindowHandle target, const std::vector<WindowHandle>&
 // A work area that leaves the application its reserve and has a height;
 // anything else would give windows of no or negative size.
 platform::Rect usable_work_area(WindowHandle target) {
-    const auto work = _win_work_area(target);
+    const auto work = win_work_area(target);
     if (!work) {
         throw ArrangeFailed("không đọc được vùng làm việc của màn hình.");
     }
@@ -79,8 +79,8 @@ platform::Rect usable_work_area(WindowHandle target) {
 }
 
 void place(WindowHandle hwnd, const Placement& rect) {
-    if (!_win_place(hwnd, rect)) {
-        throw ArrangeFailed("Windows không cho đặt lại cửa sổ '" + _win_title(hwnd) + "'.");
+    if (!win_place(hwnd, rect)) {
+        throw ArrangeFailed("Windows không cho đặt lại cửa sổ '" + win_title(hwnd) + "'.");
     }
 }
 
@@ -117,8 +117,8 @@ SplitPlan fit_min_width(const platform::Rect& work, std::string_view ai_side,
             {work.right - ai_w, work.top, ai_w, height}};
 }
 
-std::optional<platform::Rect> _win_work_area(WindowHandle hwnd) {
-    _win();
+std::optional<platform::Rect> win_work_area(WindowHandle hwnd) {
+    ensure_dpi_aware();
     const auto monitor = platform::window_monitor(hwnd);
     if (!monitor) {
         return std::nullopt;
@@ -126,8 +126,8 @@ std::optional<platform::Rect> _win_work_area(WindowHandle hwnd) {
     return monitor->work_area;
 }
 
-bool _win_place(WindowHandle hwnd, const Placement& rect) {
-    _win();
+bool win_place(WindowHandle hwnd, const Placement& rect) {
+    ensure_dpi_aware();
     if (platform::window_state(hwnd) != platform::WindowState::Normal) {
         platform::restore_window(hwnd);
     }
@@ -135,9 +135,9 @@ bool _win_place(WindowHandle hwnd, const Placement& rect) {
                                      {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
 }
 
-std::string _win_arrange(WindowHandle target) {
-    _win();
-    const std::vector<WindowHandle> windows = _win_top_windows();
+std::string win_arrange(WindowHandle target) {
+    ensure_dpi_aware();
+    const std::vector<WindowHandle> windows = win_top_windows();
     const WindowHandle claude = first_claude(windows);
     if (claude == 0) {
         return "Không thấy cửa sổ Claude Desktop đang mở nên không chia màn hình.";
@@ -150,16 +150,16 @@ std::string _win_arrange(WindowHandle target) {
     const platform::Rect work = usable_work_area(app);
     const SplitPlan plan = split_rects(work, s.ai_side, static_cast<double>(s.ai_width_pct));
     place(claude, plan.ai);
-    const int actual_w = _win_rect(claude).width();
+    const int actual_w = win_rect(claude).width();
     const SplitPlan pair = fit_min_width(work, s.ai_side, plan.app, plan.ai, actual_w);
     place(claude, pair.ai);
     place(app, pair.app);
-    return "Đã chia màn hình: '" + _win_title(app) + "' một bên, Claude một bên.";
+    return "Đã chia màn hình: '" + win_title(app) + "' một bên, Claude một bên.";
 }
 
 std::string arrange(WindowHandle target) {
     try {
-        return _win_arrange(target);
+        return win_arrange(target);
     } catch (const std::exception& e) {
         return std::string("Không chia được màn hình: ") + e.what();
     } catch (...) {

@@ -39,38 +39,38 @@ bool listed(const platform::WindowInfo& w) {
 
 }  // namespace
 
-void _win() {
+void ensure_dpi_aware() {
     platform::make_process_dpi_aware();
 }
 
-std::string _win_exe(WindowHandle hwnd) {
-    _win();
+std::string win_exe(WindowHandle hwnd) {
+    ensure_dpi_aware();
     const uint32_t pid = platform::window_pid(hwnd);
     return pid == 0 ? std::string() : platform::process_image_path(pid);
 }
 
-uint32_t _win_pid(WindowHandle hwnd) {
-    _win();
+uint32_t win_pid(WindowHandle hwnd) {
+    ensure_dpi_aware();
     return platform::window_pid(hwnd);
 }
 
-std::string _win_title(WindowHandle hwnd) {
-    _win();
+std::string win_title(WindowHandle hwnd) {
+    ensure_dpi_aware();
     return platform::window_title(hwnd);
 }
 
-platform::Rect _win_rect(WindowHandle hwnd) {
-    _win();
+platform::Rect win_rect(WindowHandle hwnd) {
+    ensure_dpi_aware();
     return platform::window_rect(hwnd).value_or(platform::Rect{});
 }
 
-bool _win_cloaked(WindowHandle hwnd) {
-    _win();
+bool win_cloaked(WindowHandle hwnd) {
+    ensure_dpi_aware();
     return platform::window_cloaked(hwnd);
 }
 
-std::vector<WindowHandle> _win_top_windows() {
-    _win();
+std::vector<WindowHandle> win_top_windows() {
+    ensure_dpi_aware();
     std::vector<WindowHandle> list;
     for (const platform::WindowInfo& w : platform::top_windows()) {
         if (listed(w)) {
@@ -91,18 +91,18 @@ bool is_claude_path(std::string_view exe) {
     }
 }
 
-bool _win_is_claude(WindowHandle hwnd, std::optional<std::string_view> exe) {
-    return exe ? is_claude_path(*exe) : is_claude_path(_win_exe(hwnd));
+bool win_is_claude(WindowHandle hwnd, std::optional<std::string_view> exe) {
+    return exe ? is_claude_path(*exe) : is_claude_path(win_exe(hwnd));
 }
 
-bool _win_skip(WindowHandle hwnd) {
-    if (_win_pid(hwnd) == platform::current_pid()) {
+bool win_skip(WindowHandle hwnd) {
+    if (win_pid(hwnd) == platform::current_pid()) {
         return true;
     }
-    const std::string full = _win_exe(hwnd);
+    const std::string full = win_exe(hwnd);
     const std::string name = file_name_lower(full);
     if (name == "explorer.exe") {
-        const std::string title = _win_title(hwnd);
+        const std::string title = win_title(hwnd);
         if (title.empty() || title == "Program Manager") {
             return true;  // the desktop itself
         }
@@ -110,17 +110,17 @@ bool _win_skip(WindowHandle hwnd) {
     if (name.starts_with("halvenordeskbridge")) {
         return true;
     }
-    return _win_is_claude(hwnd, full);
+    return win_is_claude(hwnd, full);
 }
 
-WindowHandle _win_work_window() {
-    _win();
+WindowHandle win_work_window() {
+    ensure_dpi_aware();
     const WindowHandle fg = platform::foreground_window();
-    if (fg != 0 && !_win_skip(fg)) {
+    if (fg != 0 && !win_skip(fg)) {
         return fg;
     }
-    for (WindowHandle hwnd : _win_top_windows()) {
-        if (!_win_skip(hwnd)) {
+    for (WindowHandle hwnd : win_top_windows()) {
+        if (!win_skip(hwnd)) {
             return hwnd;
         }
     }
@@ -129,15 +129,15 @@ WindowHandle _win_work_window() {
 
 std::optional<WorkWindow> work_window() {
     try {
-        const WindowHandle h = _win_work_window();
+        const WindowHandle h = win_work_window();
         if (h == 0) {
             return std::nullopt;
         }
-        const platform::Rect r = _win_rect(h);
+        const platform::Rect r = win_rect(h);
         if (r.width() <= kWorkWindowMinSide || r.height() <= kWorkWindowMinSide) {
             return std::nullopt;
         }
-        return WorkWindow{r.left, r.top, r.width(), r.height(), _win_title(h)};
+        return WorkWindow{r.left, r.top, r.width(), r.height(), win_title(h)};
     } catch (...) {
         return std::nullopt;  // callers read none as "no usable work window"
     }

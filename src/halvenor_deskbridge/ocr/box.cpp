@@ -89,14 +89,14 @@ std::vector<Line> split_lines(const std::vector<Line>& lines) {
     return out;
 }
 
-long long _row_band(const Box& b) {
+long long row_band(const Box& b) {
     return text::round_half_even(b.cy() / kRowBandHeight).value_or(0);
 }
 
 void sort_reading_order(std::vector<Line>& lines) {
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-        const auto ra = _row_band(a);
-        const auto rb = _row_band(b);
+        const auto ra = row_band(a);
+        const auto rb = row_band(b);
         return ra != rb ? ra < rb : a.x < b.x;
     });
 }

@@ -58,7 +58,7 @@ std::shared_ptr<platform::OcrRecognizer> RecognizerCache::get(const RecognizerSo
         recognizer = profile.recognizer;
     }
     if (recognizer == nullptr) {
-        throw OcrUnavailable(NO_LANGUAGE_PACK_MSG);
+        throw OcrUnavailable(kNoLanguagePackMsg);
     }
     const std::lock_guard hold(lock_);
     slot_ = CachedRecognizer{recognizer, is_vi, platform::clock().wall()};
@@ -75,11 +75,11 @@ void RecognizerCache::clear() {
     slot_.reset();
 }
 
-std::shared_ptr<platform::OcrRecognizer> _win_ocr_engine() {
+std::shared_ptr<platform::OcrRecognizer> win_ocr_engine() {
     return process_cache().get(platform_source());
 }
 
-void _reset_win_engine() {
+void reset_win_engine() {
     process_cache().clear();
 }
 

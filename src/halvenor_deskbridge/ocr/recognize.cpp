@@ -65,17 +65,17 @@ double upscale_factor(std::pair<int, int> size, int limit, int dpi) {
     return 1.0;
 }
 
-int _win_dpi() {
+int win_dpi() {
     const int dpi = platform::system_dpi();
     return dpi > 0 ? dpi : kDefaultDpi;
 }
 
-std::vector<Line> _ocr_windows(const platform::BgraImage& img) {
+std::vector<Line> ocr_windows(const platform::BgraImage& img) {
     if (platform::ocr_runtime().status != platform::OcrStatus::Ok) {
-        throw OcrUnavailable(MISSING_LIBRARY_MSG);
+        throw OcrUnavailable(kMissingLibraryMsg);
     }
-    const auto recognizer = _win_ocr_engine();
-    const double scale = upscale_factor({img.width, img.height}, engine_limit(), _win_dpi());
+    const auto recognizer = win_ocr_engine();
+    const double scale = upscale_factor({img.width, img.height}, engine_limit(), win_dpi());
     platform::OcrResult result;
     if (scale != 1.0) {
         result = recognizer->recognize(
@@ -90,7 +90,7 @@ std::vector<Line> _ocr_windows(const platform::BgraImage& img) {
 }
 
 std::vector<Line> recognize(const platform::BgraImage& img) {
-    auto lines = split_lines(_ocr_windows(img));
+    auto lines = split_lines(ocr_windows(img));
     sort_reading_order(lines);
     return lines;
 }
@@ -105,9 +105,9 @@ std::optional<bool> windows_has_vietnamese() {
     });
 }
 
-std::vector<std::string> _install_vietnamese_arguments() {
+std::vector<std::string> install_vietnamese_arguments() {
     const std::string inner = std::string("Add-WindowsCapability -Online -Name '") +
-                              VI_OCR_CAPABILITY +
+                              kViOcrCapability +
                               "' | Out-Null; Write-Host 'Da cai xong goi doc chu Tieng Viet. "
                               "Hay khoi dong lai Claude.'; Start-Sleep -Seconds 4";
     const std::string outer =
@@ -123,7 +123,7 @@ void install_vietnamese() {
     if (!powershell) {
         throw std::runtime_error("Không tìm thấy PowerShell trên máy này.");
     }
-    if (!platform::start_detached(*powershell, _install_vietnamese_arguments())) {
+    if (!platform::start_detached(*powershell, install_vietnamese_arguments())) {
         throw std::runtime_error("Không chạy được PowerShell để cài gói đọc chữ Tiếng Việt.");
     }
 }

@@ -5,7 +5,7 @@
 
 namespace hdb::package {
 
-void _early_home(const std::vector<std::string>& args) {
+void early_home(const std::vector<std::string>& args) {
     if (std::find(args.begin(), args.end(), "--elevated-bridge") == args.end()) {
         return;
     }

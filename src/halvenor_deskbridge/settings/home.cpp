@@ -24,7 +24,7 @@ std::string join(const std::string& folder, std::string_view name) {
 }
 
 std::string in_home(std::string_view name) {
-    return join(HOME_DIR(), name);
+    return join(home_dir(), name);
 }
 
 std::string folder_of(const std::string& path) {
@@ -67,70 +67,70 @@ std::string resolve_home(const std::optional<std::string>& hdb_home,
     return join(profile.value_or("."), ".halvenor-deskbridge");
 }
 
-const std::string& HOME_DIR() {
+const std::string& home_dir() {
     static const std::string home = resolve_home(platform::get_env("HDB_HOME"),
                                                  platform::known_folder(platform::Folder::Profile));
     return home;
 }
 
-const std::string& SETTINGS_FILE() {
+const std::string& settings_file() {
     static const std::string path = in_home("settings.json");
     return path;
 }
 
-const std::string& STOP_FILE() {
+const std::string& stop_file() {
     static const std::string path = in_home("STOP");
     return path;
 }
 
-const std::string& LOG_FILE() {
+const std::string& log_file() {
     static const std::string path = in_home("actions.log");
     return path;
 }
 
-const std::string& DISCONNECT_FILE() {
+const std::string& claude_disconnect_file() {
     static const std::string path = disconnect_file("claude");
     return path;
 }
 
-const std::string& ASSETS_DIR() {
+const std::string& assets_dir() {
     static const std::string path = join(
         join(folder_of(platform::executable_path().value_or("")), "halvenor_deskbridge"), "assets");
     return path;
 }
 
 void ensure_home() {
-    if (!platform::is_directory(HOME_DIR()) && !platform::create_directories(HOME_DIR())) {
-        throw FileError("Không tạo được thư mục dữ liệu " + HOME_DIR());
+    if (!platform::is_directory(home_dir()) && !platform::create_directories(home_dir())) {
+        throw FileError("Không tạo được thư mục dữ liệu " + home_dir());
     }
 }
 
 bool is_stopped() {
-    return platform::file_exists(STOP_FILE());
+    return platform::file_exists(stop_file());
 }
 
 void set_stopped(bool stopped) {
     ensure_home();
     if (stopped) {
-        if (!platform::write_file(STOP_FILE(), "")) {
-            throw FileError("Không tạo được tệp " + STOP_FILE());
+        if (!platform::write_file(stop_file(), "")) {
+            throw FileError("Không tạo được tệp " + stop_file());
         }
-    } else if (!platform::remove_file(STOP_FILE()) && platform::file_exists(STOP_FILE())) {
-        throw FileError("Không xoá được tệp " + STOP_FILE());
+    } else if (!platform::remove_file(stop_file()) && platform::file_exists(stop_file())) {
+        throw FileError("Không xoá được tệp " + stop_file());
     }
 }
 
-std::string _file_key(std::string_view client) {
+std::string file_key(std::string_view client) {
     return plain_name(client) ? std::string(client) : hashed_name(client);
 }
 
 std::string disconnect_file(std::string_view client) {
     return in_home(client == "claude" ? std::string("DISCONNECTED")
-                                      : "DISCONNECTED-" + _file_key(client));
+                                      : "DISCONNECTED-" + file_key(client));
 }
 
 std::string alive_file(std::string_view client) {
-    return in_home("running-" + _file_key(client) + ".json");
+    return in_home("running-" + file_key(client) + ".json");
 }
 
 }  // namespace hdb::settings

@@ -213,8 +213,8 @@ void apply(const Rules& file, Settings& s) {
     }
     if (const auto* v = file.text("pinned_notes")) {
         s.pinned_notes = trimmed(v->as_string());
-        if (code_points(s.pinned_notes) > PIN_MAX) {
-            s.pinned_notes = text::cut(s.pinned_notes, PIN_MAX);
+        if (code_points(s.pinned_notes) > kPinMax) {
+            s.pinned_notes = text::cut(s.pinned_notes, kPinMax);
         }
     }
     if (const auto* items = file.list("connected_ais")) {
@@ -284,7 +284,7 @@ Settings Settings::load() {
     static std::mutex mutex;
     static std::optional<LoadInputs> last_inputs;
     static Settings last_record;
-    LoadInputs inputs{current_environment(), read_settings_bytes(SETTINGS_FILE())};
+    LoadInputs inputs{current_environment(), read_settings_bytes(settings_file())};
     const std::lock_guard lock(mutex);
     if (!last_inputs || !(*last_inputs == inputs)) {
         last_record = from_inputs(inputs);

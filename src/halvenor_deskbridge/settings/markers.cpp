@@ -109,7 +109,7 @@ std::optional<double> as_real(const json::Value& v) {
 
 // Alive, and not a later process that was given the same id.
 bool same_server_alive(int64_t pid, double started) {
-    if (!_pid_alive(pid)) {
+    if (!pid_alive(pid)) {
         return false;
     }
     const auto created = platform::process_creation_time(static_cast<uint32_t>(pid));
@@ -118,7 +118,7 @@ bool same_server_alive(int64_t pid, double started) {
 
 }  // namespace
 
-bool _pid_alive(int64_t pid) {
+bool pid_alive(int64_t pid) {
     if (pid <= 0 || pid > std::numeric_limits<uint32_t>::max()) {
         return false;
     }

@@ -7,7 +7,7 @@
 namespace hdb::settings {
 
 bool is_confirm_mode(std::string_view key) {
-    return std::any_of(CONFIRM_MODES.begin(), CONFIRM_MODES.end(),
+    return std::any_of(kConfirmModes.begin(), kConfirmModes.end(),
                        [&](const ModeLabel& m) { return m.key == key; });
 }
 

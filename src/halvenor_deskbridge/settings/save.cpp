@@ -57,18 +57,18 @@ json::Value to_json(const Settings& s) {
 }
 
 std::string temporary_path() {
-    const std::string& path = SETTINGS_FILE();
+    const std::string& path = settings_file();
     return path.substr(0, path.size() - std::string_view(".json").size()) + ".tmp";
 }
 
 // A settings file that cannot be read as settings would be lost for good by
 // this save; keep its bytes beside it so the user's choices can be recovered.
 void keep_unreadable_copy() {
-    const StoredFile current = read_stored(SETTINGS_FILE());
+    const StoredFile current = read_stored(settings_file());
     if (current.status != platform::ReadStatus::Ok || current.object || current.bytes.empty()) {
         return;
     }
-    const std::string copy = SETTINGS_FILE() + ".bad";
+    const std::string copy = settings_file() + ".bad";
     if (!platform::write_file(copy, current.bytes)) {
         throw FileError("Không ghi được tệp " + copy);
     }
@@ -79,7 +79,7 @@ void keep_unreadable_copy() {
 // within milliseconds, so the step is tried again briefly.
 bool replace_with(const std::string& temporary) {
     for (int attempt = 1;; ++attempt) {
-        if (platform::rename_file(temporary, SETTINGS_FILE())) {
+        if (platform::rename_file(temporary, settings_file())) {
             return true;
         }
         if (attempt == kReplaceAttempts) {
@@ -98,15 +98,15 @@ void write_locked(const Settings& s) {
         throw FileError("Không ghi được tệp " + temporary);
     }
     if (!replace_with(temporary)) {
-        throw FileError("Không thay được tệp " + SETTINGS_FILE());
+        throw FileError("Không thay được tệp " + settings_file());
     }
 }
 
 class SaveLock {
   public:
-    SaveLock() : lock_(SETTINGS_FILE(), kLockSeconds) {
+    SaveLock() : lock_(settings_file(), kLockSeconds) {
         if (!lock_.locked()) {
-            throw FileError("Không khoá được tệp cài đặt để ghi: " + SETTINGS_FILE());
+            throw FileError("Không khoá được tệp cài đặt để ghi: " + settings_file());
         }
     }
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "apps/norm.h"
+#include "apps/match_key.h"
 #include "text/regex.h"
 #include "text/trim.h"
 #include "text/utf.h"
@@ -17,7 +17,7 @@ using text::Flags;
 using text::Regex;
 
 // Some entries name tools of other desktop systems; they stay on the lists.
-constexpr std::array<std::string_view, 36> SYSTEM_EXES = {
+constexpr std::array<std::string_view, 36> kSystemExes = {
     "activity monitor",
     "app store",
     "appwiz",
@@ -57,7 +57,7 @@ constexpr std::array<std::string_view, 36> SYSTEM_EXES = {
 };
 
 // Already in matching-key form.
-constexpr std::array<std::string_view, 25> SYSTEM_APP_NAMES = {
+constexpr std::array<std::string_view, 25> kSystemAppNames = {
     "settings",
     "cai dat",
     "control panel",
@@ -86,9 +86,9 @@ constexpr std::array<std::string_view, 25> SYSTEM_APP_NAMES = {
 };
 
 // Matching keys of names that end in an installer's file extension.
-constexpr std::array<std::string_view, 4> INSTALLER_SUFFIXES = {" exe", " msi", " pkg", " dmg"};
+constexpr std::array<std::string_view, 4> kInstallerSuffixes = {" exe", " msi", " pkg", " dmg"};
 
-constexpr std::array<std::string_view, 7> BLOCKED_EXES = {
+constexpr std::array<std::string_view, 7> kBlockedExes = {
     "diskmgmt",
     "diskpart",
     "lusrmgr",
@@ -99,7 +99,7 @@ constexpr std::array<std::string_view, 7> BLOCKED_EXES = {
 };
 
 // Always-blocked commands, in the order that decides the fragment reported.
-constexpr std::array<std::string_view, 44> _HARD = {
+constexpr std::array<std::string_view, 44> kHard = {
     R"(\bformat(\.com)?\s+[a-z]:)",
     R"(\bdiskpart\b)",
     R"(\bbcdedit\b)",
@@ -146,10 +146,10 @@ constexpr std::array<std::string_view, 44> _HARD = {
     R"(clear-eventlog)",
 };
 
-const std::vector<Regex>& _HARD_RE() {
+const std::vector<Regex>& hard_re() {
     static const std::vector<Regex> patterns = [] {
         std::vector<Regex> compiled;
-        for (std::string_view pattern : _HARD) {
+        for (std::string_view pattern : kHard) {
             compiled.push_back(Regex::compile(pattern, Flags::ignore_case | Flags::multiline));
         }
         return compiled;
@@ -157,14 +157,14 @@ const std::vector<Regex>& _HARD_RE() {
     return patterns;
 }
 
-const Regex& _SYSTEM_EXE_RE() {
+const Regex& system_exe_re() {
     static const Regex pattern = Regex::compile(
         R"((^|[_\-. ])(setup|install|installer|uninst|uninstall|update|updater)([_\-. ]|\d|$)|^(setup|install|unins))",
         Flags::ignore_case);
     return pattern;
 }
 
-const Regex& _BLOCKED_TITLE() {
+const Regex& kBlockedTitle() {
     static const Regex pattern = Regex::compile(
         "windows security|bảo mật windows|bao mat windows|virus & threat|user accounts|"
         "tài khoản người dùng|disk management|quản lý đĩa|users & groups|users and groups|"
@@ -200,7 +200,7 @@ constexpr size_t kFragmentLimit = 200;
 }  // namespace
 
 std::optional<std::string> hard_blocked(std::string_view text) {
-    for (const Regex& pattern : _HARD_RE()) {
+    for (const Regex& pattern : hard_re()) {
         try {
             if (const auto match = pattern.search_match(text)) {
                 return text::trim(match->str());
@@ -212,25 +212,21 @@ std::optional<std::string> hard_blocked(std::string_view text) {
     return std::nullopt;
 }
 
-std::string _norm(std::string_view text) {
-    return apps::norm(text);
-}
-
 bool is_system_exe(std::string_view exe_stem) {
     const std::string e = text::to_lower(exe_stem);
-    return listed(SYSTEM_EXES, e) || found(_SYSTEM_EXE_RE(), e);
+    return listed(kSystemExes, e) || found(system_exe_re(), e);
 }
 
 bool is_system_tool(std::string_view exe_stem) {
-    return listed(SYSTEM_EXES, text::to_lower(exe_stem));
+    return listed(kSystemExes, text::to_lower(exe_stem));
 }
 
 bool is_system_name(std::string_view name) {
-    const std::string n = _norm(name);
+    const std::string n = apps::match_key(name);
     if (n.empty()) {
         return false;
     }
-    for (std::string_view s : SYSTEM_APP_NAMES) {
+    for (std::string_view s : kSystemAppNames) {
         const std::string word(s);
         if (n == word || n.starts_with(word + " ") || n.ends_with(" " + word)) {
             return true;
@@ -239,19 +235,19 @@ bool is_system_name(std::string_view name) {
     if (found(installer_words(), n)) {
         return true;
     }
-    return std::any_of(INSTALLER_SUFFIXES.begin(), INSTALLER_SUFFIXES.end(),
+    return std::any_of(kInstallerSuffixes.begin(), kInstallerSuffixes.end(),
                        [&](std::string_view suffix) { return n.ends_with(suffix); });
 }
 
 bool is_blocked_window(std::string_view title, std::string_view exe_stem) {
     const std::string e = text::to_lower(exe_stem);
-    if (listed(BLOCKED_EXES, e)) {
+    if (listed(kBlockedExes, e)) {
         return true;
     }
     if (!is_system_exe(e) && e != "applicationframehost") {
         return false;
     }
-    return found(_BLOCKED_TITLE(), title);
+    return found(kBlockedTitle(), title);
 }
 
 }  // namespace hdb::system

@@ -76,7 +76,7 @@ std::vector<size_t> inside_line(const Line& line, const std::vector<Box>& elems,
     std::vector<size_t> inside;
     for (size_t i : index.near(pad)) {
         const Box& e = elems[i];
-        if (_inter(e, pad) >= kInsideShare * _area(e) &&
+        if (overlap_area(e, pad) >= kInsideShare * box_area(e) &&
             e.h <= std::max(kTallerThanLine * line.h, kMinTallness) &&
             e.w < kNarrowerThanLine * line.w) {
             inside.push_back(i);
@@ -104,7 +104,7 @@ std::optional<size_t> best_single(const Line& line, const std::vector<Box>& elem
     double best_s = kSingleSimilarity;
     for (size_t i : index.near(line)) {
         const Box& e = elems[i];
-        if (_inter(e, line) < kOverlapShare * std::min(_area(e), _area(line))) {
+        if (overlap_area(e, line) < kOverlapShare * std::min(box_area(e), box_area(line))) {
             continue;
         }
         const double s = similar(e.text, line.text);
@@ -134,10 +134,10 @@ void take_text(Line& line, const Box& e) {
 }
 
 bool covered(const Box& e, const std::vector<Line>& out, const BandIndex& index) {
-    const double least = kCoveredShare * _area(e);
+    const double least = kCoveredShare * box_area(e);
     const auto candidates = index.near(e);
     return std::any_of(candidates.begin(), candidates.end(),
-                       [&](size_t k) { return _inter(e, out[k]) >= least; });
+                       [&](size_t k) { return overlap_area(e, out[k]) >= least; });
 }
 
 // Whether `l` stands where `o`, a line with the same key, already stands.
@@ -149,12 +149,12 @@ bool near(const Line& l, const Line& o) {
 
 }  // namespace
 
-std::vector<Line> _dedup_lines(const std::vector<Line>& lines) {
+std::vector<Line> dedup_lines(const std::vector<Line>& lines) {
     std::vector<Line> kept;
     // Only a line with the same key can make another a repeat.
     std::unordered_map<std::string, std::vector<size_t>> kept_by_key;
     for (const auto& l : lines) {
-        const auto key = _norm(l.text);
+        const auto key = label_key(l.text);
         auto& same_key = kept_by_key[key];
         const bool repeat = !key.empty() && std::any_of(same_key.begin(), same_key.end(),
                                                         [&](size_t k) { return near(l, kept[k]); });
@@ -173,7 +173,7 @@ std::vector<Line> merge(std::vector<Line> lines, const std::vector<Box>& elems) 
             labelled.push_back(e);
         }
     }
-    const std::vector<Box> E = _dedupe(labelled);
+    const std::vector<Box> E = dedupe(labelled);
     BandIndex e_index;
     for (const auto& e : E) {
         e_index.add(e);
@@ -205,7 +205,7 @@ std::vector<Line> merge(std::vector<Line> lines, const std::vector<Box>& elems) 
             out_index.add(out.back());
         }
     }
-    out = _dedup_lines(out);
+    out = dedup_lines(out);
     ocr::sort_reading_order(out);
     return out;
 }

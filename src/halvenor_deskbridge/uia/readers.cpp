@@ -28,7 +28,7 @@ constexpr std::array<std::string_view, 3> kTitleEndings = {" - file explorer", "
 // sees.
 std::string label_of(const platform::UiElement& e, const std::string& kind) {
     std::string label = text::trim(e.name);
-    if (VALUE_TYPES.count(kind) != 0 && !e.is_password && e.value) {
+    if (kValueTypes.count(kind) != 0 && !e.is_password && e.value) {
         if (auto value = text::trim(*e.value); !value.empty()) {
             label = std::move(value);
         }
@@ -36,7 +36,7 @@ std::string label_of(const platform::UiElement& e, const std::string& kind) {
     return label;
 }
 
-std::vector<Element> _collect(platform::UiaSession& session, WindowHandle hwnd, int limit) {
+std::vector<Element> collect(platform::UiaSession& session, WindowHandle hwnd, int limit) {
     const auto found = session.window_elements(
         hwnd, static_cast<size_t>(kExaminedPerKept) * static_cast<size_t>(limit), false);
     if (!found) {
@@ -47,8 +47,8 @@ std::vector<Element> _collect(platform::UiaSession& session, WindowHandle hwnd, 
         if (static_cast<int>(kept.size()) >= limit) {
             break;
         }
-        const auto type = TYPES.find(e.control_type);
-        if (type == TYPES.end()) {
+        const auto type = kTypes.find(e.control_type);
+        if (type == kTypes.end()) {
             continue;
         }
         const auto label = label_of(e, type->second);
@@ -64,12 +64,12 @@ std::vector<Element> _collect(platform::UiaSession& session, WindowHandle hwnd, 
     return kept;
 }
 
-std::pair<std::string, int> _target(platform::UiaSession& session, int x, int y) {
+std::pair<std::string, int> element_at(platform::UiaSession& session, int x, int y) {
     int clickable = 0;
     std::optional<std::pair<std::string, int>> named;
     const bool read =
         session.walk_from_point({x, y}, kWalkedElements, [&](const platform::UiNode& n) {
-            if (clickable == 0 && CLICKABLE_TYPES.count(n.control_type) != 0) {
+            if (clickable == 0 && kClickableTypes.count(n.control_type) != 0) {
                 clickable = n.control_type;
             }
             if (auto name = text::trim(n.name); !name.empty()) {
@@ -85,14 +85,14 @@ std::pair<std::string, int> _target(platform::UiaSession& session, int x, int y)
 }
 
 // The first tool bar name that starts with an address prefix, without it.
-std::optional<std::string> _address_text(platform::UiaSession& session, WindowHandle hwnd) {
+std::optional<std::string> address_text(platform::UiaSession& session, WindowHandle hwnd) {
     const auto names = session.toolbar_names(hwnd);
     if (!names) {
         throw UiaError("không đọc được các thanh công cụ của cửa sổ");
     }
     for (const auto& name : *names) {
         const auto lower = text::to_lower(name);
-        for (const auto prefix : _ADDRESS_PREFIXES) {
+        for (const auto prefix : kAddressPrefixes) {
             if (lower.starts_with(prefix)) {
                 const auto rest = text::substr(name, text::length(std::string(prefix)));
                 return text::trim(rest);
@@ -118,15 +118,15 @@ std::vector<Element> elements(WindowHandle hwnd, int limit, double timeout) {
     if (hwnd == 0) {
         return {};
     }
-    auto [found, error] = _in_thread<std::vector<Element>>(
-        [hwnd, limit](platform::UiaSession& s) { return _collect(s, hwnd, limit); }, timeout);
-    _set_last_error(error);
+    auto [found, error] = in_thread<std::vector<Element>>(
+        [hwnd, limit](platform::UiaSession& s) { return collect(s, hwnd, limit); }, timeout);
+    set_last_error(error);
     return found.value_or(std::vector<Element>());
 }
 
 std::pair<std::string, int> target_at(int x, int y, double timeout) {
-    auto [target, error] = _in_thread<std::pair<std::string, int>>(
-        [x, y](platform::UiaSession& s) { return _target(s, x, y); }, timeout);
+    auto [target, error] = in_thread<std::pair<std::string, int>>(
+        [x, y](platform::UiaSession& s) { return element_at(s, x, y); }, timeout);
     return target.value_or(std::pair<std::string, int>{"", 0});
 }
 
@@ -138,8 +138,8 @@ std::optional<std::string> address(WindowHandle hwnd, double timeout) {
     if (hwnd == 0) {
         return std::nullopt;
     }
-    auto [text, error] = _in_thread<std::optional<std::string>>(
-        [hwnd](platform::UiaSession& s) { return _address_text(s, hwnd); }, timeout);
+    auto [text, error] = in_thread<std::optional<std::string>>(
+        [hwnd](platform::UiaSession& s) { return address_text(s, hwnd); }, timeout);
     if (!text || !*text) {
         return std::nullopt;
     }
@@ -153,7 +153,7 @@ std::optional<std::string> explorer_path(WindowHandle hwnd, const std::string& t
     if (hwnd == 0) {
         return std::nullopt;
     }
-    auto [tabs, error] = _in_thread<std::vector<Tab>>(
+    auto [tabs, error] = in_thread<std::vector<Tab>>(
         [hwnd](platform::UiaSession& s) {
             const auto found = s.explorer_tabs(hwnd);
             if (!found) {
@@ -184,10 +184,10 @@ std::optional<std::string> pick_tab(const std::vector<Tab>& tabs, const std::str
         return std::nullopt;
     }
     const std::string& path = matching.empty() ? tabs.front().path : matching.front()->path;
-    return _is_real_path(path) ? path : "";
+    return is_real_path(path) ? path : "";
 }
 
-bool _is_real_path(const std::string& p) {
+bool is_real_path(const std::string& p) {
     const auto points = text::to_u32(p);
     if (points.size() >= 2 && points[1] == U':' && text::is_alpha(points[0])) {
         return true;

@@ -123,7 +123,7 @@ std::u32string key_points(std::string_view text) {
 
 }  // namespace
 
-std::string _norm(std::string_view text) {
+std::string label_key(std::string_view text) {
     return text::to_utf8(key_points(text));
 }
 
@@ -131,18 +131,19 @@ double similar(std::string_view a, std::string_view b) {
     return text::ratio(key_points(a), key_points(b));
 }
 
-std::vector<ocr::Box> _dedupe(const std::vector<ocr::Box>& elems) {
+std::vector<ocr::Box> dedupe(const std::vector<ocr::Box>& elems) {
     constexpr double kSameShare = 0.6;
     std::vector<ocr::Box> by_area = elems;
-    std::stable_sort(by_area.begin(), by_area.end(),
-                     [](const ocr::Box& a, const ocr::Box& b) { return _area(a) < _area(b); });
+    std::stable_sort(by_area.begin(), by_area.end(), [](const ocr::Box& a, const ocr::Box& b) {
+        return box_area(a) < box_area(b);
+    });
     std::vector<ocr::Box> kept;
     // Only an item with the same text can make another a repeat.
     std::unordered_map<std::string, std::vector<size_t>> kept_by_text;
     for (auto& e : by_area) {
         auto& same_text = kept_by_text[e.text];
         const bool repeat = std::any_of(same_text.begin(), same_text.end(), [&](size_t k) {
-            return _inter(e, kept[k]) >= kSameShare * _area(kept[k]);
+            return overlap_area(e, kept[k]) >= kSameShare * box_area(kept[k]);
         });
         if (!repeat) {
             same_text.push_back(kept.size());

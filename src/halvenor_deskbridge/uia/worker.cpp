@@ -145,7 +145,7 @@ bool alive(const std::shared_ptr<WorkerState>& worker) {
 
 bool too_many_abandoned() {
     const std::lock_guard hold(g_life_lock);
-    return g_abandoned >= MAX_ABANDONED;
+    return g_abandoned >= kMaxAbandoned;
 }
 
 void abandon(WorkerState& state) {
@@ -157,7 +157,7 @@ void abandon(WorkerState& state) {
     }
 }
 
-std::shared_ptr<WorkerState> _new_worker() {
+std::shared_ptr<WorkerState> new_worker() {
     auto state = std::make_shared<WorkerState>();
     std::thread(run, state).detach();
     return state;
@@ -179,13 +179,13 @@ bool wait_done(ResultBox& box, double timeout) {
 
 }  // namespace
 
-std::string _seconds_text(double seconds) {
+std::string seconds_text(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", seconds);
     return text;
 }
 
-std::pair<std::any, std::string> _in_thread_any(AnyWork work, double timeout) {
+std::pair<std::any, std::string> in_thread_any(AnyWork work, double timeout) {
     auto box = std::make_shared<ResultBox>();
     {
         const std::lock_guard hold(g_lock);
@@ -193,11 +193,11 @@ std::pair<std::any, std::string> _in_thread_any(AnyWork work, double timeout) {
             g_worker.reset();
             if (too_many_abandoned()) {
                 return {{},
-                        "UiaBusy(" + std::to_string(MAX_ABANDONED) +
+                        "UiaBusy(" + std::to_string(kMaxAbandoned) +
                             " luồng UI Automation cũ vẫn chưa trả lời)"};
             }
             try {
-                g_worker = _new_worker();
+                g_worker = new_worker();
             } catch (const std::system_error& e) {
                 return {{}, std::string("Exception(") + e.what() + ")"};
             }
@@ -219,7 +219,7 @@ std::pair<std::any, std::string> _in_thread_any(AnyWork work, double timeout) {
     if (box->done) {
         return {box->value, ""};
     }
-    return {{}, "quá " + _seconds_text(timeout) + " giây"};
+    return {{}, "quá " + seconds_text(timeout) + " giây"};
 }
 
 std::string last_error() {
@@ -227,7 +227,7 @@ std::string last_error() {
     return g_last_error;
 }
 
-void _set_last_error(std::string text) {
+void set_last_error(std::string text) {
     const std::lock_guard hold(g_error_lock);
     g_last_error = std::move(text);
 }

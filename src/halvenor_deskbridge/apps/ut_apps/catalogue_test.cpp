@@ -96,7 +96,7 @@ TEST(IsComponent, JudgesNamesAndStartMenuFolders) {
         {{"Zalo", "", "menu Start"}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(_is_component(c.entry), c.component) << c.entry.name << " " << c.entry.target;
+        EXPECT_EQ(is_component(c.entry), c.component) << c.entry.name << " " << c.entry.target;
     }
 }
 
@@ -111,13 +111,13 @@ class CatalogueFolders : public ::testing::Test {
         platform::set_env("APPDATA", root_.file("roaming"));
         platform::set_env("ProgramData", root_.file("programdata"));
         platform::set_env("PUBLIC", root_.file("public"));
-        _reset_store_cache();
+        reset_store_cache();
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) {
             value ? platform::set_env(name, *value) : platform::unset_env(name);
         }
-        _reset_store_cache();
+        reset_store_cache();
     }
     std::string user_start(const std::string& name) {
         return touch(root_, "roaming/Microsoft/Windows/Start Menu/Programs/" + name);
@@ -164,7 +164,7 @@ TEST_F(CatalogueFolders, ShortcutDirsComeInSearchOrder) {
 TEST_F(CatalogueFolders, DesktopDirsFollowTheOneDriveVariables) {
     const auto saved = platform::get_env("OneDrive");
     platform::set_env("OneDrive", root_.file("od"));
-    const auto dirs = _win_desktop_dirs();
+    const auto dirs = win_desktop_dirs();
     saved ? platform::set_env("OneDrive", *saved) : platform::unset_env("OneDrive");
     const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
     EXPECT_NE(std::find(dirs.begin(), dirs.end(), root_.file("od") + sep + "Desktop"), dirs.end());
@@ -212,7 +212,7 @@ TEST_F(CatalogueFolders, FindAppAsksTheStartListOnlyForWeakShortcuts) {
     EXPECT_EQ(names(find_app("qzalo")), (std::vector<std::string>{"Qzalo", "Qzalo Messenger"}));
     EXPECT_EQ(shell.calls.size(), 1u);
 
-    _reset_store_cache();
+    reset_store_cache();
     EXPECT_EQ(names(find_app("Qstore nothing")), std::vector<std::string>{});
     EXPECT_EQ(shell.calls.size(), 2u);
 }

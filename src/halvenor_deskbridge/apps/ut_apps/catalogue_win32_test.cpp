@@ -56,7 +56,7 @@ TEST(CatalogueOnWindows, FindsShortcutsOfTheStartMenuAndTheDesktop) {
     const std::string start_menu = win_shortcut_dirs().front().path;
     const auto desktop = platform::user_shell_folder("Desktop");
     ASSERT_TRUE(desktop) << "the user's Desktop folder is not in the registry";
-    _reset_store_cache();
+    reset_store_cache();
 
     PlacedFile in_start(start_menu + "\\Hdb Wine Test", "Qqwine Tài liệu.lnk");
     PlacedFile deep(start_menu + "\\Hdb Wine Test\\Windows Accessories", "Qqwine Paint.lnk");
@@ -86,7 +86,7 @@ TEST(CatalogueOnWindows, WithoutPowerShellTheQueriesComeBackEmpty) {
     if (test::real_powershell_here()) {
         GTEST_SKIP() << "Windows PowerShell answers here";
     }
-    _reset_store_cache();
+    reset_store_cache();
     EXPECT_TRUE(win_store_apps().empty());
     EXPECT_EQ(resolve_exes({{"Tool", "C:\\Start\\Tool.lnk", "menu Start"},
                             {"Zalo", "C:\\Zalo\\Zalo.exe", "menu Start"}}),

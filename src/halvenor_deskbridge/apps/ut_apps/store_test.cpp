@@ -28,7 +28,7 @@ TEST(StartApps, ParsesNameTabAppIdLines) {
 
 TEST(StartApps, AsksPowerShellForUtf8Output) {
     FakePowerShell shell(printed("Zalo\tZalo.App\n"));
-    EXPECT_EQ(_win_store_apps_uncached().size(), 1u);
+    EXPECT_EQ(win_store_apps_uncached().size(), 1u);
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0],
               (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command",
@@ -43,17 +43,17 @@ TEST(StartApps, FailedRunsGiveNothing) {
     late.timed_out = true;
     for (const platform::RunResult& failure : {platform::RunResult{}, late}) {
         FakePowerShell shell(failure);
-        EXPECT_TRUE(_win_store_apps_uncached().empty());
+        EXPECT_TRUE(win_store_apps_uncached().empty());
     }
     FakePowerShell failed_but_printed(printed("Zalo\tZalo.App\n"));
     failed_but_printed.answer.exit_code = 1;  // the exit code is not looked at
-    EXPECT_EQ(_win_store_apps_uncached().size(), 1u);
+    EXPECT_EQ(win_store_apps_uncached().size(), 1u);
 }
 
 TEST(StoreCache, KeepsAGoodListFor120Seconds) {
     platform::ManualClock clock;
     platform::ScopedClock use(clock);
-    _reset_store_cache();
+    reset_store_cache();
     FakePowerShell shell(printed("Zalo\tZalo.App\n"));
 
     auto first = win_store_apps();
@@ -68,13 +68,13 @@ TEST(StoreCache, KeepsAGoodListFor120Seconds) {
     shell.answer = printed("Word\tWord.App\n");
     EXPECT_EQ(win_store_apps(), (std::vector<AppEntry>{{"Word", "Word.App", "Store"}}));
     EXPECT_EQ(shell.calls.size(), 2u);
-    _reset_store_cache();
+    reset_store_cache();
 }
 
 TEST(StoreCache, RetriesAFailedQueryAtOnce) {
     platform::ManualClock clock;
     platform::ScopedClock use(clock);
-    _reset_store_cache();
+    reset_store_cache();
     FakePowerShell shell(platform::RunResult{});
     EXPECT_TRUE(win_store_apps().empty());
     shell.answer = printed("Zalo\tZalo.App\n");
@@ -86,18 +86,18 @@ TEST(StoreCache, RetriesAFailedQueryAtOnce) {
     shell.answer = platform::RunResult{};
     EXPECT_TRUE(win_store_apps().empty());
     EXPECT_EQ(shell.calls.size(), 3u);
-    _reset_store_cache();
+    reset_store_cache();
 }
 
 TEST(StoreCache, WithoutPowerShellTheListIsEmpty) {
     // Without a working PowerShell (Wine's stub, or none at all) the query
     // gives nothing at once and nothing is kept.
-    _reset_store_cache();
+    reset_store_cache();
     if (test::real_powershell_here()) {
         GTEST_SKIP() << "Windows PowerShell answers here";
     }
     EXPECT_TRUE(win_store_apps().empty());
-    EXPECT_TRUE(_win_store_apps_uncached().empty());
+    EXPECT_TRUE(win_store_apps_uncached().empty());
 }
 
 }  // namespace

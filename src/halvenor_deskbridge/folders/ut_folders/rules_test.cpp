@@ -25,10 +25,10 @@ void expect_modes(const Rules& rules, std::initializer_list<Case> cases) {
 TEST(ModeFor, TheLongestCoveringRootWins) {
     expect_modes({{"C:\\Users\\An", "read"}, {"C:\\Users\\An\\Documents", "write"}},
                  {
-                     {"C:\\Users\\An\\Documents\\a.docx", WRITE},
-                     {"c:/users/an/documents", WRITE},
-                     {"C:\\Users\\An\\Documents2\\a.docx", READ},
-                     {"C:\\Users\\An", READ},
+                     {"C:\\Users\\An\\Documents\\a.docx", kWrite},
+                     {"c:/users/an/documents", kWrite},
+                     {"C:\\Users\\An\\Documents2\\a.docx", kRead},
+                     {"C:\\Users\\An", kRead},
                      {"C:\\Users\\Anna", std::nullopt},
                      {"E:\\x", std::nullopt},
                      {"C:\\Users\\An\\Documents\\..\\..\\Bob", std::nullopt},
@@ -37,18 +37,19 @@ TEST(ModeFor, TheLongestCoveringRootWins) {
 
 TEST(ModeFor, EqualRootsGoToTheRuleListedFirst) {
     expect_modes({{"c:/users/an/documents", "write"}, {"C:\\Users\\An\\Documents\\", "read"}},
-                 {{"C:\\Users\\An\\Documents\\x.txt", WRITE}});
+                 {{"C:\\Users\\An\\Documents\\x.txt", kWrite}});
     expect_modes({{"C:\\Users\\An\\Documents\\", "read"}, {"c:/users/an/documents", "write"}},
-                 {{"C:\\Users\\An\\Documents\\x.txt", READ}});
+                 {{"C:\\Users\\An\\Documents\\x.txt", kRead}});
 }
 
 TEST(ModeFor, ADriveCoversEverythingOnIt) {
-    expect_modes({{"D:", "write"}}, {{"d:\\a\\b", WRITE}, {"D:", WRITE}, {"E:\\a", std::nullopt}});
+    expect_modes({{"D:", "write"}},
+                 {{"d:\\a\\b", kWrite}, {"D:", kWrite}, {"E:\\a", std::nullopt}});
 }
 
 TEST(ModeFor, OnlyExactlyWriteGivesWrite) {
-    expect_modes({{"C:\\a", "Write"}}, {{"C:\\a\\x", READ}});
-    expect_modes({{"C:\\a", ""}}, {{"C:\\a\\x", READ}});
+    expect_modes({{"C:\\a", "Write"}}, {{"C:\\a\\x", kRead}});
+    expect_modes({{"C:\\a", ""}}, {{"C:\\a\\x", kRead}});
 }
 
 TEST(ModeFor, ABlankRuleCoversNothing) {
@@ -59,10 +60,10 @@ TEST(ModeFor, ABlankRuleCoversNothing) {
 TEST(ModeFor, PosixRootsUseForwardSlashes) {
     const ScopedEnvironment env({{"USERPROFILE", "C:\\Users\\An"}, {"USERNAME", "An"}});
     expect_modes({{"C:\\Users\\An\\Documents", "write"}},
-                 {{"~\\Documents\\a.txt", WRITE}, {"~/Documents/a.txt", std::nullopt}});
+                 {{"~\\Documents\\a.txt", kWrite}, {"~/Documents/a.txt", std::nullopt}});
     expect_modes({{"/Users/an/", "write"}},
-                 {{"/Users/An/x", WRITE}, {"/Users/anna", std::nullopt}});
-    expect_modes({{"/", "read"}}, {{"/etc/x", READ}});
+                 {{"/Users/An/x", kWrite}, {"/Users/anna", std::nullopt}});
+    expect_modes({{"/", "read"}}, {{"/etc/x", kRead}});
 }
 
 TEST(Describe, QuotesEachRuleAsStored) {

@@ -24,7 +24,7 @@ TEST(WrittenAnotherWay, NamespacePrefixesAreOutsideEveryRule) {
         EXPECT_EQ(mode_for(p, {{p, "write"}}), std::nullopt)
             << "a rule in that form grants nothing";
     }
-    EXPECT_EQ(mode_for("C:\\Work\\a.txt", kWork), WRITE);
+    EXPECT_EQ(mode_for("C:\\Work\\a.txt", kWork), kWrite);
 }
 
 // A scratch folder with a changeable part and a view-only part inside it.
@@ -53,12 +53,12 @@ TEST_F(Scratch, ALinkInsideAnAllowedFolderIsJudgedByItsTarget) {
         GTEST_SKIP() << "no symbolic links here: " << failed.message();
     }
     EXPECT_EQ(mode_for(root_ + "/Data/link/a.txt", rules_), std::nullopt);
-    EXPECT_EQ(mode_for(root_ + "/Data/plain/a.txt", rules_), WRITE);
+    EXPECT_EQ(mode_for(root_ + "/Data/plain/a.txt", rules_), kWrite);
     std::filesystem::create_directory_symlink(
         std::filesystem::u8path(root_ + "/Data/SecretArchive"),
         std::filesystem::u8path(root_ + "/Data/alias"), failed);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(mode_for(root_ + "/Data/alias/a.txt", rules_), READ) << "view-only by another name";
+    EXPECT_EQ(mode_for(root_ + "/Data/alias/a.txt", rules_), kRead) << "view-only by another name";
 }
 
 #ifdef _WIN32
@@ -74,16 +74,16 @@ TEST_F(Scratch, ShortNamesAndTrailingDotsNameTheFolderTheyAre) {
         // changeable rule as written, view-only in truth.
         EXPECT_EQ(mode_for(root_ + "\\Data\\" + std::string(last.begin(), last.end()) + "\\a.txt",
                            rules_),
-                  READ);
+                  kRead);
     }
-    EXPECT_EQ(mode_for(secret + ".\\a.txt", rules_), READ);
-    EXPECT_EQ(mode_for(secret + " \\a.txt", rules_), READ);
+    EXPECT_EQ(mode_for(secret + ".\\a.txt", rules_), kRead);
+    EXPECT_EQ(mode_for(secret + " \\a.txt", rules_), kRead);
 }
 #endif
 
 TEST(WrittenAnotherWay, ADriveRelativePathIsOutsideEveryRule) {
     EXPECT_EQ(mode_for("C:Work\\a.txt", {{"C:\\", "write"}, {"C:\\Work", "write"}}), std::nullopt);
-    EXPECT_EQ(mode_for("C:", {{"C:\\", "write"}}), WRITE) << "a bare drive is its root";
+    EXPECT_EQ(mode_for("C:", {{"C:\\", "write"}}), kWrite) << "a bare drive is its root";
 }
 
 }  // namespace

@@ -50,19 +50,19 @@ class Gestures : public ::testing::Test {
 TEST_F(Gestures, AGlideEndsWhereAsked) {
     move(260, 200, false);
     move(560, 420);
-    pump_until([] { return _win_cursor() == Point{560, 420}; }, 2.0);
-    expect_near(_win_cursor(), {560, 420});
+    pump_until([] { return win_cursor() == Point{560, 420}; }, 2.0);
+    expect_near(win_cursor(), {560, 420});
     EXPECT_TRUE(wait_for(WM_MOUSEMOVE));
 }
 
 TEST_F(Gestures, AFarOffPositionStopsAtTheEdgeInsteadOfWrappingAround) {
     const platform::Rect desk = platform::virtual_desktop();
     move(std::numeric_limits<int>::max(), 300, false);
-    pump_until([&] { return _win_cursor().x == desk.right - 1; }, 2.0);
-    EXPECT_EQ(_win_cursor().x, desk.right - 1);
+    pump_until([&] { return win_cursor().x == desk.right - 1; }, 2.0);
+    EXPECT_EQ(win_cursor().x, desk.right - 1);
     move(std::numeric_limits<int>::min(), 300, false);
-    pump_until([&] { return _win_cursor().x == desk.left; }, 2.0);
-    EXPECT_EQ(_win_cursor().x, desk.left);
+    pump_until([&] { return win_cursor().x == desk.left; }, 2.0);
+    EXPECT_EQ(win_cursor().x, desk.left);
 }
 
 TEST_F(Gestures, ADoubleClickGivesTwoPressesAndReleases) {

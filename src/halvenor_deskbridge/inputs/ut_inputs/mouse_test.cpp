@@ -148,7 +148,7 @@ TEST(Button, NamesAreExactAndDefaultToLeft) {
 }
 
 TEST(Click, PressesWithHoldAndGapAndNoPauseAfterTheLast) {
-    const std::vector<Call> approach = {at(10, 10), pause(0.004), pause(SETTLE)};
+    const std::vector<Call> approach = {at(10, 10), pause(0.004), pause(kSettle)};
     auto expect = [&](std::vector<Call> tail) {
         std::vector<Call> all = approach;
         all.insert(all.end(), tail.begin(), tail.end());
@@ -173,7 +173,7 @@ TEST(Drag, HoldsTheButtonAlongThePath) {
     Recorder r({20, 20});
     drag({{20, 20}});
     EXPECT_EQ(r.calls,
-              (std::vector<Call>{at(20, 20), pause(0.004), pause(SETTLE), ev(kLeftDown),
+              (std::vector<Call>{at(20, 20), pause(0.004), pause(kSettle), ev(kLeftDown),
                                  pause(0.06), at(20, 20), pause(0.006), pause(0.06), ev(kLeftUp)}));
 }
 
@@ -240,13 +240,13 @@ TEST(Wheel, TurnsWholeNotchesWhereThePointerIs) {
     {
         Recorder r;
         wheel(-2, true);
-        EXPECT_EQ(r.calls, (std::vector<Call>{ev(HWHEEL, {}, {}, -120), pause(0.015),
-                                              ev(HWHEEL, {}, {}, -120), pause(0.015)}));
+        EXPECT_EQ(r.calls, (std::vector<Call>{ev(kHWheel, {}, {}, -120), pause(0.015),
+                                              ev(kHWheel, {}, {}, -120), pause(0.015)}));
     }
     {
         Recorder r;
         wheel(2.9);
-        EXPECT_EQ(r.sends(), (std::vector<Call>{ev(WHEEL, {}, {}, 120), ev(WHEEL, {}, {}, 120)}));
+        EXPECT_EQ(r.sends(), (std::vector<Call>{ev(kWheel, {}, {}, 120), ev(kWheel, {}, {}, 120)}));
     }
     {
         Recorder r;
@@ -255,7 +255,7 @@ TEST(Wheel, TurnsWholeNotchesWhereThePointerIs) {
     }
     Recorder r({10, 20});
     wheel(0, false, Point{10, 20});
-    EXPECT_EQ(r.calls, (std::vector<Call>{at(10, 20), pause(0.004), pause(SETTLE)}));
+    EXPECT_EQ(r.calls, (std::vector<Call>{at(10, 20), pause(0.004), pause(kSettle)}));
     EXPECT_THROW(wheel(std::nan("")), BadPosition);
 }
 

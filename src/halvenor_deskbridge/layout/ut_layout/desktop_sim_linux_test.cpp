@@ -58,12 +58,12 @@ TEST_F(SimDesktop, ListsOnlyRealApplicationWindowsFrontToBack) {
           window(90, "Hidden", "C:\\\\a.exe", "[0, 0, 800, 600]", R"("visible": false)"),
           window(100, "Maximised", "C:\\\\a.exe", "[0, 0, 300, 300]", R"("state": "maximized")")},
          10);
-    EXPECT_EQ(_win_top_windows(), (Handles{10, 100}));
-    EXPECT_TRUE(_win_cloaked(80));
-    EXPECT_FALSE(_win_cloaked(10));
-    EXPECT_EQ(_win_exe(10), "C:\\a.exe");
-    EXPECT_EQ(_win_pid(10), 11u);
-    EXPECT_EQ(_win_rect(100), (Rect{0, 0, 1920, 1040}));
+    EXPECT_EQ(win_top_windows(), (Handles{10, 100}));
+    EXPECT_TRUE(win_cloaked(80));
+    EXPECT_FALSE(win_cloaked(10));
+    EXPECT_EQ(win_exe(10), "C:\\a.exe");
+    EXPECT_EQ(win_pid(10), 11u);
+    EXPECT_EQ(win_rect(100), (Rect{0, 0, 1920, 1040}));
     EXPECT_GE(sim::scene().dpi_awareness_requests, 1);
     EXPECT_LE(sim::scene().dpi_awareness_requests, 1);
 }
@@ -84,21 +84,21 @@ TEST_F(SimDesktop, SkipsOwnWindowsTheDesktopAndClaude) {
     } cases[] = {{10, true}, {20, true}, {30, false}, {40, true},
                  {50, true}, {60, true}, {70, false}, {80, true}};
     for (const auto& c : cases) {
-        EXPECT_EQ(_win_skip(c.hwnd), c.skip) << c.hwnd;
+        EXPECT_EQ(win_skip(c.hwnd), c.skip) << c.hwnd;
     }
-    EXPECT_TRUE(_win_is_claude(60));
-    EXPECT_FALSE(_win_is_claude(70));
+    EXPECT_TRUE(win_is_claude(60));
+    EXPECT_FALSE(win_is_claude(70));
 }
 
 TEST_F(SimDesktop, TheForegroundWindowIsTheWorkWindowWhateverItsSize) {
     load({window(10, "Editor", "C:\\\\e.exe", "[0, 0, 800, 600]"),
           window(20, "Dialog", "C:\\\\e.exe", "[300, 200, 420, 280]", R"("owner": 10)")},
          20);
-    EXPECT_EQ(_win_work_window(), 20u);
+    EXPECT_EQ(win_work_window(), 20u);
     EXPECT_EQ(work_window(), (WorkWindow{300, 200, 120, 80, "Dialog"}));
 
     load({window(10, "Thin", "C:\\\\e.exe", "[0, 0, 50, 300]")}, 10);
-    EXPECT_EQ(_win_work_window(), 10u);
+    EXPECT_EQ(win_work_window(), 10u);
     EXPECT_EQ(work_window(), std::nullopt);
 
     load({window(10, "Square", "C:\\\\e.exe", "[10, 20, 61, 71]")}, 10);
@@ -113,13 +113,13 @@ TEST_F(SimDesktop, BehindClaudeTheFrontmostUsableWindowIsTheWorkWindow) {
           window(30, "Sheet", "C:\\\\excel.exe", "[0, 0, 800, 600]"),
           window(40, "Mail", "C:\\\\mail.exe", "[0, 0, 800, 600]")},
          10);
-    EXPECT_EQ(_win_work_window(), 30u);
+    EXPECT_EQ(win_work_window(), 30u);
 
     load({window(10, "Claude", kClaude, "[0, 0, 800, 600]"),
           window(20, "Panel", "C:\\\\HalvenorDeskbridge.exe", "[0, 0, 800, 600]"),
           window(30, "Program Manager", "C:\\\\Windows\\\\explorer.exe", "[0, 0, 1920, 1080]")},
          10);
-    EXPECT_EQ(_win_work_window(), 0u);
+    EXPECT_EQ(win_work_window(), 0u);
     EXPECT_EQ(work_window(), std::nullopt);
 }
 
@@ -145,7 +145,7 @@ TEST_F(SimDesktop, ArrangePutsClaudeBesideTheTargetAndFollowsItsMinimumWidth) {
                                             {20, {1245, 0, 1920, 1040}},
                                             {10, {0, 0, 1245, 1040}}}));
     EXPECT_EQ(sim::journal("window_restore").size(), 1u);  // the maximised target
-    EXPECT_EQ(_win_rect(20), (Rect{1245, 0, 1920, 1040}));
+    EXPECT_EQ(win_rect(20), (Rect{1245, 0, 1920, 1040}));
 }
 
 TEST_F(SimDesktop, ArrangeFollowsTheSettingsAndTheTargetsMonitor) {
@@ -159,8 +159,8 @@ TEST_F(SimDesktop, ArrangeFollowsTheSettingsAndTheTargetsMonitor) {
          R"([{"bounds": [0, 0, 1920, 1080], "work": [0, 0, 1920, 1040], "primary": true},
              {"bounds": [1920, 0, 3840, 1080], "work": [1920, 0, 3840, 1040]}])");
     EXPECT_EQ(arrange(20), "Đã chia màn hình: 'Sheet' một bên, Claude một bên.");
-    EXPECT_EQ(_win_rect(10), (Rect{1920, 0, 2880, 1040}));
-    EXPECT_EQ(_win_rect(20), (Rect{2880, 0, 3840, 1040}));
+    EXPECT_EQ(win_rect(10), (Rect{1920, 0, 2880, 1040}));
+    EXPECT_EQ(win_rect(20), (Rect{2880, 0, 3840, 1040}));
 }
 
 TEST_F(SimDesktop, ArrangePassesOverSkippedTargets) {
@@ -200,8 +200,8 @@ TEST_F(SimDesktop, ArrangeReportsATargetThatVanished) {
     EXPECT_EQ(arrange(0x7777),
               "Không chia được màn hình: không đọc được vùng làm việc của màn hình.");
     EXPECT_TRUE(placements().empty());
-    EXPECT_FALSE(_win_place(0x7777, {0, 0, 500, 500}));
-    EXPECT_FALSE(_win_work_area(0x7777).has_value());
+    EXPECT_FALSE(win_place(0x7777, {0, 0, 500, 500}));
+    EXPECT_FALSE(win_work_area(0x7777).has_value());
 }
 
 TEST_F(SimDesktop, AutoArrangeRunsOnlyWhileSplitScreenIsOn) {

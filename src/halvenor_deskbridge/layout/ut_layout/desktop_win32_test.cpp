@@ -114,20 +114,20 @@ TEST_F(RealDesktop, OwnWindowsAreListedButNeverTheWorkWindow) {
     SetForegroundWindow(mine.hwnd());
     pump_until([&] { return GetForegroundWindow() == mine.hwnd(); }, 2.0);
 
-    const auto listed = _win_top_windows();
+    const auto listed = win_top_windows();
     auto has = [&](const DesktopWindow& w) {
         return std::find(listed.begin(), listed.end(), w.handle()) != listed.end();
     };
     EXPECT_TRUE(has(mine));
     EXPECT_FALSE(has(small));
     EXPECT_FALSE(has(tool));
-    EXPECT_EQ(_win_title(mine.handle()), "hdb own window");
-    EXPECT_EQ(_win_pid(mine.handle()), GetCurrentProcessId());
-    EXPECT_TRUE(_win_skip(mine.handle()));
-    EXPECT_NE(_win_work_window(), mine.handle());
-    const std::string exe = _win_exe(mine.handle());
+    EXPECT_EQ(win_title(mine.handle()), "hdb own window");
+    EXPECT_EQ(win_pid(mine.handle()), GetCurrentProcessId());
+    EXPECT_TRUE(win_skip(mine.handle()));
+    EXPECT_NE(win_work_window(), mine.handle());
+    const std::string exe = win_exe(mine.handle());
     EXPECT_EQ(text::to_lower(exe), text::to_lower(platform::executable_path().value()));
-    EXPECT_FALSE(_win_is_claude(mine.handle()));
+    EXPECT_FALSE(win_is_claude(mine.handle()));
 }
 
 TEST_F(RealDesktop, ClaudeTakesItsColumnAndTheApplicationTheRest) {
@@ -141,16 +141,16 @@ TEST_F(RealDesktop, ClaudeTakesItsColumnAndTheApplicationTheRest) {
     ChildWindow app(app_path(), "Sổ tính - Sheet", 0);
     ASSERT_NE(claude.handle(), 0u);
     ASSERT_NE(app.handle(), 0u);
-    EXPECT_TRUE(_win_is_claude(claude.handle()));
-    EXPECT_TRUE(_win_skip(claude.handle()));
-    EXPECT_FALSE(_win_skip(app.handle()));
+    EXPECT_TRUE(win_is_claude(claude.handle()));
+    EXPECT_TRUE(win_skip(claude.handle()));
+    EXPECT_FALSE(win_skip(app.handle()));
 
     EXPECT_EQ(arrange(app.handle()),
               "Đã chia màn hình: 'Sổ tính - Sheet' một bên, Claude một bên.");
-    pump_until([&] { return _win_rect(app.handle()).width() == work.width() - min_width; }, 3.0);
-    EXPECT_EQ(_win_rect(claude.handle()),
+    pump_until([&] { return win_rect(app.handle()).width() == work.width() - min_width; }, 3.0);
+    EXPECT_EQ(win_rect(claude.handle()),
               (Rect{work.right - min_width, work.top, work.right, work.bottom}));
-    EXPECT_EQ(_win_rect(app.handle()),
+    EXPECT_EQ(win_rect(app.handle()),
               (Rect{work.left, work.top, work.right - min_width, work.bottom}));
 
     // With Claude in front, the application behind it is the work window.

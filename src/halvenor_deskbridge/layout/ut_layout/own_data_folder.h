@@ -19,7 +19,7 @@ class OwnDataFolder : public ::testing::Test {
     static void SetUpTestSuite() {
         home_ = std::make_unique<platform::test::TempFolder>();
         platform::set_env("HDB_HOME", home_->path());
-        ASSERT_EQ(settings::HOME_DIR(), home_->path());
+        ASSERT_EQ(settings::home_dir(), home_->path());
     }
     static void TearDownTestSuite() { home_.reset(); }
     void SetUp() override { settings::Settings{}.save(); }

@@ -87,18 +87,18 @@ TEST(ClaudePath, RecognisesTheInstallationFolders) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_claude_path(c.path), c.claude) << c.path;
-        EXPECT_EQ(_win_is_claude(0, std::string_view(c.path)), c.claude) << c.path;
+        EXPECT_EQ(win_is_claude(0, std::string_view(c.path)), c.claude) << c.path;
     }
 }
 
 TEST(Windows, AHandleThatNamesNoWindowGivesEmptyValues) {
     const WindowHandle none = 0x7FFF0123;
-    EXPECT_EQ(_win_exe(none), "");
-    EXPECT_EQ(_win_pid(none), 0u);
-    EXPECT_EQ(_win_title(none), "");
-    EXPECT_EQ(_win_rect(none), (platform::Rect{}));
-    EXPECT_FALSE(_win_cloaked(none));
-    EXPECT_FALSE(_win_is_claude(none));
+    EXPECT_EQ(win_exe(none), "");
+    EXPECT_EQ(win_pid(none), 0u);
+    EXPECT_EQ(win_title(none), "");
+    EXPECT_EQ(win_rect(none), (platform::Rect{}));
+    EXPECT_FALSE(win_cloaked(none));
+    EXPECT_FALSE(win_is_claude(none));
 }
 
 TEST(WorkWindow, RecordKeepsItsKeysInOrder) {

@@ -118,7 +118,7 @@ TEST_F(RecognizerChoice, NoRecogniserKeepsWhatTheCacheHeld) {
         cache_.get(engine_.source());
         FAIL() << "no recogniser, no error";
     } catch (const OcrUnavailable& e) {
-        EXPECT_STREQ(e.what(), NO_LANGUAGE_PACK_MSG);
+        EXPECT_STREQ(e.what(), kNoLanguagePackMsg);
     }
     EXPECT_EQ(cache_.current()->recognizer, first);
 }

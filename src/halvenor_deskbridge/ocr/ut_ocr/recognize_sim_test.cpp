@@ -24,10 +24,10 @@ class SimRecognition : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(sim::load_scene_text(kScene));
-        _reset_win_engine();
+        reset_win_engine();
     }
     void TearDown() override {
-        _reset_win_engine();
+        reset_win_engine();
         sim::reset_scene();
     }
     // What the screen actions do: capture an area, recognise the capture.

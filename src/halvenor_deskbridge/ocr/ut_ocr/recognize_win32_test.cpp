@@ -16,7 +16,7 @@ TEST(WineRecognition, ReportsTheMissingEngine) {
         EXPECT_STREQ(e.what(), "Thiếu thư viện Windows.Media.Ocr. Chạy lại script cài đặt.");
     }
     EXPECT_EQ(windows_has_vietnamese(), std::nullopt);
-    EXPECT_GE(_win_dpi(), 96);
+    EXPECT_GE(win_dpi(), 96);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(ResizeLanczos, DoublingKeepsAnEdgeInPlace) {
 }
 
 TEST(InstallVietnamese, ElevatedCapabilityCommand) {
-    const auto args = _install_vietnamese_arguments();
+    const auto args = install_vietnamese_arguments();
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[0], "-NoProfile");
     EXPECT_EQ(args[1], "-Command");

@@ -17,9 +17,9 @@ class EarlyHome : public ::testing::Test {
 };
 
 TEST_F(EarlyHome, TakesTheFolderAfterTheFirstHomeOfTheBridge) {
-    _early_home({"prog", "--elevated-bridge", "--home", "D:\\data", "--home", "E:\\x"});
+    early_home({"prog", "--elevated-bridge", "--home", "D:\\data", "--home", "E:\\x"});
     EXPECT_EQ(home(), "D:\\data");
-    _early_home({"prog", "--home", "", "--elevated-bridge"});
+    early_home({"prog", "--home", "", "--elevated-bridge"});
     EXPECT_EQ(home(), "");
 }
 
@@ -31,11 +31,11 @@ TEST_F(EarlyHome, ChangesNothingOtherwise) {
         {"prog", "--Elevated-Bridge", "--home", "D:\\data"},
     };
     for (const auto& args : cases) {
-        _early_home(args);
+        early_home(args);
         EXPECT_EQ(home(), "before") << args.back();
     }
     platform::unset_env("HDB_HOME");
-    _early_home({"prog", "--home", "D:\\data"});
+    early_home({"prog", "--home", "D:\\data"});
     EXPECT_EQ(home(), std::nullopt);
 }
 
@@ -43,10 +43,10 @@ TEST_F(EarlyHome, ChangesNothingOtherwise) {
 // folder, so the elevated copy works in the launcher's data folder.
 TEST(EarlyHomeFirst, FixesTheDataFolderOfTheProcess) {
     const std::string folder = std::string(HDB_TEST_BINARY_DIR) + "/early-home-data";
-    _early_home({"prog", "--elevated-bridge", "--home", folder});
-    EXPECT_EQ(settings::HOME_DIR(), folder);
+    early_home({"prog", "--elevated-bridge", "--home", folder});
+    EXPECT_EQ(settings::home_dir(), folder);
     platform::set_env("HDB_HOME", "elsewhere");
-    EXPECT_EQ(settings::HOME_DIR(), folder);
+    EXPECT_EQ(settings::home_dir(), folder);
     platform::unset_env("HDB_HOME");
 }
 

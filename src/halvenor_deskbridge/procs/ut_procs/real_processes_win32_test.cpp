@@ -70,7 +70,7 @@ TEST_F(Notepad, IsFoundWithItsPathAndAge) {
 TEST_F(Notepad, AMarkerNamingItCountsUntilItEnds) {
     const std::string home = std::string(HDB_TEST_BINARY_DIR) + "/ut_procs_win32_home";
     platform::set_env("HDB_HOME", home);
-    ASSERT_EQ(settings::HOME_DIR(), home);
+    ASSERT_EQ(settings::home_dir(), home);
     settings::ensure_home();
     const auto write_marker = [&](const std::string& started) {
         ASSERT_TRUE(platform::write_file(
@@ -79,13 +79,13 @@ TEST_F(Notepad, AMarkerNamingItCountsUntilItEnds) {
     };
     const std::string now = std::to_string(platform::clock().wall());
     write_marker(now);
-    EXPECT_TRUE(settings::_pid_alive(pid_));
+    EXPECT_TRUE(settings::pid_alive(pid_));
     EXPECT_TRUE(settings::server_started("notepad").has_value());
     // A marker older than the process that now has its id does not count.
     write_marker("1000.5");
     EXPECT_EQ(settings::server_started("notepad"), std::nullopt);
     end();
-    EXPECT_FALSE(settings::_pid_alive(pid_));
+    EXPECT_FALSE(settings::pid_alive(pid_));
     write_marker(now);
     EXPECT_EQ(settings::server_started("notepad"), std::nullopt);
     EXPECT_EQ(find({"notepad"}), std::nullopt);

@@ -1,4 +1,4 @@
-#include "server/action_log.h"
+#include "core/action_log.h"
 
 #include <cmath>
 #include <ctime>
@@ -27,7 +27,7 @@ std::string local_time_text(double epoch_seconds) {
 
 }  // namespace
 
-std::string _log_line(const std::string& action, const std::vector<LogDetail>& details) {
+std::string log_line(const std::string& action, const std::vector<LogDetail>& details) {
     json::Object record;
     record.set("time", local_time_text(platform::clock().wall()));
     record.set("action", action);
@@ -37,13 +37,13 @@ std::string _log_line(const std::string& action, const std::vector<LogDetail>& d
     return json::write_line(json::Value(std::move(record))) + "\r\n";
 }
 
-void _log(const std::string& action, const std::vector<LogDetail>& details) {
-    const std::string& file = settings::LOG_FILE();
-    if (!platform::append_file(file, _log_line(action, details))) {
+void log_action(const std::string& action, const std::vector<LogDetail>& details) {
+    const std::string& file = settings::log_file();
+    if (!platform::append_file(file, log_line(action, details))) {
         return;
     }
     auto size = platform::file_size(file);
-    if (size && *size > LOG_MAX_BYTES) {
+    if (size && *size > kLogMaxBytes) {
         // A failure (the file held open elsewhere) is retried by the next record.
         platform::rename_file(file, file + ".1");
     }

@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "server/handler.h"
+#include "core/action.h"
 
 namespace hdb::server {
 
@@ -27,6 +27,17 @@ std::optional<int64_t> Args::opt_integer(std::string_view name) const {
 
 std::optional<bool> Args::opt_boolean(std::string_view name) const {
     return is_null(name) ? std::nullopt : std::optional(boolean(name));
+}
+
+std::vector<std::string> Args::texts(std::string_view name) const {
+    std::vector<std::string> out;
+    const json::Value& v = value(name);
+    if (v.is_array()) {
+        for (const auto& item : v.as_array()) {
+            out.push_back(item.as_string());
+        }
+    }
+    return out;
 }
 
 }  // namespace hdb::server

@@ -1,9 +1,9 @@
 #include <cmath>
 #include <map>
 
+#include "core/action.h"
+#include "core/validate.h"
 #include "json/literal.h"
-#include "server/handler.h"
-#include "server/validate.h"
 #include "text/rounding.h"
 #include "text/trim.h"
 #include "text/unicode.h"
@@ -11,8 +11,6 @@
 
 namespace hdb::server {
 namespace {
-
-constexpr std::string_view kToolName = "halvenor_computer";
 
 // The Vietnamese reason for each failure kind of the validator.
 std::string reason_for(const Failure& f) {
@@ -43,8 +41,8 @@ std::string reason_for(const Failure& f) {
     return it != kTexts.end() ? it->second : "sai kiểu dữ liệu";
 }
 
-const Param* find_param(const Handler& fn, std::string_view key) {
-    for (const Param& p : fn.params) {
+const Param* find_param(const Action& action, std::string_view key) {
+    for (const Param& p : action.params) {
         if (p.name == key) {
             return &p;
         }
@@ -66,26 +64,26 @@ bool is_word(std::string_view key) {
     return true;
 }
 
-std::string param_names(const Handler& fn) {
-    if (fn.params.empty()) {
+std::string param_names(const Action& action) {
+    if (action.params.empty()) {
         return "không có";
     }
     std::vector<std::string> names;
-    for (const Param& p : fn.params) {
+    for (const Param& p : action.params) {
         names.push_back(p.name);
     }
     return text::join(names, ", ");
 }
 
 // The reason the keys do not fit the parameters, or "" when they do.
-std::string binding_failure(const Handler& fn, const json::Object& args) {
-    for (const Param& p : fn.params) {
+std::string binding_failure(const Action& action, const json::Object& args) {
+    for (const Param& p : action.params) {
         if (!p.default_value && !args.contains(p.name)) {
             return "thiếu tham số bắt buộc '" + p.name + "'";
         }
     }
     for (const auto& [key, value] : args) {
-        if (find_param(fn, key) == nullptr) {
+        if (find_param(action, key) == nullptr) {
             return is_word(key) ? "không có tham số '" + key + "'" : "tham số không khớp";
         }
     }
@@ -132,7 +130,7 @@ json::Value split_shorthand(const std::string& key, const json::Value& v) {
 
 }  // namespace
 
-json::Value _round_floats(const json::Value& v) {
+json::Value round_floats(const json::Value& v) {
     if (v.is_float()) {
         double d = v.as_float();
         // Outside the range the value stays a float for the validator to refuse.
@@ -144,24 +142,24 @@ json::Value _round_floats(const json::Value& v) {
     if (v.is_array()) {
         json::Array out;
         for (const json::Value& item : v.as_array()) {
-            out.push_back(_round_floats(item));
+            out.push_back(round_floats(item));
         }
         return out;
     }
     return v;
 }
 
-json::Object _coerce_args(const Handler& fn, const json::Object& args) {
+json::Object coerce_args(const Action& action, const json::Object& args) {
     json::Object out;
     for (const auto& [key, raw] : args) {
-        const Param* p = find_param(fn, key);
+        const Param* p = find_param(action, key);
         if (p == nullptr) {
             out.set(key, raw);
             continue;
         }
         json::Value v = split_shorthand(key, raw);
         if (p->type.integers_only()) {
-            v = _round_floats(v);
+            v = round_floats(v);
         }
         Checked checked = validate(p->type, v);
         if (auto* failure = std::get_if<Failure>(&checked)) {
@@ -173,22 +171,38 @@ json::Object _coerce_args(const Handler& fn, const json::Object& args) {
     return out;
 }
 
-Result _call(const Handler& fn, const json::Object& args, std::string_view name) {
-    std::string action(name.empty() ? std::string_view(fn.name) : name);
-    if (std::string reason = binding_failure(fn, args); !reason.empty()) {
-        throw ToolError(std::string(kToolName) + " " + action + ": " + reason +
-                        ". Tham số dùng được: " + param_names(fn) + ".");
+Run not_built(std::string action) {
+    return [action = std::move(action)](const Args&) -> Result {
+        throw ToolError(not_in_build(action));
+    };
+}
+
+std::string not_in_build(std::string_view action) {
+    return "Thao tác '" + std::string(action) +
+           "' chưa có trong bản Halvenor Deskbridge này, nên chưa làm được gì. Hãy báo người "
+           "dùng.";
+}
+
+Result call_action(const Action& action, const json::Object& args, std::string_view name,
+                   const std::function<void()>& before_run) {
+    const std::string shown(name.empty() ? std::string_view(action.name) : name);
+    if (std::string reason = binding_failure(action, args); !reason.empty()) {
+        throw ToolError(std::string(kToolName) + " " + shown + ": " + reason +
+                        ". Tham số dùng được: " + param_names(action) + ".");
     }
     try {
-        json::Object converted = _coerce_args(fn, args);
+        json::Object converted = coerce_args(action, args);
         json::Object bound;
-        for (const Param& p : fn.params) {
+        for (const Param& p : action.params) {
             const json::Value* given = converted.find(p.name);
             bound.set(p.name, given ? *given : *p.default_value);
         }
-        return fn.fn(Args(std::move(bound)));
+        if (before_run) {
+            before_run();
+        }
+        return action.run(Args(std::move(bound)));
     } catch (const BadValue& e) {
-        throw ToolError(action + ": tham số không dùng được (" + e.kind() + ": " + e.what() + ").");
+        throw ToolError(shown + ": tham số không dùng được (" + e.kind() + ": " + e.what() + ").");
     }
 }
 

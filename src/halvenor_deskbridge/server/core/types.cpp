@@ -1,4 +1,4 @@
-#include "server/types.h"
+#include "core/types.h"
 
 namespace hdb::server {
 

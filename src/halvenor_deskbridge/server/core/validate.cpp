@@ -2,7 +2,7 @@
 // "yes" is true for a boolean. Values no conversion could hold exactly (an
 // integer beyond 64 bits, a number that is not finite) are refused instead of
 // being clamped.
-#include "server/validate.h"
+#include "core/validate.h"
 
 #include <cerrno>
 #include <charconv>

@@ -308,7 +308,7 @@ bool system_place(std::string_view path) {
 }
 
 bool user_save_place(std::string_view path, const settings::Settings& s) {
-    if (folders::mode_for(path, s.folder_rules) == folders::WRITE) {
+    if (folders::mode_for(path, s.folder_rules) == folders::kWrite) {
         return true;
     }
     const std::string written = expanded(path);

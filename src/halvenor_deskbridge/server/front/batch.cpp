@@ -1,10 +1,12 @@
-#include "server/batch.h"
+#include "front/batch.h"
 
+#include "front/action_table.h"
+#include "front/front.h"
+#include "gate/run.h"
+#include "gate/stop_gate.h"
 #include "json/literal.h"
 #include "platform/clock.h"
-#include "server/action_table.h"
-#include "server/front.h"
-#include "server/stop_gate.h"
+#include "screen/read_screen_text.h"
 #include "text/trim.h"
 
 namespace hdb::server {
@@ -35,10 +37,10 @@ std::string failure_text(const std::exception& e) {
 }  // namespace
 
 std::string run_actions(const json::Array& steps, bool read_after, const StepLookup& lookup) {
-    _check_stop();
+    check_stop();
     if (steps.empty())
         throw ToolError("Danh sách bước đang trống.");
-    if (steps.size() > MAX_STEPS)
+    if (steps.size() > kMaxSteps)
         throw ToolError("Tối đa 50 bước mỗi lần.");
     const std::string n = std::to_string(steps.size());
     std::vector<std::string> out;
@@ -47,7 +49,7 @@ std::string run_actions(const json::Array& steps, bool read_after, const StepLoo
         json::Object rest = steps[i - 1].as_object();
         json::Value action = rest.find("action") ? *rest.find("action") : json::Value();
         rest.erase("action");
-        const Handler* step = action.is_string() ? lookup(action.as_string()) : nullptr;
+        const Action* step = action.is_string() ? lookup(action.as_string()) : nullptr;
         const std::string stopped = "Đã dừng ở bước " + number + "/" + n + ".";
         if (step == nullptr) {
             out.push_back(number + ". ✖ action không hợp lệ: " + json::literal_form(action));
@@ -55,7 +57,7 @@ std::string run_actions(const json::Array& steps, bool read_after, const StepLoo
             return text::join(out, "\n");
         }
         try {
-            Result result = _call(*step, rest, step->name);
+            Result result = run_action(*step, rest);
             if (reports_result(step->name)) {
                 out.push_back(number + ". " + step->name + ": " + result_text(result));
             }
@@ -64,20 +66,34 @@ std::string run_actions(const json::Array& steps, bool read_after, const StepLoo
             out.push_back(stopped);
             return text::join(out, "\n");
         }
-        platform::clock().sleep(STEP_PAUSE);
+        platform::clock().sleep(kStepPause);
     }
     out.push_back("Xong " + n + "/" + n + " bước.");
     if (read_after) {
-        _wait_settled();
+        wait_settled();
         // The steps are done; a reading that fails is reported, not raised,
         // so that the AI does not run them again.
         try {
-            out.push_back(result_text(_call(read_screen_handler(), {}, "read_screen_text")));
+            out.push_back(result_text(run_action(actions::read_screen_text(), {})));
         } catch (const std::exception& e) {
             out.push_back(e.what());
         }
     }
     return text::join(out, "\n");
+}
+
+const Action& actions::run_actions() {
+    static const Action action{
+        .name = "run_actions",
+        .params = {required("steps", Type::list_of(Type::object())),
+                   optional("read_after", Type::boolean(), false)},
+        .run =
+            [](const Args& a) {
+                return text_result(
+                    server::run_actions(a.value("steps").as_array(), a.boolean("read_after")));
+            },
+    };
+    return action;
 }
 
 }  // namespace hdb::server

@@ -1,8 +1,10 @@
 #include <atomic>
 
+#include "front/action_table.h"
+#include "front/front.h"
+#include "gate/run.h"
 #include "json/literal.h"
-#include "server/action_table.h"
-#include "server/front.h"
+#include "screen/read_screen_text.h"
 #include "settings/identity.h"
 #include "settings/modes.h"
 #include "settings/settings.h"
@@ -16,8 +18,8 @@ std::atomic<bool> announced{false};
 
 std::string action_names() {
     std::vector<std::string> names;
-    for (const Action& a : _ACTIONS()) {
-        names.push_back(a.name);
+    for (const Action* a : action_table()) {
+        names.push_back(a->name);
     }
     return text::join(names, ", ");
 }
@@ -45,7 +47,7 @@ bool truth(const json::Value& v) {
 }
 
 std::string label(std::string_view mode) {
-    for (const auto& m : settings::ASK_MODES) {
+    for (const auto& m : settings::kAskModes) {
         if (m.key == mode)
             return std::string(m.label);
     }
@@ -54,20 +56,20 @@ std::string label(std::string_view mode) {
 
 }  // namespace
 
-std::string _connected_line() {
-    return "✅ Đã kết nối Halvenor Deskbridge " + std::string(settings::APP_VERSION) + " · " +
+std::string connected_line() {
+    return "✅ Đã kết nối Halvenor Deskbridge " + std::string(settings::kAppVersion) + " · " +
            label(settings::ask_mode(settings::Settings::load()));
 }
 
-Result _dispatch(const std::string& action, const json::Value* args) {
+Result dispatch(const std::string& action, const json::Value* args) {
     const Action* entry = find_action(text::trim(action));
     if (entry == nullptr) {
-        throw ToolError(std::string(TOOL_NAME) + ": unknown action " +
+        throw ToolError(std::string(kToolName) + ": unknown action " +
                         json::literal_form(json::Value(action)) + ". Valid: " + action_names() +
                         ".");
     }
     if (args != nullptr && !args->is_null() && !args->is_object()) {
-        throw ToolError(std::string(TOOL_NAME) + " " + action +
+        throw ToolError(std::string(kToolName) + " " + action +
                         ": args phải là một object, ví dụ {\"text\": \"File\"}.");
     }
     json::Object map = args != nullptr && args->is_object() ? args->as_object() : json::Object{};
@@ -79,13 +81,13 @@ Result _dispatch(const std::string& action, const json::Value* args) {
             map.erase("read_after");
         }
     }
-    Result result = _call(entry->handler, map, action);
+    Result result = run_action(*entry, map, action);
     if (read_after) {
-        _wait_settled();
+        wait_settled();
         // The action is done: a reading that fails must not make it look
         // undone, so its error text takes the reading's place.
         try {
-            Result reading = _call(read_screen_handler(), {}, "read_screen_text");
+            Result reading = run_action(actions::read_screen_text(), {});
             result.insert(result.end(), reading.begin(), reading.end());
         } catch (const std::exception& e) {
             result.push_back(Content::text_item(e.what()));
@@ -95,14 +97,14 @@ Result _dispatch(const std::string& action, const json::Value* args) {
 }
 
 Result halvenor_computer(const std::string& action, const json::Value* args) {
-    Result result = _dispatch(action, args);
+    Result result = dispatch(action, args);
     if (!announced.exchange(true) && action != "status") {
-        result.insert(result.begin(), Content::text_item(_connected_line()));
+        result.insert(result.begin(), Content::text_item(connected_line()));
     }
     return result;
 }
 
-void _reset_announced() {
+void reset_announced() {
     announced = false;
 }
 

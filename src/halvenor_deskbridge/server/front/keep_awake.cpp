@@ -1,4 +1,4 @@
-#include "server/keep_awake.h"
+#include "front/keep_awake.h"
 
 #include <thread>
 
@@ -10,10 +10,10 @@
 
 namespace hdb::server {
 
-bool _keep_awake_once() {
+bool keep_awake_once() {
     try {
         const settings::Settings s = settings::Settings::load();
-        if ((s.keep_awake || s.away_mode) && !platform::file_exists(settings::STOP_FILE())) {
+        if ((s.keep_awake || s.away_mode) && !platform::file_exists(settings::stop_file())) {
             // One moment of use, no lasting request: nothing to withdraw later.
             platform::set_execution_state(platform::kExecSystemRequired |
                                           platform::kExecDisplayRequired);
@@ -25,11 +25,11 @@ bool _keep_awake_once() {
     return false;
 }
 
-void _keep_awake_loop() {
+void keep_awake_loop() {
     std::thread([] {
         for (;;) {
-            _keep_awake_once();
-            platform::clock().sleep(KEEP_AWAKE_PERIOD);
+            keep_awake_once();
+            platform::clock().sleep(kKeepAwakePeriod);
         }
     }).detach();
 }

@@ -4,12 +4,12 @@
 #include <functional>
 #include <iostream>
 
+#include "front/front.h"
+#include "front/keep_awake.h"
+#include "front/server.h"
+#include "gate/stop_gate.h"
 #include "platform/console.h"
 #include "platform/environment.h"
-#include "server/front.h"
-#include "server/keep_awake.h"
-#include "server/server.h"
-#include "server/stop_gate.h"
 #include "settings/home.h"
 #include "settings/markers.h"
 
@@ -53,8 +53,8 @@ void clear_on_interrupt(std::function<void()> clear) {
 
 int main(const std::vector<std::string>& args) {
     settings::ensure_home();
-    _set_client(
-        _client_name(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end())));
+    set_client(
+        client_name(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end())));
     const mcp::Server server = make_server();
 
     if (has(args, "--elevated-bridge")) {
@@ -63,13 +63,13 @@ int main(const std::vector<std::string>& args) {
         std::cerr << "HalvenorDeskbridge-Server: administrator bridge not available\n";
         end_process(1);
     }
-    platform::set_env("HDB_CLIENT", CLIENT());
+    platform::set_env("HDB_CLIENT", client_key());
     // Without the administrator bridge the hand-over to an elevated copy
     // always fails, whatever --no-elevate says: this process serves itself.
 
-    const auto clear = settings::mark_server_running(CLIENT());
+    const auto clear = settings::mark_server_running(client_key());
     clear_on_interrupt(clear);
-    _keep_awake_loop();
+    keep_awake_loop();
     platform::set_binary_stdio();
     try {
         server.run(std::cin, std::cout);

@@ -1,7 +1,7 @@
 #include "json/literal.h"
-#include "server/action_table.h"
-#include "server/front.h"
-#include "server/notes.h"
+#include "front/action_table.h"
+#include "front/front.h"
+#include "front/notes.h"
 #include "settings/identity.h"
 
 namespace hdb::server {
@@ -62,21 +62,21 @@ mcp::CallResult call_tool(const json::Value& arguments) {
 
 }  // namespace
 
-std::string _instructions() {
+std::string instructions() {
     std::string out;
     for (const char* sentence : kSentences) {
         if (!out.empty())
             out += ' ';
         out += sentence;
     }
-    return out + _pinned_block();
+    return out + pinned_block();
 }
 
-json::Value _compact(const json::Value& schema) {
+json::Value compact(const json::Value& schema) {
     if (schema.is_array()) {
         json::Array out;
         for (const json::Value& item : schema.as_array()) {
-            out.push_back(_compact(item));
+            out.push_back(compact(item));
         }
         return out;
     }
@@ -86,7 +86,7 @@ json::Value _compact(const json::Value& schema) {
     json::Object out;
     for (const auto& [key, value] : schema.as_object()) {
         if (key != "title")
-            out.set(key, _compact(value));
+            out.set(key, compact(value));
     }
     if (const json::Value* any_of = out.find("anyOf"); any_of && any_of->is_array()) {
         json::Array rest;
@@ -108,10 +108,10 @@ json::Value _compact(const json::Value& schema) {
     return out;
 }
 
-json::Value _declared_schema() {
+json::Value declared_schema() {
     json::Array names;
-    for (const Action& a : _ACTIONS()) {
-        names.emplace_back(a.name);
+    for (const Action* a : action_table()) {
+        names.emplace_back(a->name);
     }
     json::Object action{{{"enum", std::move(names)}, {"title", "Action"}, {"type", "string"}}};
     json::Object object_args{{{"additionalProperties", true}, {"type", "object"}}};
@@ -125,17 +125,17 @@ json::Value _declared_schema() {
 }
 
 mcp::Server make_server() {
-    mcp::Server server(std::string(settings::APP_ID), std::string(settings::APP_VERSION),
-                       _instructions());
+    mcp::Server server(std::string(settings::kAppId), std::string(settings::kAppVersion),
+                       instructions());
     mcp::Tool tool;
-    tool.name = std::string(TOOL_NAME);
-    tool.input_schema = _declared_schema();
+    tool.name = std::string(kToolName);
+    tool.input_schema = declared_schema();
     tool.annotations.set("readOnlyHint", false);
     tool.handler = call_tool;
     tool.validator = check_arguments;
     server.add_tool(std::move(tool));
     for (const std::string& name : server.tool_names()) {
-        server.set_input_schema(name, _compact(server.input_schema(name)));
+        server.set_input_schema(name, compact(server.input_schema(name)));
     }
     return server;
 }

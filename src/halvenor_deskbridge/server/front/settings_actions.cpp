@@ -1,19 +1,19 @@
-#include "server/settings_actions.h"
+#include "front/settings_actions.h"
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/action_log.h"
+#include "front/front.h"
+#include "gate/approvals.h"
+#include "gate/focus.h"
+#include "gate/guard.h"
+#include "gate/stop_gate.h"
 #include "layout/split.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/processes.h"
-#include "server/action_log.h"
-#include "server/approvals.h"
-#include "server/focus.h"
-#include "server/front.h"
-#include "server/guard.h"
-#include "server/stop_gate.h"
 #include "settings/home.h"
 #include "settings/modes.h"
 #include "settings/settings.h"
@@ -41,11 +41,11 @@ std::string on_off(bool on) {
 // the ask mode in force.
 void require_consent(const std::string& current_mode, const std::string& description) {
     if (current_mode == "chat") {
-        _ask_in_chat("change_settings", description);
+        ask_in_chat("change_settings", description);
         return;
     }
-    if (!_confirm("Claude muốn " + description + ": ít hỏi bạn hơn. Đồng ý?")) {
-        _log("change_settings", {{"description", description}, {"result", "denied"}});
+    if (!confirm("Claude muốn " + description + ": ít hỏi bạn hơn. Đồng ý?")) {
+        log_action("change_settings", {{"description", description}, {"result", "denied"}});
         throw ToolError("Người dùng không đồng ý bớt hỏi. Giữ nguyên chế độ.");
     }
 }
@@ -56,7 +56,7 @@ std::vector<std::string> apply(const SettingsChange& c, Settings& s) {
     if (c.ask || c.every_action) {
         const std::string mode = c.ask.value_or(settings::ask_mode(s));
         settings::set_ask_mode(s, mode, c.every_action);
-        entries.push_back("chế độ hỏi: " + label(settings::ASK_MODES, mode) +
+        entries.push_back("chế độ hỏi: " + label(settings::kAskModes, mode) +
                           (s.confirm_mode == "all" ? " (hỏi mọi thao tác)" : ""));
     }
     if (c.split_screen) {
@@ -106,7 +106,7 @@ std::string settings_action(const SettingsChange& change, bool stop, bool open_p
 std::string change_settings(const SettingsChange& c) {
     if (c.empty())
         return safety_status();
-    _check_stop();
+    check_stop();
     // Consent is decided on this first reading; the change itself is applied
     // to the record as it stands when it is saved, so that nothing the panel
     // saved while the user was being asked is lost.
@@ -118,14 +118,14 @@ std::string change_settings(const SettingsChange& c) {
                                 (c.every_action == false && before.confirm_mode == "all");
         if (fewer_asks) {
             require_consent(current,
-                            "đổi chế độ hỏi sang '" + label(settings::ASK_MODES, wanted) + "'" +
+                            "đổi chế độ hỏi sang '" + label(settings::kAskModes, wanted) + "'" +
                                 (c.every_action == false ? " (bỏ hỏi từng thao tác)" : ""));
         }
     }
     std::vector<std::string> entries;
     Settings::update([&](Settings& s) { entries = apply(c, s); });
     const std::string joined = text::join(entries, ", ");
-    _log("change_settings", {{"description", joined}});
+    log_action("change_settings", {{"description", joined}});
     std::string answer = "Đã đổi: " + joined + ".";
     if (c.split_screen == true || c.ai_side || c.ai_width_pct) {
         answer += '\n';
@@ -141,35 +141,35 @@ std::string safety_status() {
     if (working.empty()) {
         ai_line += "mọi AI đã kết nối";
     } else {
-        ai_line += _ai_name(working) + (working != CLIENT() ? " (AI này đang chờ)" : "");
+        ai_line += ai_name(working) + (working != client_key() ? " (AI này đang chờ)" : "");
     }
     const std::vector<std::string> lines = {
-        _connected_line(),
+        connected_line(),
         "Hệ điều hành: Windows",
-        std::string("Kết nối: ") + (platform::file_exists(DISCONNECT_FILE())
+        std::string("Kết nối: ") + (platform::file_exists(client_disconnect_file())
                                         ? "ĐÃ NGẮT (Claude không được điều khiển máy)"
                                         : "đang bật"),
         ai_line,
-        "Mức hỏi: " + label(settings::CONFIRM_MODES, cfg.confirm_mode),
+        "Mức hỏi: " + label(settings::kConfirmModes, cfg.confirm_mode),
         "Ứng dụng được phép: " +
             (cfg.allowed_apps.empty() ? std::string("tất cả") : text::join(cfg.allowed_apps, ", ")),
         "Tự chia màn hình với Claude: " + on_off(cfg.side_by_side) + " (Claude bên " +
             (cfg.ai_side == "right" ? "phải" : "trái") + ", " + std::to_string(cfg.ai_width_pct) +
             "% màn hình)",
-        "Chế độ hỏi: " + label(settings::ASK_MODES, settings::ask_mode(cfg)) +
+        "Chế độ hỏi: " + label(settings::kAskModes, settings::ask_mode(cfg)) +
             (cfg.confirm_mode == "all" ? " (mọi thao tác)" : ""),
         "Giữ máy thức (điều khiển từ xa): " + on_off(cfg.keep_awake),
         std::string("Dừng khẩn cấp: ") +
-            (platform::file_exists(settings::STOP_FILE()) ? "ĐANG BẬT" : "tắt"),
+            (platform::file_exists(settings::stop_file()) ? "ĐANG BẬT" : "tắt"),
         std::string("Quyền quản trị: ") +
-            (_elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)" : "không"),
+            (elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)" : "không"),
     };
     return text::join(lines, "\n");
 }
 
 std::string stop_control() {
     settings::set_stopped(true);
-    _log("stop_control", {{"description", "Dừng khẩn cấp theo yêu cầu trong khung chat"}});
+    log_action("stop_control", {{"description", "Dừng khẩn cấp theo yêu cầu trong khung chat"}});
     return "Đã DỪNG: Claude không điều khiển máy nữa. Để cho phép lại, mở Halvenor Deskbridge và "
            "bấm \"Cho phép hoạt động\" (gọi action settings với args {\"open_panel\": true} để mở "
            "giúp).";
@@ -180,16 +180,56 @@ std::string open_control_panel() {
     if (!platform::start_detached(panel, {})) {
         throw std::runtime_error("Không mở được bảng điều khiển: " + panel);
     }
-    _log("open_control_panel", {{"description", "Mở bảng điều khiển"}});
+    log_action("open_control_panel", {{"description", "Mở bảng điều khiển"}});
     return "Đã mở bảng điều khiển Halvenor Deskbridge.";
 }
 
-bool _elevated() {
+bool elevated() {
     return platform::current_process_elevated();
 }
 
-std::string _admin_hint() {
-    return _elevated() ? "" : std::string(ADMIN_HINT);
+std::string admin_hint() {
+    return elevated() ? "" : std::string(kAdminHint);
+}
+
+// The report: answered while the user has stopped the AI too.
+const Action& actions::status() {
+    static const Action action{
+        .name = "status",
+        .params = {},
+        .run = [](const Args&) { return text_result(settings_action({}, false, false)); },
+        .gate = Gate::in_handler,
+    };
+    return action;
+}
+
+// A stop must be settable and the report readable while stopped: only a
+// change passes the stop gate, in change_settings.
+const Action& actions::settings() {
+    static const Action action{
+        .name = "settings",
+        .params = {optional("ask", Type::or_null(Type::choice({"pc", "chat", "none"})), nullptr),
+                   optional("every_action", Type::or_null(Type::boolean()), nullptr),
+                   optional("split_screen", Type::or_null(Type::boolean()), nullptr),
+                   optional("ai_side", Type::or_null(Type::choice({"left", "right"})), nullptr),
+                   optional("ai_width_pct", Type::or_null(Type::integer()), nullptr),
+                   optional("keep_awake", Type::or_null(Type::boolean()), nullptr),
+                   optional("stop", Type::boolean(), false),
+                   optional("open_panel", Type::boolean(), false)},
+        .run =
+            [](const Args& a) {
+                SettingsChange change{a.opt_text("ask"),
+                                      a.opt_boolean("every_action"),
+                                      a.opt_boolean("split_screen"),
+                                      a.opt_text("ai_side"),
+                                      a.opt_integer("ai_width_pct"),
+                                      a.opt_boolean("keep_awake")};
+                return text_result(
+                    settings_action(change, a.boolean("stop"), a.boolean("open_panel")));
+            },
+        .gate = Gate::in_handler,
+    };
+    return action;
 }
 
 }  // namespace hdb::server

@@ -2,10 +2,10 @@
 #include <optional>
 
 #include "crypto/blake2b.h"
+#include "front/front.h"
 #include "layout/windows.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
-#include "server/front.h"
 
 namespace hdb::server {
 namespace {
@@ -42,7 +42,7 @@ bool watch(platform::Clock& clock, double t0, double max_wait, double step) {
 
 }  // namespace
 
-double _wait_settled(double min_wait, double max_wait, double step) {
+double wait_settled(double min_wait, double max_wait, double step) {
     platform::Clock& clock = platform::clock();
     const double t0 = clock.monotonic();
     clock.sleep(min_wait);

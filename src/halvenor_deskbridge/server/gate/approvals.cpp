@@ -1,15 +1,15 @@
-#include "server/approvals.h"
+#include "gate/approvals.h"
 
 #include <map>
 #include <mutex>
 #include <utility>
 
+#include "core/action_log.h"
+#include "gate/stop_gate.h"
 #include "mcp/result.h"
 #include "platform/clock.h"
 #include "platform/digest.h"
 #include "platform/random.h"
-#include "server/action_log.h"
-#include "server/stop_gate.h"
 #include "text/trim.h"
 #include "text/unicode.h"
 #include "text/utf.h"
@@ -93,32 +93,32 @@ std::string request(const std::string& description, const std::string& code) {
 
 }  // namespace
 
-std::string _op_key(const std::string& action, const std::string& description) {
+std::string op_key(const std::string& action, const std::string& description) {
     return platform::to_hex(platform::sha1(action + "|" + description));
 }
 
-void _ask_in_chat(const std::string& action, const std::string& description) {
+void ask_in_chat(const std::string& action, const std::string& description) {
     Approvals& state = approvals();
     std::unique_lock hold(state.lock);
     const double now = platform::clock().wall();
     purge(state.pending, now, [](const Pending& p) { return p.expiry; });
     purge(state.approved, now, [](double expiry) { return expiry; });
-    const std::string key = _op_key(action, description);
+    const std::string key = op_key(action, description);
     if (const auto it = state.approved.find(key); it != state.approved.end() && it->second > now) {
         state.approved.erase(it);
         hold.unlock();
-        _log(action, {{"description", description}, {"result", "approved in chat"}});
+        log_action(action, {{"description", description}, {"result", "approved in chat"}});
         return;
     }
     const std::string code = new_code(state.pending);
-    state.pending[code] = {key, now + APPROVAL_TTL};
+    state.pending[code] = {key, now + kApprovalTtl};
     hold.unlock();
-    _log(action, {{"description", description}, {"result", "asked in chat (" + code + ")"}});
+    log_action(action, {{"description", description}, {"result", "asked in chat (" + code + ")"}});
     throw mcp::ToolError(request(description, code));
 }
 
 std::string approve_action(const std::string& code) {
-    _check_stop();
+    check_stop();
     Approvals& state = approvals();
     {
         const std::lock_guard hold(state.lock);
@@ -134,18 +134,27 @@ std::string approve_action(const std::string& code) {
                 "Mã không đúng hoặc đã hết hạn. Hãy làm lại thao tác để nhận mã mới rồi hỏi "
                 "người dùng.");
         }
-        state.approved[entry->key] = now + APPROVAL_TTL;
+        state.approved[entry->key] = now + kApprovalTtl;
     }
-    _log("approve_action",
-         {{"description", "Người dùng đồng ý trong khung chat (mã " + code + ")"}});
+    log_action("approve_action",
+               {{"description", "Người dùng đồng ý trong khung chat (mã " + code + ")"}});
     return "Đã ghi nhận người dùng đồng ý. Làm lại đúng thao tác đó ngay.";
 }
 
-void _reset_approvals() {
+void reset_approvals() {
     Approvals& state = approvals();
     const std::lock_guard hold(state.lock);
     state.pending.clear();
     state.approved.clear();
+}
+
+const Action& actions::approve_action() {
+    static const Action action{
+        .name = "approve_action",
+        .params = {required("code", Type::text())},
+        .run = [](const Args& a) { return text_result(server::approve_action(a.text("code"))); },
+    };
+    return action;
 }
 
 }  // namespace hdb::server

@@ -1,13 +1,13 @@
-#include "server/chords.h"
+#include "gate/chords.h"
 
 #include <algorithm>
 
 namespace hdb::server {
 
-Chord _gate_chord(const std::vector<std::string>& keys) {
+Chord gate_chord(const std::vector<std::string>& keys) {
     Chord chord;
     for (const std::string& key : keys) {
-        chord.insert(fold_side(_norm_key(key)));
+        chord.insert(fold_side(key_name(key)));
     }
     return chord;
 }

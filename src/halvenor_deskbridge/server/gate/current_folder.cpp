@@ -1,12 +1,12 @@
-#include "server/current_folder.h"
+#include "gate/current_folder.h"
 
 #include <exception>
 #include <filesystem>
 
 #include "folders/folders.h"
+#include "gate/focus.h"
 #include "layout/windows.h"
 #include "platform/window_system.h"
-#include "server/focus.h"
 #include "text/regex.h"
 #include "text/trim.h"
 #include "uia/readers.h"
@@ -44,7 +44,7 @@ std::string dialog_kind(const std::string& title) {
 std::optional<std::string> shown_folder(platform::WindowHandle window, bool explorer) {
     if (explorer) {
         const std::optional<std::string> path =
-            uia::explorer_path(window, layout::_win_title(window));
+            uia::explorer_path(window, layout::win_title(window));
         if (path && !path->empty()) {
             return path;
         }
@@ -59,7 +59,7 @@ bool is_separator(char c, bool posix) {
 // The directory part of a path: POSIX rules for "/..." and "~...", else
 // Windows rules (a drive or share stays whole, a root keeps its separator).
 std::string directory_part(const std::string& p) {
-    const bool posix = folders::_is_posix(p);
+    const bool posix = folders::is_posix(p);
     size_t drive = 0;
     if (!posix && p.size() >= 2 && p[1] == ':') {
         drive = 2;
@@ -90,13 +90,13 @@ std::string directory_part(const std::string& p) {
 
 }  // namespace
 
-FolderView _current_folder() {
-    const platform::WindowHandle work = layout::_win_work_window();
+FolderView current_folder() {
+    const platform::WindowHandle work = layout::win_work_window();
     if (work == 0) {
         return {};
     }
     const std::string cls = platform::window_class(work);
-    const std::string title = layout::_win_title(work);
+    const std::string title = layout::win_title(work);
     std::string kind;
     if (is_explorer_class(cls)) {
         kind = "explorer";
@@ -109,10 +109,10 @@ FolderView _current_folder() {
     return {shown_folder(work, kind == "explorer"), kind};
 }
 
-std::optional<std::string> _active_doc_folder() {
+std::optional<std::string> active_doc_folder() {
     std::vector<std::string> paths;
     try {
-        paths = folders::paths_in(_active_window_title());
+        paths = folders::paths_in(active_window_title());
     } catch (const text::RegexTooComplex&) {
         return std::nullopt;  // unproven, so treated as a folder that cannot be saved to
     }
@@ -127,7 +127,7 @@ std::optional<std::string> _active_doc_folder() {
     return dir.empty() ? p : dir;
 }
 
-PopupFolder _explorer_popup_folder(std::optional<platform::Point> point) {
+PopupFolder explorer_popup_folder(std::optional<platform::Point> point) {
     if (!point) {
         return {};
     }
@@ -137,13 +137,13 @@ PopupFolder _explorer_popup_folder(std::optional<platform::Point> point) {
         if (root == 0) {
             return {};
         }
-        const std::string exe = layout::_win_exe(root);
+        const std::string exe = layout::win_exe(root);
         const size_t slash = exe.find_last_of("\\/");
         const std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
         if (text::to_lower(file) != "explorer.exe") {
             return {};
         }
-        for (platform::WindowHandle window : layout::_win_top_windows()) {
+        for (platform::WindowHandle window : layout::win_top_windows()) {
             if (is_explorer_class(platform::window_class(window))) {
                 return {true, shown_folder(window, true)};
             }

@@ -1,9 +1,9 @@
-#include "server/delete_detect.h"
+#include "gate/delete_detect.h"
 
 #include <array>
 #include <string_view>
 
-#include "apps/norm.h"
+#include "apps/match_key.h"
 #include "text/regex.h"
 #include "uia/vocabulary.h"
 
@@ -12,21 +12,21 @@ namespace hdb::server {
 namespace {
 
 // Labels in matching-key form (apps::norm), as the clicked names are compared.
-constexpr std::array<std::string_view, 7> _DELETE_EXACT = {
+constexpr std::array<std::string_view, 7> kDeleteExact = {
     "delete", "xoa", "remove", "go bo", "uninstall", "go cai dat", "discard",
 };
 // Beginnings that delete even without a control type.
-constexpr std::array<std::string_view, 8> _DELETE_SURE = {
+constexpr std::array<std::string_view, 8> kDeleteSure = {
     "permanently delete", "xoa vinh vien", "empty recycle bin", "lam trong thung rac",
     "don sach thung rac", "uninstall",     "go cai dat",        "delete permanently",
 };
 // Beginnings that never delete: image commands that remove a background.
-constexpr std::array<std::string_view, 5> _NOT_DELETE = {
+constexpr std::array<std::string_view, 5> kNotDelete = {
     "remove background", "xoa nen", "xoa phong", "remove bg", "xoa phong nen",
 };
 // Beginnings that delete on a command control. The trailing blanks make
 // "xoa", "remove" and "go bo" count only as whole first words.
-constexpr std::array<std::string_view, 11> _DELETE_PREFIX = {
+constexpr std::array<std::string_view, 11> kDeletePrefix = {
     "delete",    "xoa ",       "permanently delete", "xoa vinh vien",       "remove ",
     "uninstall", "go cai dat", "empty recycle bin",  "lam trong thung rac", "don sach thung rac",
     "go bo ",
@@ -63,21 +63,21 @@ bool starts_with_any(std::string_view n, const std::array<std::string_view, N>& 
 
 }  // namespace
 
-bool _is_delete_name(const std::string& name, std::optional<int> ctype) {
-    const std::string n = apps::norm(name);
-    if (n.empty() || starts_with_any(n, _NOT_DELETE)) {
+bool is_delete_name(const std::string& name, std::optional<int> ctype) {
+    const std::string n = apps::match_key(name);
+    if (n.empty() || starts_with_any(n, kNotDelete)) {
         return false;
     }
     if (!ctype) {
-        return equals_any(n, _DELETE_EXACT) || starts_with_any(n, _DELETE_SURE);
+        return equals_any(n, kDeleteExact) || starts_with_any(n, kDeleteSure);
     }
-    if (*ctype != 0 && !uia::CLICKABLE_TYPES.contains(*ctype)) {
+    if (*ctype != 0 && !uia::kClickableTypes.contains(*ctype)) {
         return false;
     }
-    return equals_any(n, _DELETE_EXACT) || starts_with_any(n, _DELETE_PREFIX);
+    return equals_any(n, kDeleteExact) || starts_with_any(n, kDeletePrefix);
 }
 
-bool _is_delete_code(const std::string& code) {
+bool is_delete_code(const std::string& code) {
     try {
         return delete_code_pattern().search(code);
     } catch (const text::RegexTooComplex&) {

@@ -1,4 +1,4 @@
-#include "server/focus.h"
+#include "gate/focus.h"
 
 #include <array>
 #include <atomic>
@@ -14,7 +14,7 @@ namespace hdb::server {
 
 namespace {
 
-std::atomic<bool> _focus_uncertain{false};
+std::atomic<bool> focus_uncertain{false};
 
 // File Explorer, the desktop, and standard dialog boxes (open and save too).
 constexpr std::array<std::string_view, 5> kFileWindowClasses = {
@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 5> kFileWindowClasses = {
 
 }  // namespace
 
-bool _foreground_is_elevated() {
+bool foreground_is_elevated() {
     const platform::WindowHandle front = platform::foreground_window();
     const uint32_t pid = front != 0 ? platform::window_pid(front) : 0;
     if (pid == 0 || platform::current_process_elevated()) {
@@ -32,13 +32,13 @@ bool _foreground_is_elevated() {
     return platform::process_elevated(pid).value_or(false);
 }
 
-void _guard_focus_known() {
-    if (_foreground_is_elevated()) {
+void guard_focus_known() {
+    if (foreground_is_elevated()) {
         throw mcp::ToolError(
             "Cửa sổ đang ở trước chạy quyền quản trị nên Windows chặn phím, không gõ. " +
-            std::string(ADMIN_HINT));
+            std::string(kAdminHint));
     }
-    if (_focus_uncertain) {
+    if (focus_uncertain) {
         throw mcp::ToolError(
             "Chưa rõ cửa sổ nào đang ở trước (lần mở phần mềm vừa rồi bị từ chối hoặc chưa hiện "
             "cửa sổ), nên không gõ phím để tránh lọt vào nhầm cửa sổ. Hãy dùng windows() xem "
@@ -47,21 +47,21 @@ void _guard_focus_known() {
     }
 }
 
-void _mark_focus_lost() {
-    _focus_uncertain = true;
+void mark_focus_lost() {
+    focus_uncertain = true;
 }
 
-void _mark_focus_ok() {
-    _focus_uncertain = false;
+void mark_focus_ok() {
+    focus_uncertain = false;
 }
 
-void _ensure_work_focus() {
+void ensure_work_focus() {
     try {
         const platform::WindowHandle front = platform::foreground_window();
-        if (front == 0 || !layout::_win_is_claude(front)) {
+        if (front == 0 || !layout::win_is_claude(front)) {
             return;
         }
-        const platform::WindowHandle work = layout::_win_work_window();
+        const platform::WindowHandle work = layout::win_work_window();
         if (work != 0) {
             platform::bring_to_front(work);
             platform::clock().sleep(0.15);
@@ -72,9 +72,9 @@ void _ensure_work_focus() {
     }
 }
 
-bool _in_file_window() {
+bool in_file_window() {
     try {
-        platform::WindowHandle window = layout::_win_work_window();
+        platform::WindowHandle window = layout::win_work_window();
         if (window == 0) {
             window = platform::foreground_window();
         }
@@ -89,9 +89,9 @@ bool _in_file_window() {
     return false;
 }
 
-std::string _active_window_title() {
-    const platform::WindowHandle work = layout::_win_work_window();
-    return work != 0 ? layout::_win_title(work) : "";
+std::string active_window_title() {
+    const platform::WindowHandle work = layout::win_work_window();
+    return work != 0 ? layout::win_title(work) : "";
 }
 
 }  // namespace hdb::server

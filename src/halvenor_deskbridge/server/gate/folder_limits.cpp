@@ -1,19 +1,19 @@
-#include "server/folder_limits.h"
+#include "gate/folder_limits.h"
 
 #include <array>
 #include <string_view>
 
-#include "apps/norm.h"
+#include "apps/match_key.h"
+#include "core/action_log.h"
 #include "folders/folders.h"
-#include "server/action_log.h"
-#include "server/current_folder.h"
+#include "gate/current_folder.h"
 #include "text/regex.h"
 #include "uia/readers.h"
 #include "uia/vocabulary.h"
 
 namespace hdb::server {
 
-const ChordTable _WRITE_KEYS = {
+const ChordTable kWriteKeys = {
     {"delete"},       {"shift", "delete"},
     {"ctrl", "x"},    {"ctrl", "v"},
     {"f2"},           {"ctrl", "z"},
@@ -23,17 +23,17 @@ const ChordTable _WRITE_KEYS = {
     {"command", "z"}, {"command", "shift", "n"},
     {"command", "d"},
 };
-const ChordTable _LEAVE_KEYS = {
+const ChordTable kLeaveKeys = {
     {"escape"},    {"alt", "f4"},    {"command", "w"},  {"alt", "left"},
     {"alt", "up"}, {"command", "["}, {"command", "up"}, {"backspace"},
 };
-const ChordTable _SAVE_IN_PLACE = {
+const ChordTable kSaveInPlace = {
     {"ctrl", "s"},
     {"command", "s"},
     {"ctrl", "shift", "s"},
     {"command", "shift", "s"},
 };
-const ChordTable _SAVE_ACCEL = {
+const ChordTable kSaveAccel = {
     {"alt", "f", "s"},
     {"alt", "shift", "f", "s"},
 };
@@ -43,48 +43,48 @@ namespace {
 using Words = std::vector<std::string_view>;
 
 // Words in matching-key form (apps::norm).
-const Words _SAVE_WORDS = {"save", "luu", "replace", "thay the", "yes",
-                           "co",   "ok",  "export",  "xuat"};
-const Words _SAVE_MENU_WORDS = {"save", "luu"};
-const Words _SAVE_AS_WORDS = {"save as",     "save a copy",   "luu thanh", "luu nhu",
-                              "luu ban sao", "luu duoi dang", "export",    "xuat"};
-const Words _WRITE_MENU_EXACT = {"cut",
-                                 "cat",
-                                 "paste",
-                                 "dan",
-                                 "new",
-                                 "moi",
-                                 "tao moi",
-                                 "compress",
-                                 "nen",
-                                 "move",
-                                 "copy here",
-                                 "move here",
-                                 "sao chep vao day",
-                                 "di chuyen vao day"};
-const Words _WRITE_MENU_PREFIX = {"delete",
-                                  "xoa",
-                                  "rename",
-                                  "doi ten",
-                                  "move to",
-                                  "di chuyen",
-                                  "send to",
-                                  "gui toi",
-                                  "new folder",
-                                  "thu muc moi",
-                                  "paste shortcut",
-                                  "dan loi tat",
-                                  "compress to",
-                                  "nen thanh",
-                                  "extract",
-                                  "giai nen",
-                                  "permanently delete",
-                                  "restore",
-                                  "khoi phuc",
-                                  "undo",
-                                  "redo",
-                                  "hoan tac",
-                                  "lam lai"};
+const Words kSaveWords = {"save", "luu", "replace", "thay the", "yes",
+                          "co",   "ok",  "export",  "xuat"};
+const Words kSaveMenuWords = {"save", "luu"};
+const Words kSaveAsWords = {"save as",     "save a copy",   "luu thanh", "luu nhu",
+                            "luu ban sao", "luu duoi dang", "export",    "xuat"};
+const Words kWriteMenuExact = {"cut",
+                               "cat",
+                               "paste",
+                               "dan",
+                               "new",
+                               "moi",
+                               "tao moi",
+                               "compress",
+                               "nen",
+                               "move",
+                               "copy here",
+                               "move here",
+                               "sao chep vao day",
+                               "di chuyen vao day"};
+const Words kWriteMenuPrefix = {"delete",
+                                "xoa",
+                                "rename",
+                                "doi ten",
+                                "move to",
+                                "di chuyen",
+                                "send to",
+                                "gui toi",
+                                "new folder",
+                                "thu muc moi",
+                                "paste shortcut",
+                                "dan loi tat",
+                                "compress to",
+                                "nen thanh",
+                                "extract",
+                                "giai nen",
+                                "permanently delete",
+                                "restore",
+                                "khoi phuc",
+                                "undo",
+                                "redo",
+                                "hoan tac",
+                                "lam lai"};
 
 // The name is the word, or begins with it and a blank.
 bool matches_word(std::string_view n, const Words& words) {
@@ -98,7 +98,7 @@ bool matches_word(std::string_view n, const Words& words) {
 
 bool has_readonly(const std::vector<settings::FolderRule>& rules) {
     for (const settings::FolderRule& rule : rules) {
-        if (rule.mode != folders::WRITE) {
+        if (rule.mode != folders::kWrite) {
             return true;
         }
     }
@@ -106,7 +106,7 @@ bool has_readonly(const std::vector<settings::FolderRule>& rules) {
 }
 
 bool is_write(std::optional<std::string_view> mode) {
-    return mode && *mode == folders::WRITE;
+    return mode && *mode == folders::kWrite;
 }
 
 const std::string kViewOnly = " chỉ được xem, không được sửa / xoá / di chuyển / đổi tên.";
@@ -117,39 +117,39 @@ void check_file_window(const Input& input, const Chord& combo, const FolderView&
                        const std::vector<std::string>& typed, bool clicked,
                        const settings::Settings& s) {
     const auto& rules = s.folder_rules;
-    const bool leaving = in_table(combo, _LEAVE_KEYS);
+    const bool leaving = in_table(combo, kLeaveKeys);
     if (!view.folder) {
         if (leaving) {
             return;
         }
-        throw _folder_block("Không xác định được thư mục đang mở nên không thao tác ở cửa sổ này.",
-                            s);
+        throw folder_block("Không xác định được thư mục đang mở nên không thao tác ở cửa sổ này.",
+                           s);
     }
     const std::string& folder = *view.folder;
     const std::optional<std::string_view> mode =
-        folder.empty() ? std::optional<std::string_view>(folders::READ)
+        folder.empty() ? std::optional<std::string_view>(folders::kRead)
                        : folders::mode_for(folder, rules);
     if (!mode) {
         if (leaving || !typed.empty()) {
             return;
         }
-        throw _folder_block("Thư mục đang mở (" + folder +
-                                ") nằm ngoài vùng được phép. Hãy gõ đường dẫn một thư mục được "
-                                "phép vào thanh địa chỉ (hoặc Esc để đóng).",
-                            s);
+        throw folder_block("Thư mục đang mở (" + folder +
+                               ") nằm ngoài vùng được phép. Hãy gõ đường dẫn một thư mục được "
+                               "phép vào thanh địa chỉ (hoặc Esc để đóng).",
+                           s);
     }
     if (is_write(mode)) {
         return;
     }
     const std::string where = folder.empty() ? "trang này" : folder;
-    if (in_table(combo, _WRITE_KEYS) || (input.action == "drag" && view.kind == "explorer") ||
+    if (in_table(combo, kWriteKeys) || (input.action == "drag" && view.kind == "explorer") ||
         clicked) {
-        throw _folder_block(where + kViewOnly, s);
+        throw folder_block(where + kViewOnly, s);
     }
     if (view.kind == "explorer" && input.point && input.label.empty()) {
         const auto [name, ctype] = uia::target_at(input.point->x, input.point->y);
-        if (name.empty() && uia::CLICKABLE_TYPES.contains(ctype)) {
-            throw _folder_block(
+        if (name.empty() && uia::kClickableTypes.contains(ctype)) {
+            throw folder_block(
                 where +
                     " chỉ được xem. Nút vừa bấm không có tên nên không biết có phải Xoá / Cắt / "
                     "Đổi tên không; để an toàn đã chặn. Dùng click_text với tên nút, hoặc phím mũi "
@@ -159,15 +159,15 @@ void check_file_window(const Input& input, const Chord& combo, const FolderView&
     }
     if (view.kind == "save") {
         if (combo.contains("enter") || (!input.text.empty() && typed.empty())) {
-            throw _folder_block(where + kNoSave, s);
+            throw folder_block(where + kNoSave, s);
         }
         std::string name = input.label;
         if (input.point && name.empty()) {
             name = uia::name_at(input.point->x, input.point->y);
         }
-        const std::string n = apps::norm(name);
-        if (!n.empty() && matches_word(n, _SAVE_WORDS)) {
-            throw _folder_block(where + kNoSave, s);
+        const std::string n = apps::match_key(name);
+        if (!n.empty() && matches_word(n, kSaveWords)) {
+            throw folder_block(where + kNoSave, s);
         }
     }
 }
@@ -177,24 +177,24 @@ void check_other_window(const Input& input, const Chord& combo, bool clicked, bo
                         const settings::Settings& s) {
     const auto& rules = s.folder_rules;
     if (clicked) {
-        const PopupFolder popup = _explorer_popup_folder(input.point);
+        const PopupFolder popup = explorer_popup_folder(input.point);
         if (popup.is_exp && (!popup.folder || !is_write(folders::mode_for(*popup.folder, rules)))) {
             const std::string where =
                 popup.folder && !popup.folder->empty() ? *popup.folder : "Thư mục đang mở";
-            throw _folder_block(where + kViewOnly, s);
+            throw folder_block(where + kViewOnly, s);
         }
     }
-    if (readonly && _is_inplace_save(combo, input.label, input.point)) {
-        const std::optional<std::string> doc = _active_doc_folder();
+    if (readonly && is_inplace_save(combo, input.label, input.point)) {
+        const std::optional<std::string> doc = active_doc_folder();
         if (!doc) {
-            throw _folder_block(
+            throw folder_block(
                 "Có thể đang lưu đè một file từ thư mục Chỉ xem. Để an toàn, Halvenor Deskbridge "
                 "chặn lưu đè tại chỗ khi có thư mục Chỉ xem. Hãy dùng Lưu thành (Save As) vào một "
                 "thư mục được sửa.",
                 s);
         }
         if (!is_write(folders::mode_for(*doc, rules))) {
-            throw _folder_block(
+            throw folder_block(
                 "File đang mở nằm ở thư mục " + *doc + " (Chỉ xem), không được lưu đè.", s);
         }
     }
@@ -202,73 +202,73 @@ void check_other_window(const Input& input, const Chord& combo, bool clicked, bo
 
 }  // namespace
 
-mcp::ToolError _folder_block(const std::string& msg, const settings::Settings& s) {
-    _log("folder_limit", {{"description", msg}, {"result", "blocked"}});
+mcp::ToolError folder_block(const std::string& msg, const settings::Settings& s) {
+    log_action("folder_limit", {{"description", msg}, {"result", "blocked"}});
     return mcp::ToolError(msg + " Người dùng chỉ cho phép: " + folders::describe(s.folder_rules) +
                           ". Không được tìm cách khác; nếu cần, nhờ người dùng thêm thư mục trong "
                           "Halvenor Deskbridge \u203A Cài đặt \u203A Ổ đĩa và thư mục.");
 }
 
-std::string _save_target_name(const std::string& label, std::optional<platform::Point> point) {
+std::string save_target_name(const std::string& label, std::optional<platform::Point> point) {
     std::string name = label;
     if (point && name.empty()) {
         name = uia::name_at(point->x, point->y);
     }
-    return apps::norm(name);
+    return apps::match_key(name);
 }
 
-bool _is_inplace_save(const Chord& combo, const std::string& label,
-                      std::optional<platform::Point> point) {
-    if (in_table(combo, _SAVE_IN_PLACE) || in_table(combo, _SAVE_ACCEL)) {
+bool is_inplace_save(const Chord& combo, const std::string& label,
+                     std::optional<platform::Point> point) {
+    if (in_table(combo, kSaveInPlace) || in_table(combo, kSaveAccel)) {
         return true;
     }
-    const std::string n = _save_target_name(label, point);
-    if (n.empty() || matches_word(n, _SAVE_AS_WORDS)) {
+    const std::string n = save_target_name(label, point);
+    if (n.empty() || matches_word(n, kSaveAsWords)) {
         return false;
     }
-    return matches_word(n, _SAVE_MENU_WORDS);
+    return matches_word(n, kSaveMenuWords);
 }
 
-bool _is_write_command(const std::string& name) {
-    const std::string n = apps::norm(name);
+bool is_write_command(const std::string& name) {
+    const std::string n = apps::match_key(name);
     if (n.empty()) {
         return false;
     }
-    for (std::string_view w : _WRITE_MENU_EXACT) {
+    for (std::string_view w : kWriteMenuExact) {
         if (n == w) {
             return true;
         }
     }
-    return matches_word(n, _WRITE_MENU_PREFIX);
+    return matches_word(n, kWriteMenuPrefix);
 }
 
-void _check_folders(const Input& input) {
+void check_folders(const Input& input) {
     const settings::Settings s = settings::Settings::load();
     if (!s.limit_folders) {
         return;
     }
     const auto& rules = s.folder_rules;
-    const Chord combo = _gate_chord(input.keys);
-    const FolderView view = _current_folder();
+    const Chord combo = gate_chord(input.keys);
+    const FolderView view = current_folder();
     std::vector<std::string> typed;
     try {
         typed = folders::paths_in(input.text);
     } catch (const text::RegexTooComplex&) {
-        throw _folder_block(
+        throw folder_block(
             "Không kiểm tra được các đường dẫn trong chữ cần gõ nên không gõ, để an toàn.", s);
     }
     for (const std::string& p : typed) {
         const std::optional<std::string_view> m = folders::mode_for(p, rules);
         if (!m) {
-            throw _folder_block("Đường dẫn " + p + " nằm ngoài vùng được phép.", s);
+            throw folder_block("Đường dẫn " + p + " nằm ngoài vùng được phép.", s);
         }
         if (view.kind == "save" && !is_write(m)) {
-            throw _folder_block("Thư mục " + p + kNoSave, s);
+            throw folder_block("Thư mục " + p + kNoSave, s);
         }
     }
     const bool readonly = has_readonly(rules);
     const bool clicked = (input.point || !input.label.empty()) && readonly &&
-                         _is_write_command(_save_target_name(input.label, input.point));
+                         is_write_command(save_target_name(input.label, input.point));
     if (!view.kind.empty()) {
         check_file_window(input, combo, view, typed, clicked, s);
     } else {
@@ -276,15 +276,15 @@ void _check_folders(const Input& input) {
     }
 }
 
-void _check_reading() {
+void check_reading() {
     const settings::Settings s = settings::Settings::load();
     if (!s.limit_folders) {
         return;
     }
-    const FolderView view = _current_folder();
+    const FolderView view = current_folder();
     if (!view.kind.empty() && view.folder && !view.folder->empty() &&
         !folders::mode_for(*view.folder, s.folder_rules)) {
-        throw _folder_block(
+        throw folder_block(
             "Thư mục đang mở (" + *view.folder + ") nằm ngoài vùng được phép nên không được xem.",
             s);
     }

@@ -1,15 +1,15 @@
-#include "server/input_policy.h"
+#include "gate/input_policy.h"
 
 #include <map>
 #include <mutex>
 
 #include "apps/rules.h"
+#include "core/action_log.h"
+#include "gate/chords.h"
+#include "gate/folder_limits.h"
 #include "layout/windows.h"
 #include "mcp/result.h"
 #include "platform/clock.h"
-#include "server/action_log.h"
-#include "server/chords.h"
-#include "server/folder_limits.h"
 #include "system/system.h"
 #include "text/trim.h"
 #include "text/utf.h"
@@ -52,20 +52,20 @@ bool is_inno_temp(std::string_view stem) {
 }
 
 [[noreturn]] void refuse_logged(const std::string& description, const std::string& message) {
-    _log("system_limit", {{"description", description}, {"result", "blocked"}});
+    log_action("system_limit", {{"description", description}, {"result", "blocked"}});
     throw mcp::ToolError(message);
 }
 
 }  // namespace
 
-std::string _FULL_ACCESS_MSG(std::string_view what) {
+std::string full_access_msg(std::string_view what) {
     return std::string(what) +
            ": Claude chỉ được dùng khi người dùng bật \"Toàn quyền\" trong Halvenor Deskbridge "
            "\u203A Cài đặt (cài phần mềm, đổi cài đặt máy, chạy lệnh). Không tự tìm cách khác; "
            "hỏi người dùng.";
 }
 
-std::string _not_allowed_msg(std::string_view what, const settings::Settings& s) {
+std::string not_allowed_msg(std::string_view what, const settings::Settings& s) {
     std::string listed = text::join(s.allowed_apps, ", ");
     if (listed.empty()) {
         listed = "chưa chọn phần mềm nào";
@@ -75,7 +75,7 @@ std::string _not_allowed_msg(std::string_view what, const settings::Settings& s)
            "trong Halvenor Deskbridge \u203A Cài đặt \u203A Phần mềm Claude được dùng.";
 }
 
-bool _installer_ok(std::string_view stem) {
+bool installer_ok(std::string_view stem) {
     Installers& state = installers();
     const std::lock_guard hold(state.lock);
     const double now = platform::clock().wall();
@@ -98,28 +98,28 @@ bool _installer_ok(std::string_view stem) {
     return is_inno_temp(stem);
 }
 
-bool _allow_installer(const std::string& name) {
+bool allow_installer(const std::string& name) {
     const std::string key = text::to_lower(name);
     if (system::is_system_tool(key) && !is_installer_host(key)) {
         return false;  // a file called cmd.exe must not unlock the command line
     }
     Installers& state = installers();
     const std::lock_guard hold(state.lock);
-    state.until[key] = platform::clock().wall() + INSTALLER_ALLOWANCE;
+    state.until[key] = platform::clock().wall() + kInstallerAllowance;
     return true;
 }
 
-void _reset_installers() {
+void reset_installers() {
     Installers& state = installers();
     const std::lock_guard hold(state.lock);
     state.until.clear();
 }
 
-void _check_allowed_app(const Input& input) {
+void check_allowed_app(const Input& input) {
     const settings::Settings s = settings::Settings::load();
-    const platform::WindowHandle work = layout::_win_work_window();
-    const std::string title = work != 0 ? layout::_win_title(work) : "";
-    const std::string image = work != 0 ? layout::_win_exe(work) : "";
+    const platform::WindowHandle work = layout::win_work_window();
+    const std::string title = work != 0 ? layout::win_title(work) : "";
+    const std::string image = work != 0 ? layout::win_exe(work) : "";
     const std::string stem = image.empty() ? text::to_lower(title) : apps::path_stem(image);
 
     if (system::is_blocked_window(title, stem)) {
@@ -128,15 +128,15 @@ void _check_allowed_app(const Input& input) {
                           "' là cài đặt bảo mật / tài khoản / ổ đĩa của máy: Claude không bao "
                           "giờ được thao tác ở đây. Hãy nhờ người dùng tự làm.");
     }
-    if (!s.full_access && system::is_system_exe(stem) && !_installer_ok(stem)) {
+    if (!s.full_access && system::is_system_exe(stem) && !installer_ok(stem)) {
         refuse_logged(
             "Phần mềm hệ thống '" + title + "'",
-            _FULL_ACCESS_MSG("'" + title + "' là phần mềm hệ thống / cài đặt / dòng lệnh"));
+            full_access_msg("'" + title + "' là phần mềm hệ thống / cài đặt / dòng lệnh"));
     }
     if (!s.full_access && !input.keys.empty()) {
-        const Chord chord = _gate_chord(input.keys);
+        const Chord chord = gate_chord(input.keys);
         if (chord == Chord{"win", "r"} || chord == Chord{"win", "x"}) {
-            throw mcp::ToolError(_FULL_ACCESS_MSG("Hộp thoại Run / menu hệ thống"));
+            throw mcp::ToolError(full_access_msg("Hộp thoại Run / menu hệ thống"));
         }
     }
     if (!input.text.empty()) {
@@ -147,20 +147,20 @@ void _check_allowed_app(const Input& input) {
                               "mật khẩu, tải và chạy mã, tắt máy).");
         }
     }
-    _check_folders(input);
+    check_folders(input);
     if (!s.limit_apps || apps::is_allowed(s.allowed_apps, s.allowed_exes, title, image)) {
         return;
     }
-    throw mcp::ToolError(_not_allowed_msg("Cửa sổ đang làm ('" + title + "')", s));
+    throw mcp::ToolError(not_allowed_msg("Cửa sổ đang làm ('" + title + "')", s));
 }
 
-void _check_open_allowed(const std::string& name) {
+void check_open_allowed(const std::string& name) {
     const settings::Settings s = settings::Settings::load();
     if (!s.limit_apps || apps::open_allowed(s.allowed_apps, name)) {
         return;
     }
-    _log("open_app", {{"description", "Mở phần mềm '" + name + "'"}, {"result", "blocked"}});
-    throw mcp::ToolError(_not_allowed_msg("Phần mềm '" + name + "'", s));
+    log_action("open_app", {{"description", "Mở phần mềm '" + name + "'"}, {"result", "blocked"}});
+    throw mcp::ToolError(not_allowed_msg("Phần mềm '" + name + "'", s));
 }
 
 }  // namespace hdb::server

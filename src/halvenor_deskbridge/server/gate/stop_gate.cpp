@@ -1,4 +1,4 @@
-#include "server/stop_gate.h"
+#include "gate/stop_gate.h"
 
 #include <mutex>
 #include <optional>
@@ -15,7 +15,7 @@ namespace hdb::server {
 namespace {
 
 // A key as the process keeps it: trimmed, lower case, "claude" for nothing.
-std::string client_key(std::string_view raw) {
+std::string clean_client_key(std::string_view raw) {
     std::string key = text::to_lower(text::trim(raw));
     return key.empty() ? "claude" : key;
 }
@@ -32,41 +32,41 @@ ClientState& client_state() {
 
 }  // namespace
 
-std::string _client_name(const std::vector<std::string>& argv) {
+std::string client_name(const std::vector<std::string>& argv) {
     static constexpr std::string_view option = "--client";
     static constexpr std::string_view with_value = "--client=";
     for (size_t i = 0; i < argv.size(); ++i) {
         const std::string& arg = argv[i];
         if (arg == option && i + 1 < argv.size()) {
-            return client_key(argv[i + 1]);
+            return clean_client_key(argv[i + 1]);
         }
         if (arg.rfind(with_value, 0) == 0) {
-            return client_key(std::string_view(arg).substr(with_value.size()));
+            return clean_client_key(std::string_view(arg).substr(with_value.size()));
         }
     }
-    return client_key(platform::get_env("HDB_CLIENT").value_or("claude"));
+    return clean_client_key(platform::get_env("HDB_CLIENT").value_or("claude"));
 }
 
-std::string CLIENT() {
+std::string client_key() {
     ClientState& state = client_state();
     const std::lock_guard hold(state.lock);
     if (!state.key) {
-        state.key = _client_name({});
+        state.key = client_name({});
     }
     return *state.key;
 }
 
-std::string DISCONNECT_FILE() {
-    return settings::disconnect_file(CLIENT());
+std::string client_disconnect_file() {
+    return settings::disconnect_file(client_key());
 }
 
-void _set_client(const std::string& key) {
+void set_client(const std::string& key) {
     ClientState& state = client_state();
     const std::lock_guard hold(state.lock);
     state.key = key;
 }
 
-std::string _ai_name(std::string_view key) {
+std::string ai_name(std::string_view key) {
     static constexpr std::pair<std::string_view, std::string_view> names[] = {
         {"claude", "Claude"},
         {"chatgpt", "ChatGPT"},
@@ -81,29 +81,29 @@ std::string _ai_name(std::string_view key) {
     return std::string(key);
 }
 
-void _check_not_chosen() {
+void check_not_chosen() {
     const std::string working = settings::Settings::load().working_ai();
-    const std::string client = CLIENT();
+    const std::string client = client_key();
     if (working.empty() || working == client) {
         return;
     }
-    throw mcp::ToolError("AI KHÁC ĐANG LÀM VIỆC: người dùng đã chọn " + _ai_name(working) +
-                         " làm việc trên máy này, nên " + _ai_name(client) +
+    throw mcp::ToolError("AI KHÁC ĐANG LÀM VIỆC: người dùng đã chọn " + ai_name(working) +
+                         " làm việc trên máy này, nên " + ai_name(client) +
                          " đang chờ và chưa được điều khiển máy. Hãy báo người dùng; muốn dùng "
                          "AI này thì mở Halvenor Deskbridge \u203A Tổng quan và bấm \"Dùng AI "
                          "này\".");
 }
 
-void _check_stop() {
-    if (platform::file_exists(DISCONNECT_FILE())) {
+void check_stop() {
+    if (platform::file_exists(client_disconnect_file())) {
         throw mcp::ToolError(
             "Halvenor Deskbridge ĐÃ NGẮT KẾT NỐI: người dùng đã bấm Gỡ kết nối nên Claude không "
             "được điều khiển máy nữa. Hãy báo người dùng; muốn dùng lại thì mở Halvenor "
             "Deskbridge và bấm Kết nối ngay.");
     }
-    _check_not_chosen();
-    if (platform::file_exists(settings::STOP_FILE())) {
-        throw mcp::ToolError("ĐÃ DỪNG KHẨN CẤP: file " + settings::STOP_FILE() +
+    check_not_chosen();
+    if (platform::file_exists(settings::stop_file())) {
+        throw mcp::ToolError("ĐÃ DỪNG KHẨN CẤP: file " + settings::stop_file() +
                              " đang tồn tại. Người dùng cần xoá file này để Claude tiếp tục "
                              "điều khiển máy.");
     }

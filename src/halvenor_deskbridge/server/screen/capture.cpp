@@ -1,10 +1,10 @@
 // The one capture routine every picture of the AI comes from.
 #include <stdexcept>
 
+#include "core/result.h"
 #include "layout/windows.h"
 #include "platform/screen.h"
-#include "server/result.h"
-#include "server/view.h"
+#include "screen/view.h"
 
 namespace hdb::server {
 namespace {
@@ -24,7 +24,7 @@ std::vector<CaptureArea> monitor_list() {
 
 }  // namespace
 
-Capture _grab(const std::string& region, int64_t monitor, std::optional<CaptureArea> area) {
+Capture grab(const std::string& region, int64_t monitor, std::optional<CaptureArea> area) {
     const auto monitors = monitor_list();
     const auto count = static_cast<int64_t>(monitors.size());
     if (monitor < 0 || monitor >= count) {

@@ -1,13 +1,13 @@
 // Clicking and moving the pointer at a point of the last picture.
 #include <algorithm>
 
+#include "inputs/keyboard.h"
+#include "inputs/keys.h"
 #include "inputs/mouse.h"
 #include "json/literal.h"
-#include "server/input_actions.h"
-#include "server/input_gate.h"
-#include "server/keyboard.h"
-#include "server/keys.h"
-#include "server/view.h"
+#include "screen/input_actions.h"
+#include "screen/input_gate.h"
+#include "screen/view.h"
 
 namespace hdb::server {
 
@@ -15,14 +15,6 @@ namespace {
 
 constexpr double kTargetTimeout = 0.8;
 constexpr int kClickableTypes[] = {50000, 50011, 50031};
-
-std::string point_text(int64_t x, int64_t y) {
-    std::string text = "(";
-    text += std::to_string(x);
-    text += ", ";
-    text += std::to_string(y);
-    return text + ")";
-}
 
 // The delete test for the element under a left click. A label that answers
 // with its own control type (the text inside a delete button) is judged by
@@ -41,7 +33,7 @@ bool clicks_delete(const std::string& name, int control_type) {
 // one fails to go down.
 template <typename Act>
 void holding(const std::vector<std::string>& keys, Act act) {
-    Keyboard& kb = pg();
+    inputs::Keyboard& kb = inputs::keyboard();
     std::vector<std::string> held;
     try {
         for (const auto& key : keys) {
@@ -78,13 +70,13 @@ std::string click(int64_t x, int64_t y, const std::string& button, int64_t click
     if (button == "none") {
         return move_mouse(x, y);
     }
-    const platform::Point at = _to_screen(Coord(x), Coord(y));
+    const platform::Point at = to_screen(Coord(x), Coord(y));
     clicks = std::min<int64_t>(clicks, 3);
     std::vector<std::string> keys;
     json::Array unknown;
     for (const auto& m : modifiers) {
-        keys.push_back(_norm_key(m));
-        if (!is_key_name(keys.back())) {
+        keys.push_back(inputs::key_name(m));
+        if (!inputs::is_key_name(keys.back())) {
             unknown.emplace_back(keys.back());
         }
     }
@@ -114,10 +106,43 @@ std::string click(int64_t x, int64_t y, const std::string& button, int64_t click
 }
 
 std::string move_mouse(int64_t x, int64_t y) {
-    const platform::Point at = _to_screen(Coord(x), Coord(y));
+    const platform::Point at = to_screen(Coord(x), Coord(y));
     input_gate().guard("move_mouse", "Di chuột tới " + point_text(x, y), false, false);
     inputs::move(at.x, at.y, true);
     return "Chuột đã ở " + point_text(x, y) + ".";
+}
+
+const Action& actions::click() {
+    static const Action action{
+        .name = "click",
+        .params = {required("x", Type::integer()), required("y", Type::integer()),
+                   optional("button", Type::choice({"left", "right", "middle", "none"}), "left"),
+                   optional("clicks", Type::integer(), 1),
+                   optional("modifiers", Type::or_null(Type::list_of(Type::text())), nullptr)},
+        .run =
+            [](const Args& a) {
+                return text_result(server::click(a.integer("x"), a.integer("y"), a.text("button"),
+                                                 a.integer("clicks"), a.texts("modifiers")));
+            },
+        // Passes the stop gate in guard(), after checking its own arguments.
+        .gate = Gate::in_handler,
+        .read_after = true,
+    };
+    return action;
+}
+
+const Action& actions::move_mouse() {
+    static const Action action{
+        .name = "move_mouse",
+        .params = {required("x", Type::integer()), required("y", Type::integer())},
+        .run =
+            [](const Args& a) {
+                return text_result(server::move_mouse(a.integer("x"), a.integer("y")));
+            },
+        // Passes the stop gate in guard(), after checking its own arguments.
+        .gate = Gate::in_handler,
+    };
+    return action;
 }
 
 }  // namespace hdb::server

@@ -2,12 +2,12 @@
 #include <optional>
 
 #include "clipboard_loan.h"
+#include "inputs/keyboard.h"
 #include "json/number_text.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "server/input_actions.h"
-#include "server/input_gate.h"
-#include "server/keyboard.h"
+#include "screen/input_actions.h"
+#include "screen/input_gate.h"
 #include "text/utf.h"
 
 namespace hdb::server {
@@ -22,7 +22,7 @@ constexpr size_t kMaxChars = 30000;
 // Waits for the copy to replace the marker; nullopt when it never does.
 // A read that finds the clipboard busy (the program still writing to it)
 // counts as not yet.
-std::optional<std::string> copied_text(Keyboard& kb, bool select_all) {
+std::optional<std::string> copied_text(inputs::Keyboard& kb, bool select_all) {
     const std::string marker =
         std::string("__hdb_") + json::float_repr(platform::clock().wall()) + "__";
     if (!platform::set_clipboard_text(marker)) {
@@ -56,7 +56,7 @@ std::string copy_text(bool select_all) {
     std::optional<std::string> copied;
     {
         ClipboardLoan loan;
-        copied = copied_text(pg(), select_all);
+        copied = copied_text(inputs::keyboard(), select_all);
     }
     if (!copied || copied->empty()) {
         return "Không sao chép được chữ nào (có thể chưa chọn gì, hoặc ứng dụng không cho sao "
@@ -68,6 +68,18 @@ std::string copy_text(bool select_all) {
                " ký tự)";
     }
     return *copied;
+}
+
+const Action& actions::copy_text() {
+    static const Action action{
+        .name = "copy_text",
+        .params = {optional("select_all", Type::boolean(), false)},
+        .run =
+            [](const Args& a) { return text_result(server::copy_text(a.boolean("select_all"))); },
+        // Passes the stop gate in guard(), after checking its own arguments.
+        .gate = Gate::in_handler,
+    };
+    return action;
 }
 
 }  // namespace hdb::server

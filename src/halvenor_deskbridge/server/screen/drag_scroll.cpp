@@ -3,9 +3,9 @@
 
 #include "inputs/mouse.h"
 #include "platform/clock.h"
-#include "server/input_actions.h"
-#include "server/input_gate.h"
-#include "server/view.h"
+#include "screen/input_actions.h"
+#include "screen/input_gate.h"
+#include "screen/view.h"
 
 namespace hdb::server {
 
@@ -38,7 +38,7 @@ std::vector<std::vector<inputs::PointF>> mapped_strokes(const json::Array& strok
         std::vector<inputs::PointF> line;
         for (const auto& p : points) {
             const json::Array& xy = p.as_array();
-            const platform::Point at = _to_screen(view, as_coord(xy[0]), as_coord(xy[1]));
+            const platform::Point at = to_screen(view, as_coord(xy[0]), as_coord(xy[1]));
             line.push_back({static_cast<double>(at.x), static_cast<double>(at.y)});
         }
         if (line.size() == 1) {
@@ -51,7 +51,7 @@ std::vector<std::vector<inputs::PointF>> mapped_strokes(const json::Array& strok
 
 }  // namespace
 
-std::string _draw(const json::Array& strokes, const std::string& button, double speed) {
+std::string draw(const json::Array& strokes, const std::string& button, double speed) {
     if (strokes.empty()) {
         throw ToolError("Chưa có nét nào để vẽ.");
     }
@@ -82,7 +82,7 @@ std::string _draw(const json::Array& strokes, const std::string& button, double 
 }
 
 std::string drag(const json::Array& strokes, const std::string& button, double speed) {
-    return _draw(strokes, button, speed);
+    return draw(strokes, button, speed);
 }
 
 std::string scroll(int64_t amount, std::optional<int64_t> x, std::optional<int64_t> y,
@@ -95,13 +95,67 @@ std::string scroll(int64_t amount, std::optional<int64_t> x, std::optional<int64
     // as a scroll that went ahead.
     std::optional<platform::Point> at;
     if (x) {
-        at = _to_screen(Coord(*x), Coord(*y));
+        at = to_screen(Coord(*x), Coord(*y));
     }
     const std::string n = std::to_string(amount);
     input_gate().guard("scroll", "Cuộn " + n, false, false);
     input_gate().check_allowed_app(Input{});
     inputs::wheel(static_cast<double>(amount), horizontal, at);
     return "Đã cuộn " + n + " nấc.";
+}
+
+namespace {
+
+using StrokeHandler = std::string (*)(const json::Array&, const std::string&, double);
+
+// drag and draw take the same strokes.
+Action stroke_action(std::string name, StrokeHandler handler, bool read_after) {
+    return Action{
+        .name = std::move(name),
+        .params = {required("strokes",
+                            Type::list_of(Type::list_of(Type::list_of(Type::integer())))),
+                   optional("button", Type::choice({"left", "right"}), "left"),
+                   optional("speed", Type::number(), 1.0)},
+        .run =
+            [handler](const Args& a) {
+                return text_result(
+                    handler(a.value("strokes").as_array(), a.text("button"), a.number("speed")));
+            },
+        // Passes the stop gate in guard(), after checking its own arguments.
+        .gate = Gate::in_handler,
+        .read_after = read_after,
+    };
+}
+
+}  // namespace
+
+const Action& actions::drag() {
+    static const Action action = stroke_action("drag", server::drag, true);
+    return action;
+}
+
+const Action& actions::draw() {
+    static const Action action = stroke_action("draw", server::draw, false);
+    return action;
+}
+
+const Action& actions::scroll() {
+    static const Action action{
+        .name = "scroll",
+        .params = {required("amount", Type::integer()),
+                   optional("x", Type::or_null(Type::integer()), nullptr),
+                   optional("y", Type::or_null(Type::integer()), nullptr),
+                   optional("horizontal", Type::boolean(), false)},
+        .run =
+            [](const Args& a) {
+                return text_result(server::scroll(a.integer("amount"), a.opt_integer("x"),
+                                                  a.opt_integer("y"), a.boolean("horizontal")));
+            },
+        // Passes the stop gate in guard(), after checking its own arguments.
+        .gate = Gate::in_handler,
+        .read_after = true,
+    };
+    return action;
 }
 
 }  // namespace hdb::server

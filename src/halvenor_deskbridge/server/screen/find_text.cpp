@@ -1,30 +1,32 @@
 // click_text, wait_for_text and wait.
-#include "server/find_text.h"
+#include "screen/find_text.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "core/action_log.h"
+#include "gate/gate.h"
 #include "inputs/mouse.h"
 #include "platform/clock.h"
-#include "server/action_log.h"
-#include "server/gate.h"
-#include "server/reading.h"
-#include "server/view.h"
+#include "screen/input_gate.h"
+#include "screen/reading.h"
+#include "screen/view.h"
 #include "text/ratio.h"
 #include "text/rounding.h"
 #include "text/trim.h"
 #include "text/utf.h"
 #include "uia/readers.h"
+#include "uia/similar.h"
 #include "uia/vocabulary.h"
 
 namespace hdb::server {
 namespace {
 
-constexpr double CLICK_RETRY_WINDOW = 2.0;
-constexpr double READ_PAUSE = 0.4;
-constexpr double TARGET_LOOKUP_LIMIT = 0.8;
-constexpr size_t CLOSE_MATCH_COUNT = 8;
-constexpr double CLOSE_MATCH_CUTOFF = 0.4;
+constexpr double kClickRetryWindow = 2.0;
+constexpr double kReadPause = 0.4;
+constexpr double kTargetLookupLimit = 0.8;
+constexpr size_t kCloseMatchCount = 8;
+constexpr double kCloseMatchCutoff = 0.4;
 
 double now() {
     return platform::clock().wall();
@@ -50,28 +52,22 @@ struct Match {
 // The control type under the point when the name might be a delete command
 // (the broad test): only a command that answers settles the broad form.
 std::optional<int> delete_control_type(const std::string& found, platform::Point at) {
-    if (!_is_delete_name(found, 0)) {
+    if (!input_gate().is_delete_name(found, 0)) {
         return std::nullopt;
     }
-    const int ctype = uia::target_at(at.x, at.y, TARGET_LOOKUP_LIMIT).second;
+    const int ctype = input_gate().target_at(at.x, at.y, kTargetLookupLimit).second;
     // Anything else (a text label lying over the button, nothing found) is
     // judged by the strict rule alone, never waved through.
-    return uia::CLICKABLE_TYPES.count(ctype) ? std::optional<int>(ctype) : std::nullopt;
-}
-
-GuardFlags delete_flag(bool deletes) {
-    GuardFlags flags;
-    flags.deletes = deletes;
-    return flags;
+    return uia::kClickableTypes.count(ctype) ? std::optional<int>(ctype) : std::nullopt;
 }
 
 }  // namespace
 
-std::pair<double, double> _text_point(const ocr::Line& ln, const std::string& target) {
+std::pair<double, double> text_point(const ocr::Line& ln, const std::string& target) {
     const size_t m = text::split_whitespace(target).size();
     std::vector<std::string> keys;
     for (const auto& w : ln.words) {
-        keys.push_back(_norm(w.text));
+        keys.push_back(uia::label_key(w.text));
     }
     for (size_t i = 0; i + m <= keys.size(); ++i) {
         const std::string run = text::join(
@@ -101,7 +97,7 @@ std::pair<double, double> _text_point(const ocr::Line& ln, const std::string& ta
         }
         return {(x0 + x1) / 2, (y0 + y1) / 2};
     }
-    const auto t = text::to_u32(_norm(ln.text));
+    const auto t = text::to_u32(uia::label_key(ln.text));
     const auto k = t.find(text::to_u32(target));
     if (k != std::u32string::npos && !t.empty()) {
         const double len = static_cast<double>(text::length(target));
@@ -111,13 +107,13 @@ std::pair<double, double> _text_point(const ocr::Line& ln, const std::string& ta
     return {ln.cx(), ln.cy()};
 }
 
-std::string _close_matches_hint(const std::vector<std::string>& texts, const std::string& text) {
+std::string close_matches_hint(const std::vector<std::string>& texts, const std::string& text) {
     const auto wanted = text::to_u32(text);
     std::vector<std::pair<double, std::u32string>> scored;
     for (const auto& t : texts) {
         auto candidate = text::to_u32(t);
         const double r = text::ratio(candidate, wanted);
-        if (r >= CLOSE_MATCH_CUTOFF) {
+        if (r >= kCloseMatchCutoff) {
             scored.emplace_back(r, std::move(candidate));
         }
     }
@@ -128,7 +124,7 @@ std::string _close_matches_hint(const std::vector<std::string>& texts, const std
                "hình.";
     }
     std::string hint = "Chữ gần giống: ";
-    for (size_t i = 0; i < std::min(scored.size(), CLOSE_MATCH_COUNT); ++i) {
+    for (size_t i = 0; i < std::min(scored.size(), kCloseMatchCount); ++i) {
         hint += (i ? "; \"" : "\"") + text::to_utf8(scored[i].second) + "\"";
     }
     return hint;
@@ -136,8 +132,9 @@ std::string _close_matches_hint(const std::vector<std::string>& texts, const std
 
 std::string click_text(const std::string& text, int64_t occurrence, const std::string& button,
                        int64_t clicks, const std::string& region, int64_t monitor) {
-    _check_stop();
-    const std::string target = _norm(text);
+    InputGate& gate = input_gate();
+    gate.check_stop();
+    const std::string target = uia::label_key(text);
     if (target.empty()) {
         throw ToolError("Chữ cần tìm đang trống.");
     }
@@ -147,22 +144,22 @@ std::string click_text(const std::string& text, int64_t occurrence, const std::s
     if (occurrence < 1) {
         throw ToolError("occurrence phải từ 1 trở lên (1 = chỗ khớp đầu tiên).");
     }
-    const double deadline = now() + CLICK_RETRY_WINDOW;
+    const double deadline = now() + kClickRetryWindow;
     Reading reading;
     std::vector<Match> matches;
     for (;;) {
-        reading = _ocr_view(region, monitor);
+        reading = ocr_view(region, monitor);
         for (const auto& ln : reading.lines) {
-            const std::string key = _norm(ln.text);
+            const std::string key = uia::label_key(ln.text);
             if (key.find(target) != std::string::npos) {
-                matches.push_back({_text_point(ln, target), ln.text, key == target});
+                matches.push_back({text_point(ln, target), ln.text, key == target});
             }
         }
         if (!matches.empty() || now() >= deadline) {
             break;
         }
-        platform::clock().sleep(READ_PAUSE);
-        _check_stop();
+        platform::clock().sleep(kReadPause);
+        gate.check_stop();
     }
     std::stable_partition(matches.begin(), matches.end(), [](const Match& m) { return m.exact; });
     if (matches.empty()) {
@@ -171,7 +168,7 @@ std::string click_text(const std::string& text, int64_t occurrence, const std::s
             texts.push_back(ln.text);
         }
         throw ToolError("Không tìm thấy \"" + text + "\" trên " + reading.label + ". " +
-                        _close_matches_hint(texts, text));
+                        close_matches_hint(texts, text));
     }
     const auto n = static_cast<int64_t>(matches.size());
     if (occurrence > n) {
@@ -181,60 +178,60 @@ std::string click_text(const std::string& text, int64_t occurrence, const std::s
     const Match& chosen = matches[static_cast<size_t>(occurrence - 1)];
     const int64_t x = rounded(chosen.point.first), y = rounded(chosen.point.second);
     // The reading's own view, so another call's capture cannot shift the click.
-    const auto at = _to_screen(reading.view, x, y);
+    const auto at = to_screen(reading.view, x, y);
     const auto ctype = delete_control_type(chosen.text, at);
-    _guard("click_text",
-           "Click " + button + " x" + std::to_string(clicks) + " vào chữ \"" + chosen.text +
-               "\" tại " + _point_text(x, y),
-           delete_flag(_is_delete_name(chosen.text, ctype)));
+    gate.guard("click_text",
+               "Click " + button + " x" + std::to_string(clicks) + " vào chữ \"" + chosen.text +
+                   "\" tại " + point_text(x, y),
+               false, gate.is_delete_name(chosen.text, ctype));
     Input input;
     input.point = at;
     input.label = chosen.text;
-    _check_allowed_app(input);
+    gate.check_allowed_app(input);
     inputs::click(at.x, at.y, button, static_cast<int>(clicks));
-    _mark_focus_ok();
+    gate.mark_focus_ok();
     const std::string extra = n > 1 ? " (có " + std::to_string(n) + " chỗ khớp, đã chọn chỗ thứ " +
                                           std::to_string(occurrence) + ")"
                                     : "";
-    return "Đã click vào \"" + chosen.text + "\" tại " + _point_text(x, y) + extra + ".";
+    return "Đã click vào \"" + chosen.text + "\" tại " + point_text(x, y) + extra + ".";
 }
 
 std::string wait_for_text(const std::string& text, double timeout, bool gone,
                           const std::string& region, int64_t monitor) {
-    const std::string target = _norm(text);
+    const std::string target = uia::label_key(text);
     if (target.empty()) {
         throw ToolError("Chữ cần chờ đang trống.");
     }
     const double window = std::max(1.0, std::min(timeout, 300.0));
     const double deadline = now() + window;
     for (;;) {
-        _check_stop();
-        const Reading r = _ocr_view(region, monitor);
+        check_stop();
+        const Reading r = ocr_view(region, monitor);
         const auto hit = std::find_if(r.lines.begin(), r.lines.end(), [&](const ocr::Line& ln) {
-            return _norm(ln.text).find(target) != std::string::npos;
+            return uia::label_key(ln.text).find(target) != std::string::npos;
         });
         const bool present = hit != r.lines.end();
         if (present != gone) {
             const std::string state = gone ? "biến mất" : "xuất hiện";
-            _log("wait_for_text",
-                 {{"description", json::Value("Chờ \"" + text + "\" " + state + ": xong")}});
+            log_action("wait_for_text",
+                       {{"description", json::Value("Chờ \"" + text + "\" " + state + ": xong")}});
             if (gone) {
                 return "\"" + text + "\" đã biến mất khỏi " + r.label + ".";
             }
             return "Đã thấy \"" + hit->text + "\" tại " +
-                   _point_text(rounded(hit->cx()), rounded(hit->cy())) + " trên " + r.label + ".";
+                   point_text(rounded(hit->cx()), rounded(hit->cy())) + " trên " + r.label + ".";
         }
         if (now() >= deadline) {
             throw ToolError("Hết " + general_number(window) + " giây mà \"" + text + "\" " +
                             (gone ? "vẫn còn" : "chưa xuất hiện") + " trên " + r.label + ".");
         }
-        platform::clock().sleep(READ_PAUSE);
+        platform::clock().sleep(kReadPause);
     }
 }
 
-std::string _sleep(double seconds) {
+std::string sleep_seconds(double seconds) {
     const double s = std::clamp(seconds, 0.0, 30.0);
-    _check_stop();
+    check_stop();
     platform::clock().sleep(s);
     return "Đã chờ " + general_number(s) + " giây.";
 }
@@ -243,21 +240,61 @@ std::string wait(double seconds, const std::string& text, bool gone) {
     if (!text.empty()) {
         return wait_for_text(text, seconds == 0 ? 30 : seconds, gone);
     }
-    return _sleep(seconds == 0 ? 1.0 : seconds);
+    return sleep_seconds(seconds == 0 ? 1.0 : seconds);
 }
 
-Result click_text_action(const Args& a) {
-    return text_result(click_text(a.text("text"), a.integer("occurrence"), a.text("button"),
-                                  a.integer("clicks"), a.text("region"), a.integer("monitor")));
+const Action& actions::click_text() {
+    static const Action action{
+        .name = "click_text",
+        .params = {required("text", Type::text()), optional("occurrence", Type::integer(), 1),
+                   optional("button", Type::choice({"left", "right"}), "left"),
+                   optional("clicks", Type::integer(), 1),
+                   optional("region", Type::choice({"window", "screen"}), "window"),
+                   optional("monitor", Type::integer(), 1)},
+        .run =
+            [](const Args& a) {
+                return text_result(server::click_text(a.text("text"), a.integer("occurrence"),
+                                                      a.text("button"), a.integer("clicks"),
+                                                      a.text("region"), a.integer("monitor")));
+            },
+        .read_after = true,
+    };
+    return action;
 }
 
-Result wait_for_text_action(const Args& a) {
-    return text_result(wait_for_text(a.text("text"), a.number("timeout"), a.boolean("gone"),
-                                     a.text("region"), a.integer("monitor")));
+const Action& actions::wait_for_text() {
+    static const Action action{
+        .name = "wait_for_text",
+        .params = {required("text", Type::text()), optional("timeout", Type::number(), 30.0),
+                   optional("gone", Type::boolean(), false),
+                   optional("region", Type::choice({"window", "screen"}), "window"),
+                   optional("monitor", Type::integer(), 1)},
+        .run =
+            [](const Args& a) {
+                return text_result(server::wait_for_text(a.text("text"), a.number("timeout"),
+                                                         a.boolean("gone"), a.text("region"),
+                                                         a.integer("monitor")));
+            },
+        // An empty text is refused before the stop gate.
+        .gate = Gate::in_handler,
+    };
+    return action;
 }
 
-Result wait_action(const Args& a) {
-    return text_result(wait(a.number("seconds"), a.text("text"), a.boolean("gone")));
+const Action& actions::wait() {
+    static const Action action{
+        .name = "wait",
+        .params = {optional("seconds", Type::number(), 0.0), optional("text", Type::text(), ""),
+                   optional("gone", Type::boolean(), false)},
+        .run =
+            [](const Args& a) {
+                return text_result(
+                    server::wait(a.number("seconds"), a.text("text"), a.boolean("gone")));
+            },
+        // Waiting for a text refuses an empty one before the stop gate.
+        .gate = Gate::in_handler,
+    };
+    return action;
 }
 
 }  // namespace hdb::server

@@ -1,9 +1,9 @@
-#include "server/input_gate.h"
+#include "screen/input_gate.h"
 
-#include "server/delete_detect.h"
-#include "server/focus.h"
-#include "server/guard.h"
-#include "server/stop_gate.h"
+#include "gate/delete_detect.h"
+#include "gate/focus.h"
+#include "gate/guard.h"
+#include "gate/stop_gate.h"
 #include "uia/readers.h"
 #include "uia/worker.h"
 
@@ -14,7 +14,7 @@ namespace {
 constexpr double kPasswordTimeout = 0.5;
 
 bool focus_in_password_box() {
-    auto [answer, error] = uia::_in_thread<bool>(
+    auto [answer, error] = uia::in_thread<bool>(
         [](platform::UiaSession& s) {
             const auto focused = s.focused_element();
             return focused.has_value() && focused->is_password;
@@ -25,19 +25,19 @@ bool focus_in_password_box() {
 
 InputGate real_gate() {
     return {
-        [] { _check_stop(); },
+        [] { check_stop(); },
         [](const std::string& action, const std::string& description, bool risky, bool deleting) {
-            _guard(action, description, GuardFlags{.risky = risky, .deletes = deleting});
+            guard(action, description, GuardFlags{.risky = risky, .deletes = deleting});
         },
-        [](const Input& input) { _check_allowed_app(input); },
-        [] { _guard_focus_known(); },
-        [] { _ensure_work_focus(); },
-        [] { return _in_file_window(); },
-        [] { _mark_focus_ok(); },
+        [](const Input& input) { check_allowed_app(input); },
+        [] { guard_focus_known(); },
+        [] { ensure_work_focus(); },
+        [] { return in_file_window(); },
+        [] { mark_focus_ok(); },
         [](const std::string& name, std::optional<int> ctype) {
-            return _is_delete_name(name, ctype);
+            return is_delete_name(name, ctype);
         },
-        [](const std::string& what) { return _FULL_ACCESS_MSG(what); },
+        [](const std::string& what) { return full_access_msg(what); },
         [](int x, int y, double timeout) { return uia::target_at(x, y, timeout); },
         [] { return focus_in_password_box(); },
     };

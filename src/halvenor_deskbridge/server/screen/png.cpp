@@ -1,6 +1,6 @@
 // A PNG writer of its own: signature, IHDR, one IDAT, IEND, each chunk with
 // its CRC; the rows filtered with "none" and deflated at level 3.
-#include "server/png.h"
+#include "screen/png.h"
 
 #include <zlib.h>
 
@@ -108,7 +108,7 @@ std::string deflate_level3(const std::vector<uint8_t>& raw) {
 
 }  // namespace
 
-std::string _png(const platform::BgraImage& picture) {
+std::string encode_png(const platform::BgraImage& picture) {
     std::string header;
     put_u32(header, static_cast<uint32_t>(picture.width));
     put_u32(header, static_cast<uint32_t>(picture.height));

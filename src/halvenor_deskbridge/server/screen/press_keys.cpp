@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <array>
 
+#include "core/action_log.h"
+#include "inputs/keyboard.h"
+#include "inputs/keys.h"
 #include "json/literal.h"
 #include "platform/clock.h"
-#include "server/action_log.h"
-#include "server/input_actions.h"
-#include "server/input_gate.h"
-#include "server/keyboard.h"
-#include "server/keys.h"
+#include "screen/input_actions.h"
+#include "screen/input_gate.h"
 #include "settings/settings.h"
 
 namespace hdb::server {
@@ -19,7 +19,7 @@ constexpr int64_t kMaxRepeat = 100;
 constexpr double kAfterRepeat = 0.03;
 
 // Refused always.
-const std::array<Chord, 5> BLOCKED_HOTKEYS{{
+const std::array<inputs::Chord, 5> kBlockedHotkeys{{
     {"ctrl", "alt", "del"},
     {"ctrl", "alt", "delete"},
     {"ctrl", "command", "q"},
@@ -28,13 +28,13 @@ const std::array<Chord, 5> BLOCKED_HOTKEYS{{
 }};
 
 // The Run dialog and the system menu: refused unless full access is on.
-const std::array<Chord, 3> RUN_HOTKEYS{{
+const std::array<inputs::Chord, 3> kRunHotkeys{{
     {"win", "r"},
     {"win", "x"},
     {"command", "space"},
 }};
 
-const std::array<Chord, 7> RISKY_HOTKEYS{{
+const std::array<inputs::Chord, 7> kRiskyHotkeys{{
     {"alt", "f4"},
     {"shift", "delete"},
     {"command", "q"},
@@ -45,7 +45,7 @@ const std::array<Chord, 7> RISKY_HOTKEYS{{
 }};
 
 // Deleting when the work window is a file window.
-const std::array<Chord, 5> _DELETE_KEYS{{
+const std::array<inputs::Chord, 5> kDeleteKeys{{
     {"delete"},
     {"shift", "delete"},
     {"ctrl", "d"},
@@ -54,7 +54,7 @@ const std::array<Chord, 5> _DELETE_KEYS{{
 }};
 
 template <size_t N>
-bool listed(const std::array<Chord, N>& table, const Chord& chord) {
+bool listed(const std::array<inputs::Chord, N>& table, const inputs::Chord& chord) {
     return std::find(table.begin(), table.end(), chord) != table.end();
 }
 
@@ -67,7 +67,7 @@ json::Value names_value(const std::vector<std::string>& names) {
 }
 
 void log_blocked(const std::vector<std::string>& names) {
-    _log("press_keys", {{"keys", names_value(names)}, {"result", json::Value("blocked")}});
+    log_action("press_keys", {{"keys", names_value(names)}, {"result", json::Value("blocked")}});
 }
 
 }  // namespace
@@ -75,30 +75,30 @@ void log_blocked(const std::vector<std::string>& names) {
 std::string press_keys(const std::vector<std::string>& keys, int64_t repeat) {
     std::vector<std::string> names;
     for (const auto& k : keys) {
-        names.push_back(_norm_key(k));
+        names.push_back(inputs::key_name(k));
     }
     if (names.empty()) {
         throw ToolError("Chưa có phím nào để bấm.");
     }
-    const Chord chord = chord_of(names);
+    const inputs::Chord chord = inputs::chord_of(names);
     repeat = std::clamp<int64_t>(repeat, 1, kMaxRepeat);
     std::string joined;
     for (const auto& n : names) {
         joined += joined.empty() ? n : "+" + n;
     }
     InputGate& gate = input_gate();
-    if (listed(BLOCKED_HOTKEYS, chord)) {
+    if (listed(kBlockedHotkeys, chord)) {
         log_blocked(names);
         throw ToolError("Tổ hợp phím " + joined + " bị chặn vì lý do an toàn.");
     }
-    if (listed(RUN_HOTKEYS, chord) && !settings::Settings::load().full_access) {
+    if (listed(kRunHotkeys, chord) && !settings::Settings::load().full_access) {
         log_blocked(names);
         throw ToolError(gate.full_access_msg("Phím " + joined + " (mở Run / menu hệ thống)"));
     }
     gate.guard_focus_known();
     json::Array unknown;
     for (const auto& n : names) {
-        if (!is_key_name(n)) {
+        if (!inputs::is_key_name(n)) {
             unknown.emplace_back(n);
         }
     }
@@ -106,8 +106,8 @@ std::string press_keys(const std::vector<std::string>& keys, int64_t repeat) {
         throw ToolError(std::string("Không nhận ra phím: ") +
                         json::literal_form(json::Value(unknown)));
     }
-    const bool risky = listed(RISKY_HOTKEYS, chord);
-    const bool deleting = listed(_DELETE_KEYS, chord) && gate.in_file_window();
+    const bool risky = listed(kRiskyHotkeys, chord);
+    const bool deleting = listed(kDeleteKeys, chord) && gate.in_file_window();
     std::string description = "Bấm phím " + joined;
     if (repeat > 1) {
         description += std::string(" x") + std::to_string(repeat);
@@ -117,7 +117,7 @@ std::string press_keys(const std::vector<std::string>& keys, int64_t repeat) {
     Input input;
     input.keys = names;
     gate.check_allowed_app(input);
-    Keyboard& kb = pg();
+    inputs::Keyboard& kb = inputs::keyboard();
     for (int64_t i = 0; i < repeat; ++i) {
         if (names.size() == 1) {
             kb.press(names.front());
@@ -128,6 +128,22 @@ std::string press_keys(const std::vector<std::string>& keys, int64_t repeat) {
     }
     return repeat == 1 ? "Đã bấm " + joined + "."
                        : "Đã bấm " + joined + " " + std::to_string(repeat) + " lần.";
+}
+
+const Action& actions::press_keys() {
+    static const Action action{
+        .name = "press_keys",
+        .params = {required("keys", Type::list_of(Type::text())),
+                   optional("repeat", Type::integer(), 1)},
+        .run =
+            [](const Args& a) {
+                return text_result(server::press_keys(a.texts("keys"), a.integer("repeat")));
+            },
+        // Passes the stop gate in guard(), after checking its own arguments.
+        .gate = Gate::in_handler,
+        .read_after = true,
+    };
+    return action;
 }
 
 }  // namespace hdb::server

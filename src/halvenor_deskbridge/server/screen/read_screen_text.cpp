@@ -1,5 +1,5 @@
 // The read_screen_text action and its change report.
-#include "server/read_screen_text.h"
+#include "screen/read_screen_text.h"
 
 #include <atomic>
 #include <cmath>
@@ -7,19 +7,20 @@
 #include <mutex>
 #include <set>
 
+#include "core/action_log.h"
+#include "gate/gate.h"
 #include "ocr/recognize.h"
 #include "platform/clock.h"
-#include "server/action_log.h"
-#include "server/gate.h"
-#include "server/reading.h"
+#include "screen/reading.h"
 #include "text/rounding.h"
+#include "uia/similar.h"
 
 namespace hdb::server {
 namespace {
 
-constexpr size_t ROW_LIMIT = 400;
-constexpr double CAPTION_BAND = 40;
-constexpr size_t GONE_LIMIT = 40;
+constexpr size_t kRowLimit = 400;
+constexpr double kCaptionBand = 40;
+constexpr size_t kGoneLimit = 40;
 
 int64_t rounded(double v) {
     return text::round_half_even(v).value_or(0);
@@ -59,16 +60,16 @@ std::string lines_text(const std::vector<std::string>& rows) {
 
 }  // namespace
 
-std::string _row(const std::string& text, double cx, double cy) {
+std::string row_text(const std::string& text, double cx, double cy) {
     return "\"" + text + "\" (" + std::to_string(rounded(cx)) + ", " + std::to_string(rounded(cy)) +
            ")";
 }
 
-std::vector<ocr::Line> _drop_chrome(const std::vector<ocr::Line>& lines) {
+std::vector<ocr::Line> drop_chrome(const std::vector<ocr::Line>& lines) {
     std::vector<ocr::Line> kept;
     std::set<std::tuple<std::string, int64_t, int64_t>> seen;
     for (const auto& ln : lines) {
-        if (ln.cy() <= CAPTION_BAND && chrome().count(_norm(ln.text))) {
+        if (ln.cy() <= kCaptionBand && chrome().count(uia::label_key(ln.text))) {
             continue;
         }
         if (seen.insert({ln.text, rounded(ln.cx()), rounded(ln.cy())}).second) {
@@ -78,8 +79,8 @@ std::vector<ocr::Line> _drop_chrome(const std::vector<ocr::Line>& lines) {
     return kept;
 }
 
-std::optional<std::string> _changed_rows(const ViewKey& key, const std::vector<std::string>& rows,
-                                         const std::vector<Item>& items) {
+std::optional<std::string> changed_rows(const ViewKey& key, const std::vector<std::string>& rows,
+                                        const std::vector<Item>& items) {
     auto& store = last_read();
     std::lock_guard lock(store.mutex);
     const double now = platform::clock().wall();
@@ -91,7 +92,7 @@ std::optional<std::string> _changed_rows(const ViewKey& key, const std::vector<s
         store.items = std::move(with);
         store.time = now;
     };
-    if (!comparable || age > READ_DIFF_MAX_AGE || rows.size() < READ_DIFF_MIN_ROWS) {
+    if (!comparable || age > kReadDiffMaxAge || rows.size() < kReadDiffMinRows) {
         replace(items);
         return std::nullopt;
     }
@@ -109,7 +110,7 @@ std::optional<std::string> _changed_rows(const ViewKey& key, const std::vector<s
         auto fit = candidates.begin();
         for (; fit != candidates.end(); ++fit) {
             const auto& [pt, px, py] = prev[*fit];
-            if (std::abs(px - x) <= READ_DIFF_JITTER_X && std::abs(py - y) <= READ_DIFF_JITTER) {
+            if (std::abs(px - x) <= kReadDiffJitterX && std::abs(py - y) <= kReadDiffJitter) {
                 break;
             }
         }
@@ -125,7 +126,8 @@ std::optional<std::string> _changed_rows(const ViewKey& key, const std::vector<s
     std::vector<std::string> gone;
     for (size_t i = 0; i < prev.size(); ++i) {
         if (!seen_again[i]) {
-            gone.push_back(_row(std::get<0>(prev[i]), std::get<1>(prev[i]), std::get<2>(prev[i])));
+            gone.push_back(
+                row_text(std::get<0>(prev[i]), std::get<1>(prev[i]), std::get<2>(prev[i])));
         }
     }
     if (fresh.size() + gone.size() > rows.size() / 2) {
@@ -147,16 +149,16 @@ std::optional<std::string> _changed_rows(const ViewKey& key, const std::vector<s
         out += "\nMới:" + lines_text(fresh);
     }
     if (!gone.empty()) {
-        const size_t listed = std::min(gone.size(), GONE_LIMIT);
+        const size_t listed = std::min(gone.size(), kGoneLimit);
         out += "\nĐã mất:" + lines_text({gone.begin(), gone.begin() + static_cast<long>(listed)});
-        if (gone.size() > GONE_LIMIT) {
-            out += "\n... và " + std::to_string(gone.size() - GONE_LIMIT) + " dòng nữa.";
+        if (gone.size() > kGoneLimit) {
+            out += "\n... và " + std::to_string(gone.size() - kGoneLimit) + " dòng nữa.";
         }
     }
     return out;
 }
 
-std::string _vi_hint() {
+std::string vi_hint() {
     if (vi_shown.exchange(true)) {
         return "";
     }
@@ -169,7 +171,7 @@ std::string _vi_hint() {
     return "";
 }
 
-void _reset_reads() {
+void reset_reads() {
     auto& store = last_read();
     std::lock_guard lock(store.mutex);
     store.present = false;
@@ -179,18 +181,18 @@ void _reset_reads() {
 
 std::string read_screen_text(const std::string& region, int64_t monitor,
                              const std::string& contains, bool full) {
-    _check_stop();
-    Reading r = _ocr_view(region, monitor);
-    _log("read_screen_text",
-         {{"description", json::Value("Đọc chữ trên " + r.label + " (" +
-                                      std::to_string(r.lines.size()) + " dòng)")}});
+    check_stop();
+    Reading r = ocr_view(region, monitor);
+    log_action("read_screen_text",
+               {{"description", json::Value("Đọc chữ trên " + r.label + " (" +
+                                            std::to_string(r.lines.size()) + " dòng)")}});
     std::vector<ocr::Line> lines = std::move(r.lines);
     const bool filtered = !contains.empty();
     if (filtered) {
-        const std::string q = _norm(contains);
+        const std::string q = uia::label_key(contains);
         const size_t total = lines.size();
         std::erase_if(lines, [&](const ocr::Line& ln) {
-            return _norm(ln.text).find(q) == std::string::npos;
+            return uia::label_key(ln.text).find(q) == std::string::npos;
         });
         if (lines.empty()) {
             return "Không có dòng nào chứa \"" + contains + "\" trên " + r.label + " (đọc được " +
@@ -202,23 +204,23 @@ std::string read_screen_text(const std::string& region, int64_t monitor,
         last_read().items.clear();
         return "Không thấy chữ nào trên " + r.label + ". Hãy dùng screenshot để xem.";
     } else {
-        lines = _drop_chrome(lines);
+        lines = drop_chrome(lines);
     }
-    const size_t shown = std::min(lines.size(), ROW_LIMIT);
+    const size_t shown = std::min(lines.size(), kRowLimit);
     std::vector<std::string> rows;
     std::vector<Item> items;
     for (size_t i = 0; i < shown; ++i) {
-        rows.push_back(_row(lines[i].text, lines[i].cx(), lines[i].cy()));
+        rows.push_back(row_text(lines[i].text, lines[i].cx(), lines[i].cy()));
         items.emplace_back(lines[i].text, lines[i].cx(), lines[i].cy());
     }
     const std::string more =
-        lines.size() > ROW_LIMIT
-            ? "\n... và " + std::to_string(lines.size() - ROW_LIMIT) + " dòng nữa."
+        lines.size() > kRowLimit
+            ? "\n... và " + std::to_string(lines.size() - kRowLimit) + " dòng nữa."
             : "";
     const std::string head = "Chữ trên " + r.label + ", vùng " + std::to_string(r.img_w) + "x" +
-                             std::to_string(r.img_h) + "." + _cursor_info(r.view) + _vi_hint();
+                             std::to_string(r.img_h) + "." + cursor_info(r.view) + vi_hint();
     if (!filtered) {
-        const auto diff = _changed_rows(_view_key(r.view, r.label, r.img_w, r.img_h), rows, items);
+        const auto diff = changed_rows(view_key(r.view, r.label, r.img_w, r.img_h), rows, items);
         if (diff && !full) {
             return head + *diff + more;
         }
@@ -232,9 +234,19 @@ std::string read_screen_text(const std::string& region, int64_t monitor,
     }() + more;
 }
 
-Result read_screen_text_action(const Args& a) {
-    return text_result(read_screen_text(a.text("region"), a.integer("monitor"), a.text("contains"),
-                                        a.boolean("full")));
+const Action& actions::read_screen_text() {
+    static const Action action{
+        .name = "read_screen_text",
+        .params = {optional("region", Type::choice({"window", "screen"}), "window"),
+                   optional("monitor", Type::integer(), 1), optional("contains", Type::text(), ""),
+                   optional("full", Type::boolean(), false)},
+        .run =
+            [](const Args& a) {
+                return text_result(server::read_screen_text(a.text("region"), a.integer("monitor"),
+                                                            a.text("contains"), a.boolean("full")));
+            },
+    };
+    return action;
 }
 
 }  // namespace hdb::server

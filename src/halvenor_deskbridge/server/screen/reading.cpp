@@ -1,6 +1,6 @@
 // The screen reading pipeline: capture, cache, recognition beside the
 // UI-name collection, boxes in view pixels.
-#include "server/reading.h"
+#include "screen/reading.h"
 
 #include <condition_variable>
 #include <list>
@@ -10,12 +10,12 @@
 #include <thread>
 #include <tuple>
 
+#include "core/result.h"
 #include "crypto/blake2b.h"
+#include "gate/gate.h"
 #include "layout/windows.h"
 #include "ocr/recognize.h"
 #include "platform/thread_name.h"
-#include "server/gate.h"
-#include "server/result.h"
 #include "uia/merge.h"
 #include "uia/readers.h"
 #include "uia/similar.h"
@@ -43,7 +43,7 @@ struct Cache {
     void store(const CacheKey& key, std::vector<ocr::Line> lines) {
         std::lock_guard lock(mutex);
         entries.emplace_back(key, std::move(lines));
-        while (entries.size() > _OCR_CACHE_SIZE) {
+        while (entries.size() > kOcrCacheSize) {
             entries.pop_front();
         }
     }
@@ -95,17 +95,13 @@ void scale_boxes(std::vector<ocr::Line>& lines, double f) {
 
 }  // namespace
 
-std::string _norm(std::string_view text) {
-    return uia::_norm(text);
-}
-
-std::function<std::vector<uia::Element>()> _start_ui_names() {
+std::function<std::vector<uia::Element>()> start_ui_names() {
     auto slot = std::make_shared<NamesSlot>();
     std::thread([slot] {
         platform::name_this_thread("hdb-ui-names");
         std::vector<uia::Element> found;
         try {
-            found = uia::elements(layout::_win_work_window());
+            found = uia::elements(layout::win_work_window());
         } catch (...) {
             found.clear();  // no names: the reading goes on with recognised text
         }
@@ -122,9 +118,8 @@ std::function<std::vector<uia::Element>()> _start_ui_names() {
     };
 }
 
-std::vector<ocr::Line> _with_ui_names(std::vector<ocr::Line> lines, const CaptureArea& area,
-                                      int img_w, int img_h,
-                                      const std::vector<uia::Element>& elems) {
+std::vector<ocr::Line> with_ui_names(std::vector<ocr::Line> lines, const CaptureArea& area,
+                                     int img_w, int img_h, const std::vector<uia::Element>& elems) {
     if (elems.empty()) {
         return lines;
     }
@@ -147,11 +142,11 @@ std::vector<ocr::Line> _with_ui_names(std::vector<ocr::Line> lines, const Captur
     }
 }
 
-Reading _ocr_view(const std::string& region, int64_t monitor) {
-    _check_reading();
-    Capture shot = _grab(region, monitor);
+Reading ocr_view(const std::string& region, int64_t monitor) {
+    check_reading();
+    Capture shot = grab(region, monitor);
     Reading out;
-    out.view = _set_view(shot.area, shot.picture.width, shot.picture.height);
+    out.view = set_view(shot.area, shot.picture.width, shot.picture.height);
     out.img_w = out.view.img_w;
     out.img_h = out.view.img_h;
     out.label = std::move(shot.label);
@@ -160,7 +155,7 @@ Reading _ocr_view(const std::string& region, int64_t monitor) {
         out.lines = std::move(*hit);
         return out;
     }
-    auto names = _start_ui_names();
+    auto names = start_ui_names();
     std::vector<ocr::Line> lines;
     try {
         lines = ocr::recognize(shot.picture);
@@ -169,12 +164,12 @@ Reading _ocr_view(const std::string& region, int64_t monitor) {
                         " Hãy dùng screenshot thay thế.");
     }
     scale_boxes(lines, static_cast<double>(out.img_w) / shot.picture.width);
-    out.lines = _with_ui_names(std::move(lines), shot.area, out.img_w, out.img_h, names());
+    out.lines = with_ui_names(std::move(lines), shot.area, out.img_w, out.img_h, names());
     cache().store(key, out.lines);
     return out;
 }
 
-void _clear_ocr_cache() {
+void clear_ocr_cache() {
     std::lock_guard lock(cache().mutex);
     cache().entries.clear();
 }

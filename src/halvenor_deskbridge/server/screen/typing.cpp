@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "clipboard_loan.h"
+#include "inputs/keyboard.h"
 #include "inputs/mouse.h"
 #include "json/literal.h"
 #include "layout/windows.h"
@@ -14,9 +15,8 @@
 #include "platform/input.h"
 #include "platform/processes.h"
 #include "platform/window_system.h"
-#include "server/input_actions.h"
-#include "server/input_gate.h"
-#include "server/keyboard.h"
+#include "screen/input_actions.h"
+#include "screen/input_gate.h"
 #include "text/trim.h"
 #include "text/utf.h"
 #include "window_kind.h"
@@ -31,12 +31,12 @@ constexpr double kBeforePaste = 0.05;
 constexpr double kAfterPaste = 0.25;
 constexpr double kAsciiInterval = 0.01;
 
-constexpr std::array<std::string_view, 15> RISKY_TEXT{
+constexpr std::array<std::string_view, 15> kRiskyText{
     "rm -rf",     "rm -r ",      "del /",    ":(){",  "rmdir /s",
     "format ",    "mkfs",        "shutdown", "sudo ", "diskpart",
     "reg delete", "remove-item", "curl ",    "wget ", "powershell -e"};
 
-constexpr std::array<std::string_view, 18> PASTE_SAFE_APPS{
+constexpr std::array<std::string_view, 18> kPasteSafeApps{
     "chrome",  "msedge",    "firefox",  "brave",   "opera",    "code",
     "notepad", "notepad++", "wordpad",  "winword", "outlook",  "olk",
     "onenote", "teams",     "ms-teams", "slack",   "telegram", "zalo"};
@@ -55,7 +55,7 @@ bool listed(const std::array<std::string_view, N>& list, std::string_view value)
 
 bool is_risky(const std::string& text) {
     const std::string lower = text::to_lower(text);
-    return std::any_of(RISKY_TEXT.begin(), RISKY_TEXT.end(), [&](std::string_view fragment) {
+    return std::any_of(kRiskyText.begin(), kRiskyText.end(), [&](std::string_view fragment) {
         return lower.find(fragment) != std::string::npos;
     });
 }
@@ -72,7 +72,7 @@ std::string preview_of(const std::string& text) {
 }
 
 std::string admin_hint() {
-    return platform::current_process_elevated() ? "" : std::string(inputs::ADMIN_HINT);
+    return platform::current_process_elevated() ? "" : std::string(inputs::kAdminHint);
 }
 
 bool all_ascii(const std::string& text) {
@@ -91,13 +91,13 @@ void paste(const std::string& text) {
                 "Không dùng được khay nhớ tạm (clipboard): có phần mềm khác đang giữ nó.");
         }
         platform::clock().sleep(kBeforePaste);
-        pg().hotkey({"ctrl", "v"});
+        inputs::keyboard().hotkey({"ctrl", "v"});
         platform::clock().sleep(kAfterPaste);
     } catch (...) {
         if (!all_ascii(text)) {
             throw;
         }
-        pg().typewrite(text, kAsciiInterval);
+        inputs::keyboard().typewrite(text, kAsciiInterval);
     }
 }
 
@@ -114,37 +114,37 @@ std::string replace_crlf(const std::string& text) {
 
 }  // namespace
 
-double _typing_delay() {
+double typing_delay() {
     try {
-        const auto window = layout::_win_work_window();
-        if (window == 0 || listed(kSlowPrograms, program_stem(layout::_win_exe(window))) ||
+        const auto window = layout::win_work_window();
+        if (window == 0 || listed(kSlowPrograms, program_stem(layout::win_exe(window))) ||
             listed(kSlowClasses, platform::window_class(window))) {
-            return TYPE_DELAY;
+            return kTypeDelay;
         }
         for (const auto& child : kSlowChildClasses) {
             if (platform::has_child_window(window, std::string(child))) {
-                return TYPE_DELAY;
+                return kTypeDelay;
             }
         }
-        return TYPE_DELAY_FAST;
+        return kTypeDelayFast;
     } catch (...) {
-        return TYPE_DELAY;
+        return kTypeDelay;
     }
 }
 
-bool _paste_ok() {
+bool paste_ok() {
     try {
-        return listed(PASTE_SAFE_APPS, work_program_stem());
+        return listed(kPasteSafeApps, work_program_stem());
     } catch (...) {
         return false;
     }
 }
 
-bool _win_type_unicode(const std::string& text, std::optional<double> delay) {
+bool win_type_unicode(const std::string& text, std::optional<double> delay) {
     const std::u32string chars = text::to_u32(replace_crlf(text));
     size_t sent = 0;
     try {
-        const double pause = delay.value_or(_typing_delay());
+        const double pause = delay.value_or(typing_delay());
         for (char32_t c : chars) {
             std::vector<platform::InputEvent> events;
             if (c == U'\n') {
@@ -195,10 +195,10 @@ std::string type_text(const std::string& text, bool press_enter) {
         check.keys = {"enter"};
     }
     gate.check_allowed_app(check);
-    Keyboard& kb = pg();
+    inputs::Keyboard& kb = inputs::keyboard();
     const size_t n = text::length(text);
-    const bool by_paste = n >= PASTE_MIN && _paste_ok();
-    if (by_paste || n > TYPE_UNICODE_MAX || !_win_type_unicode(text)) {
+    const bool by_paste = n >= kPasteMin && paste_ok();
+    if (by_paste || n > kTypeUnicodeMax || !win_type_unicode(text)) {
         paste(text);
     }
     if (press_enter) {
@@ -206,6 +206,21 @@ std::string type_text(const std::string& text, bool press_enter) {
     }
     const std::string count = std::to_string(n);
     return press_enter ? "Đã gõ " + count + " ký tự và bấm Enter." : "Đã gõ " + count + " ký tự.";
+}
+
+const Action& actions::type_text() {
+    static const Action action{
+        .name = "type_text",
+        .params = {required("text", Type::text()), optional("press_enter", Type::boolean(), false)},
+        .run =
+            [](const Args& a) {
+                return text_result(server::type_text(a.text("text"), a.boolean("press_enter")));
+            },
+        // Passes the stop gate in guard(), after checking its own arguments.
+        .gate = Gate::in_handler,
+        .read_after = true,
+    };
+    return action;
 }
 
 }  // namespace hdb::server

@@ -1,12 +1,12 @@
 // The process-wide view and the mapping between picture and screen pixels.
-#include "server/view.h"
+#include "screen/view.h"
 
 #include <algorithm>
 #include <mutex>
 
+#include "core/result.h"
 #include "inputs/mouse.h"
 #include "json/number_text.h"
-#include "server/result.h"
 #include "settings/settings.h"
 #include "text/rounding.h"
 
@@ -28,14 +28,14 @@ View current_view() {
     return the_view;
 }
 
-std::pair<int, int> _view_size(int raw_w, int raw_h, int64_t max_width) {
+std::pair<int, int> view_size(int raw_w, int raw_h, int64_t max_width) {
     const int img_w = static_cast<int>(std::min<int64_t>(raw_w, max_width));
     const int img_h = std::max(1, rounded(static_cast<double>(raw_h) * img_w / raw_w));
     return {img_w, img_h};
 }
 
-View _set_view(const CaptureArea& area, int raw_w, int raw_h) {
-    const auto [img_w, img_h] = _view_size(raw_w, raw_h, settings::Settings::load().max_width);
+View set_view(const CaptureArea& area, int raw_w, int raw_h) {
+    const auto [img_w, img_h] = view_size(raw_w, raw_h, settings::Settings::load().max_width);
     View v;
     v.left = area.left;
     v.top = area.top;
@@ -48,7 +48,7 @@ View _set_view(const CaptureArea& area, int raw_w, int raw_h) {
     return v;
 }
 
-void _reset_view() {
+void reset_view() {
     std::lock_guard lock(view_mutex);
     the_view = View{};
 }
@@ -60,7 +60,7 @@ std::string Coord::text() const {
     return json::float_repr(value);
 }
 
-platform::Point _to_screen(const View& view, Coord x, Coord y) {
+platform::Point to_screen(const View& view, Coord x, Coord y) {
     if (view.img_w == 0) {
         throw ToolError(
             "Hãy gọi read_screen_text hoặc screenshot trước để biết toạ độ trên màn hình.");
@@ -73,11 +73,11 @@ platform::Point _to_screen(const View& view, Coord x, Coord y) {
             rounded(view.top + y.value * view.scale_y)};
 }
 
-platform::Point _to_screen(Coord x, Coord y) {
-    return _to_screen(current_view(), x, y);
+platform::Point to_screen(Coord x, Coord y) {
+    return to_screen(current_view(), x, y);
 }
 
-platform::Point _to_image(const View& view, double sx, double sy) {
+platform::Point to_image(const View& view, double sx, double sy) {
     if (view.img_w == 0) {
         return {static_cast<int>(text::truncate(sx).value_or(0)),
                 static_cast<int>(text::truncate(sy).value_or(0))};
@@ -85,19 +85,19 @@ platform::Point _to_image(const View& view, double sx, double sy) {
     return {rounded((sx - view.left) / view.scale_x), rounded((sy - view.top) / view.scale_y)};
 }
 
-platform::Point _to_image(double sx, double sy) {
-    return _to_image(current_view(), sx, sy);
+platform::Point to_image(double sx, double sy) {
+    return to_image(current_view(), sx, sy);
 }
 
-ViewKey _view_key(const View& view, const std::string& label, int w, int h) {
+ViewKey view_key(const View& view, const std::string& label, int w, int h) {
     return {label, w, h, view.left, view.top, view.scale_x, view.scale_y};
 }
 
-ViewKey _view_key(const std::string& label, int w, int h) {
-    return _view_key(current_view(), label, w, h);
+ViewKey view_key(const std::string& label, int w, int h) {
+    return view_key(current_view(), label, w, h);
 }
 
-std::string _point_text(int64_t x, int64_t y) {
+std::string point_text(int64_t x, int64_t y) {
     std::string out = "(";
     out += std::to_string(x);
     out += ", ";
@@ -106,12 +106,12 @@ std::string _point_text(int64_t x, int64_t y) {
     return out;
 }
 
-std::string _cursor_info(const View& view) {
+std::string cursor_info(const View& view) {
     try {
         const auto cursor = inputs::hooks().cursor();
-        const auto p = _to_image(view, cursor.x, cursor.y);
+        const auto p = to_image(view, cursor.x, cursor.y);
         if (p.x >= 0 && p.x <= view.img_w && p.y >= 0 && p.y <= view.img_h) {
-            return " Con trỏ chuột đang ở " + _point_text(p.x, p.y) + ".";
+            return " Con trỏ chuột đang ở " + point_text(p.x, p.y) + ".";
         }
     } catch (const std::exception&) {
         // The pointer report is a courtesy: no position, no sentence.
@@ -119,8 +119,8 @@ std::string _cursor_info(const View& view) {
     return "";
 }
 
-std::string _cursor_info() {
-    return _cursor_info(current_view());
+std::string cursor_info() {
+    return cursor_info(current_view());
 }
 
 }  // namespace hdb::server

@@ -15,8 +15,8 @@ std::string program_stem(std::string_view exe) {
 }
 
 std::string work_program_stem() {
-    const auto window = layout::_win_work_window();
-    return window == 0 ? "" : program_stem(layout::_win_exe(window));
+    const auto window = layout::win_work_window();
+    return window == 0 ? "" : program_stem(layout::win_exe(window));
 }
 
 }  // namespace hdb::server

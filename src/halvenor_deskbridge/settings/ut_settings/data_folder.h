@@ -30,7 +30,7 @@ inline std::string read_bytes(const std::string& path) {
 class DataFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(HOME_DIR(), test_home());
+        ASSERT_EQ(home_dir(), test_home());
         std::filesystem::remove_all(std::filesystem::u8path(test_home()));
         for (const char* name : {"HDB_CONFIRM", "HDB_ALLOWED_APPS", "HDB_MAX_WIDTH"}) {
             platform::unset_env(name);
@@ -38,7 +38,7 @@ class DataFolder : public ::testing::Test {
     }
     void write_settings(const std::string& bytes) {
         ensure_home();
-        ASSERT_TRUE(platform::write_file(SETTINGS_FILE(), bytes));
+        ASSERT_TRUE(platform::write_file(settings_file(), bytes));
     }
 };
 

@@ -13,21 +13,21 @@ TEST(ResolveHome, AnEmptyHdbHomeCountsAsUnset) {
 }
 
 std::string name_in_home(const std::string& path) {
-    EXPECT_EQ(path.substr(0, HOME_DIR().size()), HOME_DIR());
-    return path.substr(HOME_DIR().size() + 1);
+    EXPECT_EQ(path.substr(0, home_dir().size()), home_dir());
+    return path.substr(home_dir().size() + 1);
 }
 
 using Markers = DataFolder;
 
 TEST_F(Markers, NameTheFilesOfEachClient) {
     EXPECT_EQ(name_in_home(disconnect_file()), "DISCONNECTED");
-    EXPECT_EQ(DISCONNECT_FILE(), disconnect_file("claude"));
+    EXPECT_EQ(claude_disconnect_file(), disconnect_file("claude"));
     EXPECT_EQ(name_in_home(disconnect_file("chatgpt")), "DISCONNECTED-chatgpt");
     EXPECT_EQ(name_in_home(alive_file("antigravity")), "running-antigravity.json");
     EXPECT_EQ(name_in_home(alive_file("my.client_2-b")), "running-my.client_2-b.json");
-    EXPECT_EQ(name_in_home(SETTINGS_FILE()), "settings.json");
-    EXPECT_EQ(name_in_home(STOP_FILE()), "STOP");
-    EXPECT_EQ(name_in_home(LOG_FILE()), "actions.log");
+    EXPECT_EQ(name_in_home(settings_file()), "settings.json");
+    EXPECT_EQ(name_in_home(stop_file()), "STOP");
+    EXPECT_EQ(name_in_home(log_file()), "actions.log");
 }
 
 // A client key comes from the command line or the environment; one that
@@ -51,7 +51,7 @@ TEST_F(Markers, StopIsAnEmptyFileThatComesAndGoes) {
     set_stopped(true);
     set_stopped(true);
     EXPECT_TRUE(is_stopped());
-    EXPECT_EQ(read_bytes(STOP_FILE()), "");
+    EXPECT_EQ(read_bytes(stop_file()), "");
     set_stopped(false);
     EXPECT_FALSE(is_stopped());
 }

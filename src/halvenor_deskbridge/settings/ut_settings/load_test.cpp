@@ -163,7 +163,7 @@ TEST_F(Load, SeesEveryChangeAtTheNextLoad) {
     EXPECT_EQ(Settings::load().ai_side, "left");
     write_settings(R"({"ai_side": "left", "max_width": 3000})");  // same size
     EXPECT_EQ(Settings::load().max_width, 3000);
-    platform::remove_file(SETTINGS_FILE());
+    platform::remove_file(settings_file());
     platform::set_env("HDB_MAX_WIDTH", "700");
     EXPECT_EQ(Settings::load().max_width, 700);
     platform::set_env("HDB_MAX_WIDTH", "800");
@@ -173,7 +173,7 @@ TEST_F(Load, SeesEveryChangeAtTheNextLoad) {
 
 TEST_F(Load, NeverWrites) {
     Settings::load();
-    EXPECT_FALSE(platform::file_exists(SETTINGS_FILE()));
+    EXPECT_FALSE(platform::file_exists(settings_file()));
 }
 
 }  // namespace

@@ -97,10 +97,10 @@ TEST_F(RunningMarker, CountsOnlyAWellFormedMarkerOfTheLiveServer) {
 }
 
 TEST(PidAlive, OnlyForARunningProcess) {
-    EXPECT_FALSE(_pid_alive(0));
-    EXPECT_FALSE(_pid_alive(-1));
-    EXPECT_FALSE(_pid_alive(4000000000));
-    EXPECT_FALSE(_pid_alive(int64_t{1} << 40));
+    EXPECT_FALSE(pid_alive(0));
+    EXPECT_FALSE(pid_alive(-1));
+    EXPECT_FALSE(pid_alive(4000000000));
+    EXPECT_FALSE(pid_alive(int64_t{1} << 40));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string lines(std::initializer_list<const char*> pieces) {
 
 TEST_F(Save, WritesTheDefaultRecordInItsLayout) {
     Settings().save();
-    EXPECT_EQ(read_bytes(SETTINGS_FILE()), lines({
+    EXPECT_EQ(read_bytes(settings_file()), lines({
                                                "{",
                                                "  \"confirm_mode\": \"risky\",",
                                                "  \"allowed_apps\": [],",
@@ -60,7 +60,7 @@ TEST_F(Save, WritesListsRulesTextsAndNumbersByteForByte) {
     s.connected_ais = {{"claude"}};
     s.active_ai = "claude";
     s.save();
-    EXPECT_EQ(read_bytes(SETTINGS_FILE()),
+    EXPECT_EQ(read_bytes(settings_file()),
               lines({
                   "{",
                   "  \"confirm_mode\": \"all\",",
@@ -107,37 +107,37 @@ TEST_F(Save, KeepsOnlyTheRecordsKeysAndLeavesNoTemporaryFile) {
     write_settings(R"({"ai_apps": ["gemini"], "full_access": true})");
     Settings s = Settings::load();
     s.save();
-    const std::string text = read_bytes(SETTINGS_FILE());
+    const std::string text = read_bytes(settings_file());
     EXPECT_EQ(text.find("ai_apps"), std::string::npos);
     EXPECT_NE(text.find("\"full_access\": true"), std::string::npos);
-    EXPECT_FALSE(platform::file_exists(HOME_DIR() + "/settings.tmp"));
+    EXPECT_FALSE(platform::file_exists(home_dir() + "/settings.tmp"));
 }
 
 TEST_F(Save, KeepsACopyOfAFileThatCouldNotBeRead) {
     const std::string damaged = "{\"allowed_apps\": [\"Word\"], \"limit_apps\": tru";
     write_settings(damaged);
     Settings::load().save();
-    EXPECT_EQ(read_bytes(SETTINGS_FILE() + ".bad"), damaged);
+    EXPECT_EQ(read_bytes(settings_file() + ".bad"), damaged);
     // Once the file is sound again, later saves leave the copy alone.
     Settings s = Settings::load();
     s.full_access = true;
     s.save();
-    EXPECT_EQ(read_bytes(SETTINGS_FILE() + ".bad"), damaged);
+    EXPECT_EQ(read_bytes(settings_file() + ".bad"), damaged);
     EXPECT_TRUE(Settings::load().full_access);
 }
 
 TEST_F(Save, AnEmptyOrMissingFileLeavesNoCopy) {
     write_settings("");
     Settings().save();
-    EXPECT_FALSE(platform::file_exists(SETTINGS_FILE() + ".bad"));
+    EXPECT_FALSE(platform::file_exists(settings_file() + ".bad"));
 }
 
 TEST_F(Save, ReportsADataFolderThatCannotBeMade) {
-    const std::string parent = HOME_DIR().substr(0, HOME_DIR().find_last_of("\\/"));
+    const std::string parent = home_dir().substr(0, home_dir().find_last_of("\\/"));
     ASSERT_TRUE(platform::create_directories(parent));
-    ASSERT_TRUE(platform::write_file(HOME_DIR(), "a file in the way"));
+    ASSERT_TRUE(platform::write_file(home_dir(), "a file in the way"));
     EXPECT_THROW(Settings().save(), FileError);
-    platform::remove_file(HOME_DIR());
+    platform::remove_file(home_dir());
 }
 
 // Savers and readers at the same time: every load sees one whole record
@@ -189,7 +189,7 @@ TEST_F(Save, UpdateLoadsChangesAndSavesUnderTheLock) {
     first.save();
     const Settings saved = Settings::update([](Settings& s) {
         EXPECT_TRUE(s.keep_awake);
-        const platform::FileLock other(SETTINGS_FILE(), 0);
+        const platform::FileLock other(settings_file(), 0);
         EXPECT_FALSE(other.locked());
         s.pinned_notes = "- ghi";
     });

@@ -7,10 +7,10 @@ namespace {
 
 TEST(RealPath, DriveOrUncOnly) {
     for (const char* yes : {"C:\\Docs", "d:", "Đ:\\x", "\\\\server\\share"}) {
-        EXPECT_TRUE(_is_real_path(yes)) << yes;
+        EXPECT_TRUE(is_real_path(yes)) << yes;
     }
     for (const char* no : {"", "C", "1:\\x", "Downloads", "\\server", "::{20D04FE0}"}) {
-        EXPECT_FALSE(_is_real_path(no)) << no;
+        EXPECT_FALSE(is_real_path(no)) << no;
     }
 }
 

@@ -15,7 +15,7 @@ inline void drop_current_worker() {
     {
         platform::ManualClock clock;
         platform::ScopedClock use(clock);
-        _in_thread<int>(
+        in_thread<int>(
             [&](platform::UiaSession&) {
                 started.set_value();
                 release.get_future().wait();

@@ -95,7 +95,7 @@ TEST(DedupLines, SameKeyWithinTheTolerance) {
     const Line near("LUU", 30, 10, 40, 20);
     const Line far_below("luu", 0, 100, 40, 20);
     const Line blank("", 0, 0, 40, 20);
-    EXPECT_EQ(_dedup_lines({a, near, far_below, blank, blank}),
+    EXPECT_EQ(dedup_lines({a, near, far_below, blank, blank}),
               (std::vector<Line>{a, far_below, blank, blank}));
 }
 

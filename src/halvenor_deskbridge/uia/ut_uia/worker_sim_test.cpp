@@ -20,7 +20,7 @@ using platform::UiaSession;
 
 std::thread::id worker_thread() {
     auto [id, error] =
-        _in_thread<std::thread::id>([](UiaSession&) { return std::this_thread::get_id(); }, 30.0);
+        in_thread<std::thread::id>([](UiaSession&) { return std::this_thread::get_id(); }, 30.0);
     EXPECT_EQ(error, "");
     return id.value_or(std::thread::id());
 }
@@ -50,7 +50,7 @@ class Worker : public testing::Test {
 };
 
 TEST_F(Worker, JobsRunOnOneBackgroundThread) {
-    auto [value, error] = _in_thread<int>([](UiaSession&) { return 42; }, 30.0);
+    auto [value, error] = in_thread<int>([](UiaSession&) { return 42; }, 30.0);
     EXPECT_EQ(value, 42);
     EXPECT_EQ(error, "");
     const auto id = worker_thread();
@@ -59,7 +59,7 @@ TEST_F(Worker, JobsRunOnOneBackgroundThread) {
 }
 
 TEST_F(Worker, ThreadIsNamed) {
-    auto [name, error] = _in_thread<std::string>(
+    auto [name, error] = in_thread<std::string>(
         [](UiaSession&) {
             char buffer[16] = {};
             pthread_getname_np(pthread_self(), buffer, sizeof buffer);
@@ -72,7 +72,7 @@ TEST_F(Worker, ThreadIsNamed) {
 TEST_F(Worker, FailingJobKeepsTheWorker) {
     const auto id = worker_thread();
     auto [value, error] =
-        _in_thread<int>([](UiaSession&) -> int { throw std::runtime_error("gone"); }, 30.0);
+        in_thread<int>([](UiaSession&) -> int { throw std::runtime_error("gone"); }, 30.0);
     EXPECT_FALSE(value.has_value());
     EXPECT_EQ(error, "Exception(gone)");
     EXPECT_EQ(worker_thread(), id);
@@ -83,7 +83,7 @@ TEST_F(Worker, CallersAreServedOneAtATime) {
     std::atomic<int> most{0};
     auto ask = [&] {
         for (int i = 0; i < 20; ++i) {
-            _in_thread<int>(
+            in_thread<int>(
                 [&](UiaSession&) {
                     most = std::max(most.load(), ++running);
                     std::this_thread::yield();
@@ -106,7 +106,7 @@ TEST_F(Worker, TimeOutAbandonsTheWorker) {
     {
         platform::ManualClock clock;
         platform::ScopedClock use(clock);
-        std::thread caller([&] { late = _in_thread<int>(held.work(), 3.0); });
+        std::thread caller([&] { late = in_thread<int>(held.work(), 3.0); });
         held.wait_started();
         caller.join();  // the manual clock runs out the 3 seconds at once
         EXPECT_EQ(late.second, "quá 3 giây");
@@ -125,10 +125,10 @@ TEST_F(Worker, TimeOutAbandonsTheWorker) {
 }
 
 TEST_F(Worker, TimeOutTextUsesTheShortestNumber) {
-    EXPECT_EQ(_seconds_text(3.0), "3");
-    EXPECT_EQ(_seconds_text(1.5), "1.5");
-    EXPECT_EQ(_seconds_text(0.25), "0.25");
-    EXPECT_EQ(_seconds_text(2.0 / 3), "0.666667");
+    EXPECT_EQ(seconds_text(3.0), "3");
+    EXPECT_EQ(seconds_text(1.5), "1.5");
+    EXPECT_EQ(seconds_text(0.25), "0.25");
+    EXPECT_EQ(seconds_text(2.0 / 3), "0.666667");
 }
 
 TEST_F(Worker, StuckWorkersAreCapped) {
@@ -136,16 +136,16 @@ TEST_F(Worker, StuckWorkersAreCapped) {
     {
         platform::ManualClock clock;
         platform::ScopedClock use(clock);
-        for (int i = 0; i < MAX_ABANDONED; ++i) {
+        for (int i = 0; i < kMaxAbandoned; ++i) {
             held.push_back(std::make_unique<HeldJob>());
             auto& job = *held.back();
             std::thread caller(
-                [&] { EXPECT_EQ(_in_thread<int>(job.work(), 1.5).second, "quá 1.5 giây"); });
+                [&] { EXPECT_EQ(in_thread<int>(job.work(), 1.5).second, "quá 1.5 giây"); });
             job.wait_started();
             caller.join();
         }
-        EXPECT_EQ(abandoned_workers(), MAX_ABANDONED);
-        auto [value, error] = _in_thread<int>([](UiaSession&) { return 1; }, 1.5);
+        EXPECT_EQ(abandoned_workers(), kMaxAbandoned);
+        auto [value, error] = in_thread<int>([](UiaSession&) { return 1; }, 1.5);
         EXPECT_FALSE(value.has_value());
         EXPECT_EQ(error.rfind("UiaBusy(", 0), 0u) << error;
     }
@@ -155,7 +155,7 @@ TEST_F(Worker, StuckWorkersAreCapped) {
     for (int i = 0; i < 1000 && abandoned_workers() > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(_in_thread<int>([](UiaSession&) { return 1; }, 30.0).first, 1);
+    EXPECT_EQ(in_thread<int>([](UiaSession&) { return 1; }, 30.0).first, 1);
 }
 
 TEST_F(Worker, FailedSetUpAnswersOnceAndIsTriedAgain) {
@@ -164,12 +164,12 @@ TEST_F(Worker, FailedSetUpAnswersOnceAndIsTriedAgain) {
     // Each request gets the set-up failure at once: a worker that is ending
     // after its one answer is never handed the next job.
     for (int i = 0; i < 20; ++i) {
-        auto [value, error] = _in_thread<int>([](UiaSession&) { return 1; }, 30.0);
+        auto [value, error] = in_thread<int>([](UiaSession&) { return 1; }, 30.0);
         EXPECT_FALSE(value.has_value());
         EXPECT_EQ(error, "UiaUnavailable(no COM)");
     }
     sim::edit_scene([](sim::Scene& s) { s.uia_available = true; });
-    EXPECT_EQ(_in_thread<int>([](UiaSession&) { return 5; }, 30.0).first, 5);
+    EXPECT_EQ(in_thread<int>([](UiaSession&) { return 5; }, 30.0).first, 5);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ struct ShortcutDir {
 };
 
 // ".lnk", ".appref-ms", ".url", ".exe"
-extern const std::array<std::string_view, 4> SHORTCUT_EXT;
-extern const std::array<std::string_view, 36> _COMPONENT_WORDS;
-extern const std::array<std::string_view, 15> _COMPONENT_FOLDERS;
-inline constexpr double _STORE_TTL = 120.0;
+extern const std::array<std::string_view, 4> kShortcutExt;
+extern const std::array<std::string_view, 36> kComponentWords;
+extern const std::array<std::string_view, 15> kComponentFolders;
+inline constexpr double kStoreTtl = 120.0;
 
 // The installed applications that match `query`, best first. The Start
 // list is consulted when `with_store` and no shortcut scores 85 or more.
@@ -37,7 +37,7 @@ std::vector<AppEntry> listing();
 // order.
 std::vector<ShortcutDir> win_shortcut_dirs();
 // Candidate Desktop folders, duplicates and missing folders included.
-std::vector<std::string> _win_desktop_dirs();
+std::vector<std::string> win_desktop_dirs();
 // One entry per shortcut file, in discovery order; a path reachable twice
 // (any case) is listed once, with the earlier folder's source.
 std::vector<AppEntry> scan_shortcuts(const std::vector<ShortcutDir>& dirs);
@@ -45,13 +45,13 @@ std::vector<AppEntry> scan_shortcuts(const std::vector<ShortcutDir>& dirs);
 // The Start list through the cache (fresh records every call).
 std::vector<AppEntry> win_store_apps();
 // Runs Get-StartApps (20 s at most); empty on any failure.
-std::vector<AppEntry> _win_store_apps_uncached();
+std::vector<AppEntry> win_store_apps_uncached();
 // The Store entries of Get-StartApps output: "name<TAB>AppID" lines.
 std::vector<AppEntry> parse_start_apps(std::string_view output);
 // Forgets the cached Start list (tests).
-void _reset_store_cache();
+void reset_store_cache();
 
 bool is_junk(std::string_view name);
-bool _is_component(const AppEntry& entry);
+bool is_component(const AppEntry& entry);
 
 }  // namespace hdb::apps

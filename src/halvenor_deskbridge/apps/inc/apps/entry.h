@@ -9,10 +9,10 @@
 namespace hdb::apps {
 
 // Source values: where an entry was found.
-inline constexpr std::string_view SOURCE_START_MENU = "menu Start";
-inline constexpr std::string_view SOURCE_STORE = "Store";
-inline constexpr std::string_view SOURCE_TASKBAR = "thanh tác vụ";
-inline constexpr std::string_view SOURCE_DESKTOP = "Desktop";
+inline constexpr std::string_view kSourceStartMenu = "menu Start";
+inline constexpr std::string_view kSourceStore = "Store";
+inline constexpr std::string_view kSourceTaskbar = "thanh tác vụ";
+inline constexpr std::string_view kSourceDesktop = "Desktop";
 
 struct AppEntry {
     std::string name;  // display name: a file name without extension, or the Start list's name
@@ -40,8 +40,8 @@ int source_rank(std::string_view source);
 
 // Phrases in matching-key form that mark uninstallers, read-me files, help,
 // licences, web links and release notes.
-extern const std::array<std::string_view, 14> _JUNK;
-// Whether a matching key holds one of the _JUNK phrases, inside words too.
+extern const std::array<std::string_view, 14> kJunk;
+// Whether a matching key holds one of the kJunk phrases, inside words too.
 bool has_junk_phrase(std::string_view key);
 
 // How well `name` answers the request `query`, 0..100: 100 equal keys, 95

@@ -26,7 +26,7 @@ std::string powershell_quote(std::string_view text);
 std::vector<std::string> output_lines(std::string_view output);
 
 // The line that makes a script print UTF-8 from here on.
-inline constexpr std::string_view POWERSHELL_UTF8_OUTPUT =
+inline constexpr std::string_view kPowershellUtf8Output =
     "[Console]::OutputEncoding = [System.Text.Encoding]::UTF8; ";
 
 }  // namespace hdb::apps

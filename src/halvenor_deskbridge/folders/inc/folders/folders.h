@@ -15,20 +15,20 @@ namespace hdb::folders {
 
 using settings::FolderRule;
 
-inline constexpr std::string_view READ = "read";    // view only
-inline constexpr std::string_view WRITE = "write";  // view and change
+inline constexpr std::string_view kRead = "read";    // view only
+inline constexpr std::string_view kWrite = "write";  // view and change
 
 struct ModeName {
     std::string_view mode;
     std::string_view name;
 };
-inline constexpr std::array<ModeName, 2> MODE_NAMES = {{
-    {READ, "Chỉ xem"},
-    {WRITE, "Xem và sửa"},
+inline constexpr std::array<ModeName, 2> kModeNames = {{
+    {kRead, "Chỉ xem"},
+    {kWrite, "Xem và sửa"},
 }};
 
 // Whether the text is in POSIX form (begins with "/" or "~").
-bool _is_posix(std::string_view p);
+bool is_posix(std::string_view p);
 
 // The comparison key of a path: trimmed of blanks and then of double quotes,
 // environment references expanded (%NAME%, ${NAME}, $NAME), then either the

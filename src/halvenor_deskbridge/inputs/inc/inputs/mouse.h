@@ -18,11 +18,11 @@
 namespace hdb::inputs {
 
 // Event flags (MOUSEEVENTF_*).
-inline constexpr uint32_t MOVE = 0x0001;
-inline constexpr uint32_t ABSOLUTE = 0x8000;
-inline constexpr uint32_t VIRTUALDESK = 0x4000;
-inline constexpr uint32_t WHEEL = 0x0800;
-inline constexpr uint32_t HWHEEL = 0x1000;
+inline constexpr uint32_t kMove = 0x0001;
+inline constexpr uint32_t kAbsolute = 0x8000;
+inline constexpr uint32_t kVirtualDesk = 0x4000;
+inline constexpr uint32_t kWheel = 0x0800;
+inline constexpr uint32_t kHWheel = 0x1000;
 
 struct ButtonFlags {
     uint32_t down;
@@ -31,19 +31,19 @@ struct ButtonFlags {
 // "left", "right" and "middle", matched exactly; any other name is "left".
 ButtonFlags button_flags(std::string_view name);
 
-inline constexpr double PRESS_HOLD = 0.035;
-inline constexpr double CLICK_GAP = 0.07;
-inline constexpr double SETTLE = 0.04;
-inline constexpr double DRAG_STEP = 4.0;
-inline constexpr double GLIDE_STEP = 30.0;
+inline constexpr double kPressHold = 0.035;
+inline constexpr double kClickGap = 0.07;
+inline constexpr double kSettle = 0.04;
+inline constexpr double kDragStep = 4.0;
+inline constexpr double kGlideStep = 30.0;
 
 // What the AI is told to ask the user when the program it operates runs
 // with administrator rights.
-extern const std::string_view ADMIN_HINT;
+extern const std::string_view kAdminHint;
 
 // Windows refused an injected event (a program running with administrator
 // rights, the lock screen or a UAC prompt holds the input). what() is the
-// Vietnamese sentence for the AI followed by ADMIN_HINT.
+// Vietnamese sentence for the AI followed by kAdminHint.
 class InputRefused : public std::runtime_error {
   public:
     InputRefused();
@@ -71,7 +71,7 @@ struct Hooks {
     std::function<void(double seconds)> sleep;
 };
 
-// The hooks in force (by default _win_send, _win_cursor and the platform
+// The hooks in force (by default win_send, win_cursor and the platform
 // clock's high-resolution sleep). Replace them only in a test's set-up.
 Hooks& hooks();
 
@@ -87,16 +87,16 @@ class ScopedHooks {
     Hooks previous_;
 };
 
-void _win_send(uint32_t flags, std::optional<int> x = std::nullopt,
-               std::optional<int> y = std::nullopt, int64_t data = 0);
+void win_send(uint32_t flags, std::optional<int> x = std::nullopt,
+              std::optional<int> y = std::nullopt, int64_t data = 0);
 // GetCursorPos; (0, 0) when it cannot be read.
-platform::Point _win_cursor();
+platform::Point win_cursor();
 
 // The path through `points` in equal steps no longer than 2 x `step` per
 // segment, rounded half to even, every end point included. Throws
 // std::invalid_argument for an empty list and BadPosition for a coordinate
 // that is not finite; coordinates beyond the int range saturate.
-std::vector<platform::Point> interp(const std::vector<PointF>& points, double step = DRAG_STEP);
+std::vector<platform::Point> interp(const std::vector<PointF>& points, double step = kDragStep);
 
 void move(int x, int y, bool glide = true);
 void button(std::string_view name, bool down);

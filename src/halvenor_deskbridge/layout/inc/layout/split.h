@@ -41,18 +41,18 @@ SplitPlan fit_min_width(const platform::Rect& work, std::string_view ai_side,
 
 // The work area of the monitor that holds the largest part of the window,
 // or nullopt when the system cannot tell.
-std::optional<platform::Rect> _win_work_area(WindowHandle hwnd);
+std::optional<platform::Rect> win_work_area(WindowHandle hwnd);
 
 // Restores a maximised or minimised window and gives it the placement
 // without activating it or changing its z-order. False when the system
 // refused the placement.
-bool _win_place(WindowHandle hwnd, const Placement& rect);
+bool win_place(WindowHandle hwnd, const Placement& rect);
 
 // One request (target 0: the layout chooses the application window). The
 // text begins with "Đã" on success and with "Không" otherwise. May throw.
-std::string _win_arrange(WindowHandle target = 0);
+std::string win_arrange(WindowHandle target = 0);
 
-// The layout's entry point: `_win_arrange` with every error turned into
+// The layout's entry point: `win_arrange` with every error turned into
 // "Không chia được màn hình: " and its message. Never throws.
 std::string arrange(WindowHandle target = 0);
 

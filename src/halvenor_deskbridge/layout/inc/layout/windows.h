@@ -22,23 +22,23 @@ using platform::WindowHandle;  // 0 means no window
 // The one-time set-up that every desktop operation calls first: asks once
 // per process for per-monitor DPI awareness, so that rectangles, monitor
 // areas and pointer positions are physical pixels. Later calls do nothing.
-void _win();
+void ensure_dpi_aware();
 
 // Full Win32 path of the image of the process that owns the window; "" when
 // it cannot be read.
-std::string _win_exe(WindowHandle hwnd);
+std::string win_exe(WindowHandle hwnd);
 // Id of the process that owns the window; 0 for a handle that names none.
-uint32_t _win_pid(WindowHandle hwnd);
+uint32_t win_pid(WindowHandle hwnd);
 // The window text; "" when the window has none or does not exist.
-std::string _win_title(WindowHandle hwnd);
+std::string win_title(WindowHandle hwnd);
 // The outer window rectangle; all 0 when the window does not exist.
-platform::Rect _win_rect(WindowHandle hwnd);
+platform::Rect win_rect(WindowHandle hwnd);
 // Whether the shell cloaks the window (another virtual desktop, ...).
-bool _win_cloaked(WindowHandle hwnd);
+bool win_cloaked(WindowHandle hwnd);
 
 // The application windows, front to back: visible, unowned, not tool
 // windows, with a title that is not blank, not cloaked, at least 200 x 150.
-std::vector<WindowHandle> _win_top_windows();
+std::vector<WindowHandle> win_top_windows();
 
 // Whether an executable path is Claude Desktop's: the file claude.exe inside
 // an AnthropicClaude folder, a Programs\Claude folder or a Claude/Anthropic
@@ -46,14 +46,14 @@ std::vector<WindowHandle> _win_top_windows();
 bool is_claude_path(std::string_view exe);
 // Whether the window belongs to Claude Desktop. A caller that already holds
 // the window's image path passes it as `exe` ("" counts as given).
-bool _win_is_claude(WindowHandle hwnd, std::optional<std::string_view> exe = std::nullopt);
+bool win_is_claude(WindowHandle hwnd, std::optional<std::string_view> exe = std::nullopt);
 // Windows that are never the work window: this process's own, any window of
 // the program's executables, the desktop itself and Claude Desktop.
-bool _win_skip(WindowHandle hwnd);
+bool win_skip(WindowHandle hwnd);
 
 // The work window: the foreground window unless it is skipped, else the
 // frontmost listed window that is not skipped; 0 when there is none.
-WindowHandle _win_work_window();
+WindowHandle win_work_window();
 
 struct WorkWindow {
     int left = 0;

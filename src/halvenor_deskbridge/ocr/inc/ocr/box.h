@@ -49,7 +49,7 @@ std::vector<Line> split_lines(const std::vector<Line>& lines);
 
 // The row band of the reading order: cy / 12, an exact half to the even
 // neighbour.
-long long _row_band(const Box& b);
+long long row_band(const Box& b);
 
 // Stable sort on (row band, left edge): the reading order of screen lines.
 void sort_reading_order(std::vector<Line>& lines);

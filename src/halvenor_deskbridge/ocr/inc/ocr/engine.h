@@ -48,9 +48,9 @@ class RecognizerCache {
 };
 
 // The process's recogniser, from the platform's engine.
-std::shared_ptr<platform::OcrRecognizer> _win_ocr_engine();
+std::shared_ptr<platform::OcrRecognizer> win_ocr_engine();
 
 // Empties the process's cache (tests).
-void _reset_win_engine();
+void reset_win_engine();
 
 }  // namespace hdb::ocr

@@ -15,7 +15,7 @@
 namespace hdb::ocr {
 
 // The optional Windows capability that adds Vietnamese to the OCR engine.
-inline constexpr const char* VI_OCR_CAPABILITY = "Language.OCR~~~vi-VN~0.0.1.0";
+inline constexpr const char* kViOcrCapability = "Language.OCR~~~vi-VN~0.0.1.0";
 
 // The lines of `img` in reading order, cut where words stand far apart, in
 // pixels of `img`. Throws OcrUnavailable when no recognition is usable, and
@@ -25,7 +25,7 @@ std::vector<Line> recognize(const platform::BgraImage& img);
 // The engine's lines (those with words), in the engine's order, in pixels of
 // `img`; the image is scaled by upscale_factor for the engine and the boxes
 // mapped back.
-std::vector<Line> _ocr_windows(const platform::BgraImage& img);
+std::vector<Line> ocr_windows(const platform::BgraImage& img);
 
 // The factor to scale an image of `size` (width, height) by before
 // recognition: shrink to `limit`, else double small images on screens below
@@ -33,16 +33,16 @@ std::vector<Line> _ocr_windows(const platform::BgraImage& img);
 double upscale_factor(std::pair<int, int> size, int limit, int dpi = 96);
 
 // The system DPI; 96 when it cannot be read.
-int _win_dpi();
+int win_dpi();
 
 // Whether Windows has a Vietnamese recogniser; nullopt when it cannot tell.
 std::optional<bool> windows_has_vietnamese();
 
-// Starts the elevated installation of VI_OCR_CAPABILITY and returns at once.
+// Starts the elevated installation of kViOcrCapability and returns at once.
 // Throws std::runtime_error when PowerShell cannot be started.
 void install_vietnamese();
 
 // The PowerShell arguments that install_vietnamese passes.
-std::vector<std::string> _install_vietnamese_arguments();
+std::vector<std::string> install_vietnamese_arguments();
 
 }  // namespace hdb::ocr

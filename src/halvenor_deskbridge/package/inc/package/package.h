@@ -1,13 +1,13 @@
 #pragma once
 // What every process of the package does before any module reads the data
-// folder. Both entry points call `_early_home` first.
+// folder. Both entry points call `early_home` first.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace hdb::package {
 
-// The package's version; the same text as settings::APP_VERSION.
+// The package's version; the same text as settings::kAppVersion.
 inline constexpr std::string_view version = "1.7.7";
 
 // Lets the administrator bridge hand the elevated copy its data folder: when
@@ -16,6 +16,6 @@ inline constexpr std::string_view version = "1.7.7";
 // the first "--home", HDB_HOME becomes that element unchanged (even when
 // empty). Anything else changes nothing. Must run before the settings module
 // fixes the data folder.
-void _early_home(const std::vector<std::string>& args);
+void early_home(const std::vector<std::string>& args);
 
 }  // namespace hdb::package

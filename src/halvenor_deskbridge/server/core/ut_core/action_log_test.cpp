@@ -1,4 +1,4 @@
-#include "server/action_log.h"
+#include "core/action_log.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ class ActionLog : public TestHome {};
 TEST_F(ActionLog, OneLinePerRecordInOrderWithLettersAsThemselves) {
     platform::ManualClock clock;
     platform::ScopedClock use(clock);
-    _log("press_keys", {{"keys", json::Array{"ctrl", "w"}}, {"result", "blocked"}});
-    _log("pin_note", {{"description", "Ghim: dòng một\ndòng hai"}});
-    const std::string text = read(settings::LOG_FILE());
+    log_action("press_keys", {{"keys", json::Array{"ctrl", "w"}}, {"result", "blocked"}});
+    log_action("pin_note", {{"description", "Ghim: dòng một\ndòng hai"}});
+    const std::string text = read(settings::log_file());
     const std::string time = text.substr(10, 19);
     EXPECT_EQ(text, "{\"time\": \"" + time +
                         "\", \"action\": \"press_keys\", \"keys\": [\"ctrl\", \"w\"], "
@@ -29,24 +29,24 @@ TEST_F(ActionLog, OneLinePerRecordInOrderWithLettersAsThemselves) {
 }
 
 TEST_F(ActionLog, RotatesOnlyPastTheLimit) {
-    const std::string& file = settings::LOG_FILE();
-    const std::string line = _log_line("x", {});
+    const std::string& file = settings::log_file();
+    const std::string line = log_line("x", {});
     ASSERT_TRUE(platform::write_file(file + ".1", "old"));
-    ASSERT_TRUE(platform::write_file(file, std::string(LOG_MAX_BYTES - line.size(), 'a')));
-    _log("x");
-    EXPECT_EQ(platform::file_size(file), LOG_MAX_BYTES);
+    ASSERT_TRUE(platform::write_file(file, std::string(kLogMaxBytes - line.size(), 'a')));
+    log_action("x");
+    EXPECT_EQ(platform::file_size(file), kLogMaxBytes);
     EXPECT_EQ(read(file + ".1"), "old");
-    _log("x");
+    log_action("x");
     EXPECT_FALSE(platform::file_exists(file));
-    EXPECT_EQ(platform::file_size(file + ".1"), LOG_MAX_BYTES + line.size());
-    _log("x");
+    EXPECT_EQ(platform::file_size(file + ".1"), kLogMaxBytes + line.size());
+    log_action("x");
     EXPECT_EQ(platform::file_size(file), line.size());
 }
 
 TEST_F(ActionLog, MissingFolderLosesTheRecordSilently) {
-    std::filesystem::remove_all(std::filesystem::u8path(settings::HOME_DIR()));
-    EXPECT_NO_THROW(_log("x", {{"description", "y"}}));
-    EXPECT_FALSE(platform::file_exists(settings::LOG_FILE()));
+    std::filesystem::remove_all(std::filesystem::u8path(settings::home_dir()));
+    EXPECT_NO_THROW(log_action("x", {{"description", "y"}}));
+    EXPECT_FALSE(platform::file_exists(settings::log_file()));
 }
 
 }  // namespace

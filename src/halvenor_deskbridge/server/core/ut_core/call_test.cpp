@@ -1,53 +1,53 @@
 #include <gtest/gtest.h>
 
+#include "core/action.h"
 #include "json/parse.h"
 #include "json/write.h"
-#include "server/handler.h"
 
 namespace hdb::server {
 namespace {
 
 // Handlers that echo what they received, as compact JSON.
-Handler echo(std::string name, std::vector<Param> params) {
+Action echo(std::string name, std::vector<Param> params) {
     return {std::move(name), std::move(params),
             [](const Args& a) { return text_result(json::write_compact(json::Value(a.all()))); }};
 }
 
-const Handler& click() {
-    static const Handler h = echo(
+const Action& click() {
+    static const Action h = echo(
         "click", {required("x", Type::integer()), required("y", Type::integer()),
                   optional("button", Type::choice({"left", "right", "middle", "none"}), "left"),
                   optional("clicks", Type::integer(), 1),
                   optional("modifiers", Type::or_null(Type::list_of(Type::text())), nullptr)});
     return h;
 }
-const Handler& press_keys() {
-    static const Handler h = echo("press_keys", {required("keys", Type::list_of(Type::text())),
-                                                 optional("repeat", Type::integer(), 1)});
+const Action& press_keys() {
+    static const Action h = echo("press_keys", {required("keys", Type::list_of(Type::text())),
+                                                optional("repeat", Type::integer(), 1)});
     return h;
 }
-const Handler& clean_up() {
-    static const Handler h =
+const Action& clean_up() {
+    static const Action h =
         echo("clean_up", {optional("what", Type::or_null(Type::list_of(Type::text())), nullptr),
                           optional("scan_only", Type::boolean(), false)});
     return h;
 }
-const Handler& status() {
-    static const Handler h = echo("settings", {});
+const Action& status() {
+    static const Action h = echo("settings", {});
     return h;
 }
 
 // The text the handler returned, or the refusal's text.
-std::string run(const Handler& h, const char* args, const char* name) {
+std::string run(const Action& h, const char* args, const char* name) {
     try {
-        return _call(h, json::parse(args).as_object(), name).at(0).text;
+        return call_action(h, json::parse(args).as_object(), name).at(0).text;
     } catch (const ToolError& e) {
         return e.what();
     }
 }
 
 struct Case {
-    const Handler& handler;
+    const Action& action;
     const char* name;
     const char* args;
     const char* expected;
@@ -98,42 +98,42 @@ TEST(Call, BindsConvertsAndExplainsInVietnamese) {
          "Tham số 'what' không hợp lệ (5): phải là danh sách [...]."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(run(c.handler, c.args, c.name), c.expected) << c.args;
+        EXPECT_EQ(run(c.action, c.args, c.name), c.expected) << c.args;
     }
 }
 
 TEST(Call, HandlerRunsOnlyAfterBinding) {
     int runs = 0;
-    Handler h{"t", {required("a", Type::integer())}, [&runs](const Args&) {
-                  ++runs;
-                  return text_result("ok");
-              }};
-    EXPECT_THROW(_call(h, json::Object{}, "t"), ToolError);
-    EXPECT_THROW(_call(h, json::parse(R"({"a": "x"})").as_object(), "t"), ToolError);
+    Action h{"t", {required("a", Type::integer())}, [&runs](const Args&) {
+                 ++runs;
+                 return text_result("ok");
+             }};
+    EXPECT_THROW(call_action(h, json::Object{}, "t"), ToolError);
+    EXPECT_THROW(call_action(h, json::parse(R"({"a": "x"})").as_object(), "t"), ToolError);
     EXPECT_EQ(runs, 0);
-    _call(h, json::parse(R"({"a": 1})").as_object(), "t");
+    call_action(h, json::parse(R"({"a": 1})").as_object(), "t");
     EXPECT_EQ(runs, 1);
 }
 
 TEST(Call, BadValueBecomesARefusalOtherErrorsPass) {
-    Handler bad{"t", {}, [](const Args&) -> Result { throw BadValue("KeyError", "'x'"); }};
+    Action bad{"t", {}, [](const Args&) -> Result { throw BadValue("KeyError", "'x'"); }};
     try {
-        _call(bad, {}, "click");
+        call_action(bad, {}, "click");
         FAIL();
     } catch (const ToolError& e) {
         EXPECT_STREQ(e.what(), "click: tham số không dùng được (KeyError: 'x').");
     }
-    Handler other{"t", {}, [](const Args&) -> Result { throw std::runtime_error("boom"); }};
-    EXPECT_THROW(_call(other, {}, "t"), std::runtime_error);
-    Handler refuses{"t", {}, [](const Args&) -> Result { throw ToolError("không"); }};
-    EXPECT_THROW(_call(refuses, {}, "t"), ToolError);
+    Action other{"t", {}, [](const Args&) -> Result { throw std::runtime_error("boom"); }};
+    EXPECT_THROW(call_action(other, {}, "t"), std::runtime_error);
+    Action refuses{"t", {}, [](const Args&) -> Result { throw ToolError("không"); }};
+    EXPECT_THROW(call_action(refuses, {}, "t"), ToolError);
 }
 
 TEST(RoundFloats, HalvesGoToEvenAtAnyListDepth) {
-    EXPECT_EQ(json::write_compact(_round_floats(json::parse("[0.5, 1.5, 2.5, -1.5, [10.5, 3]]"))),
+    EXPECT_EQ(json::write_compact(round_floats(json::parse("[0.5, 1.5, 2.5, -1.5, [10.5, 3]]"))),
               "[0,2,2,-2,[10,3]]");
-    EXPECT_EQ(json::write_compact(_round_floats(json::parse("{\"a\": 1.5}"))), "{\"a\":1.5}");
-    EXPECT_TRUE(_round_floats(json::Value(1e300)).is_float());
+    EXPECT_EQ(json::write_compact(round_floats(json::parse("{\"a\": 1.5}"))), "{\"a\":1.5}");
+    EXPECT_TRUE(round_floats(json::Value(1e300)).is_float());
 }
 
 }  // namespace

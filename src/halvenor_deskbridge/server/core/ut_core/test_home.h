@@ -20,7 +20,7 @@ class TestHome : public ::testing::Test {
             platform::set_env("HDB_HOME", path);
             return path;
         }();
-        ASSERT_EQ(settings::HOME_DIR(), home);
+        ASSERT_EQ(settings::home_dir(), home);
         std::filesystem::remove_all(std::filesystem::u8path(home));
         settings::ensure_home();
     }

@@ -1,4 +1,4 @@
-#include "server/validate.h"
+#include "core/validate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "front/keep_awake.h"
 #include "front_fixture.h"
 #include "platform/clock.h"
-#include "server/keep_awake.h"
 
 namespace hdb::server {
 namespace {
@@ -8,9 +8,9 @@ namespace {
 class KeepAwake : public Front {};
 
 TEST_F(KeepAwake, CallsOnlyWhileWantedAndNotStopped) {
-    EXPECT_FALSE(_keep_awake_once());
+    EXPECT_FALSE(keep_awake_once());
     change([](settings::Settings& s) { s.away_mode = true; });
-    EXPECT_TRUE(_keep_awake_once());
+    EXPECT_TRUE(keep_awake_once());
 #ifndef _WIN32
     EXPECT_EQ(sim::scene().execution_state, 3u);
 #endif
@@ -19,9 +19,9 @@ TEST_F(KeepAwake, CallsOnlyWhileWantedAndNotStopped) {
         s.keep_awake = true;
     });
     settings::set_stopped(true);
-    EXPECT_FALSE(_keep_awake_once());
+    EXPECT_FALSE(keep_awake_once());
     settings::set_stopped(false);
-    EXPECT_TRUE(_keep_awake_once());
+    EXPECT_TRUE(keep_awake_once());
 }
 
 #ifndef _WIN32
@@ -30,14 +30,14 @@ class Settle : public Front {};
 TEST_F(Settle, AStillScreenEndsAfterTwoEqualCaptures) {
     platform::ManualClock clock;
     platform::ScopedClock use(clock);
-    EXPECT_NEAR(_wait_settled(), 0.11, 1e-9);
+    EXPECT_NEAR(wait_settled(), 0.11, 1e-9);
 }
 
 TEST_F(Settle, WithoutCaptureItStillWaitsAtLeastThreeTenths) {
     sim::edit_scene([](sim::Scene& s) { s.capture_fails = true; });
     platform::ManualClock clock;
     platform::ScopedClock use(clock);
-    EXPECT_NEAR(_wait_settled(), 0.3, 1e-9);
+    EXPECT_NEAR(wait_settled(), 0.3, 1e-9);
 }
 #endif
 

@@ -1,4 +1,4 @@
-#include "server/batch.h"
+#include "front/batch.h"
 
 #include "front_fixture.h"
 #include "json/parse.h"
@@ -11,8 +11,8 @@ namespace hdb::server {
 namespace {
 
 // Steps of a test desk: click and copy_text succeed, press_keys refuses.
-const Handler* test_step(std::string_view name) {
-    static const std::vector<Handler> steps = {
+const Action* test_step(std::string_view name) {
+    static const std::vector<Action> steps = {
         {"click",
          {required("x", Type::integer()), required("y", Type::integer())},
          [](const Args&) { return text_result("clicked"); }},
@@ -23,7 +23,7 @@ const Handler* test_step(std::string_view name) {
          {required("keys", Type::list_of(Type::text()))},
          [](const Args&) -> Result { throw ToolError("Không được bấm."); }},
     };
-    for (const Handler& h : steps) {
+    for (const Action& h : steps) {
         if (h.name == name)
             return &h;
     }

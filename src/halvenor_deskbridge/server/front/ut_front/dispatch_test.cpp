@@ -1,8 +1,8 @@
+#include "front/action_table.h"
 #include "front_fixture.h"
-#include "server/action_table.h"
-#include "server/keyboard.h"
-#include "server/read_screen_text.h"
-#include "server/reading.h"
+#include "inputs/keyboard.h"
+#include "screen/read_screen_text.h"
+#include "screen/reading.h"
 #include "settings/identity.h"
 
 namespace hdb::server {
@@ -53,17 +53,17 @@ TEST_F(Dispatch, BindingIsExactAlsoForActionsNotInThisBuild) {
 }
 
 TEST_F(Dispatch, EveryActionOfTheTableAnswersWithoutPretending) {
-    ASSERT_EQ(_ACTIONS().size(), 24u);
-    for (const Action& a : _ACTIONS()) {
+    ASSERT_EQ(action_table().size(), 24u);
+    for (const Action* a : action_table()) {
         EXPECT_NO_THROW({
             try {
-                halvenor_computer(a.name, nullptr);
+                halvenor_computer(a->name, nullptr);
             } catch (const ToolError&) {
-            } catch (const FailSafeTriggered&) {
+            } catch (const inputs::FailSafeTriggered&) {
                 // The keyboard facility refuses honestly while the pointer
                 // stands in the screen's corner.
             }
-        }) << a.name;
+        }) << a->name;
     }
 }
 
@@ -84,8 +84,8 @@ TEST_F(Dispatch, ARefusedFirstCallLeavesTheLineForTheNextResult) {
 // The action has happened: a reading after it that fails must not make the
 // call look failed, or the AI would do it again.
 TEST_F(Dispatch, AFailedReadingAfterAnActionKeepsTheActionsResult) {
-    _reset_reads();
-    _clear_ocr_cache();
+    reset_reads();
+    clear_ocr_cache();
     sim::edit_scene([](sim::Scene& s) { s.ocr.available = false; });
     const std::string out = call("scroll", R"({"amount": 2, "read_after": "false"})");
     sim::reset_scene();
@@ -100,12 +100,12 @@ TEST_F(Dispatch, AFailedReadingAfterAnActionKeepsTheActionsResult) {
 
 TEST_F(Dispatch, ConnectionLineShowsTheAskModeOfTheMoment) {
     change([](settings::Settings& s) { s.away_mode = true; });
-    EXPECT_EQ(_connected_line(), "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi qua khung chat");
+    EXPECT_EQ(connected_line(), "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi qua khung chat");
     change([](settings::Settings& s) {
         s.away_mode = false;
         s.confirm_mode = "none";
     });
-    EXPECT_EQ(_connected_line(), "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Không hỏi");
+    EXPECT_EQ(connected_line(), "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Không hỏi");
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "front/front.h"
+#include "gate/approvals.h"
+#include "gate/stop_gate.h"
 #include "json/parse.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "server/approvals.h"
-#include "server/front.h"
-#include "server/stop_gate.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 #ifndef _WIN32
@@ -29,7 +29,7 @@ class Front : public ::testing::Test {
             platform::set_env("HDB_HOME", path);
             return path;
         }();
-        ASSERT_EQ(settings::HOME_DIR(), home);
+        ASSERT_EQ(settings::home_dir(), home);
         std::filesystem::remove_all(std::filesystem::u8path(home));
         for (const char* name : {"HDB_CONFIRM", "HDB_ALLOWED_APPS", "HDB_MAX_WIDTH"}) {
             platform::unset_env(name);
@@ -38,9 +38,9 @@ class Front : public ::testing::Test {
 #ifndef _WIN32
         sim::reset_scene();
 #endif
-        _set_client("claude");
-        _reset_approvals();
-        _reset_announced();
+        set_client("claude");
+        reset_approvals();
+        reset_announced();
     }
 
     static std::string read(const std::string& path) {
@@ -73,7 +73,7 @@ class Front : public ::testing::Test {
     // The log lines without their time, as `{"action": ...`.
     static std::vector<std::string> log_records() {
         std::vector<std::string> out;
-        const std::string text = read(settings::LOG_FILE());
+        const std::string text = read(settings::log_file());
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find("\r\n", at);
             std::string line = text.substr(at, end - at);

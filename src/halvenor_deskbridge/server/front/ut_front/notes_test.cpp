@@ -1,4 +1,4 @@
-#include "server/notes.h"
+#include "front/notes.h"
 #include "front_fixture.h"
 #include "text/utf.h"
 

@@ -39,9 +39,9 @@ TEST_F(Schema, ServerCarriesNameInstructionsAndTheCompactedTool) {
 
 TEST_F(Schema, PinnedNotesFollowTheInstructions) {
     change([](settings::Settings& s) { s.pinned_notes = "- tên tôi là An"; });
-    EXPECT_EQ(_instructions(), std::string(kInstructions) +
-                                   "\n\nUser's pinned notes (always follow, no need to ask "
-                                   "again):\n- tên tôi là An");
+    EXPECT_EQ(instructions(), std::string(kInstructions) +
+                                  "\n\nUser's pinned notes (always follow, no need to ask "
+                                  "again):\n- tên tôi là An");
 }
 
 TEST(Compact, DropsTitlesFoldsNullAlternativesAndNullDefaults) {
@@ -66,7 +66,7 @@ TEST(Compact, DropsTitlesFoldsNullAlternativesAndNullDefaults) {
         {R"({"default":false,"x":{"default":0}})", R"({"default":false,"x":{"default":0}})"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(json::write_compact(_compact(json::parse(c.in))), c.out) << c.in;
+        EXPECT_EQ(json::write_compact(compact(json::parse(c.in))), c.out) << c.in;
     }
 }
 

@@ -1,5 +1,5 @@
+#include "front/settings_actions.h"
 #include "front_fixture.h"
-#include "server/settings_actions.h"
 #include "settings/modes.h"
 
 namespace hdb::server {
@@ -34,8 +34,8 @@ TEST_F(SettingsAction, ReportHasElevenLinesAndAnswersWhileStopped) {
               "Giữ máy thức (điều khiển từ xa): tắt\n"
               "Dừng khẩn cấp: ĐANG BẬT\n"
               "Quyền quản trị: " +
-                  std::string(_elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)"
-                                          : "không"));
+                  std::string(elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)"
+                                         : "không"));
     EXPECT_EQ(call("settings"), report);
     EXPECT_EQ(call("settings", R"({"ask": null})"), report);
 }
@@ -112,12 +112,12 @@ TEST_F(SettingsAction, NoConsentWhereNothingIsAskedLess) {
 // Wine runs programs with administrator rights; the simulated desktop can
 // run this process either way.
 TEST_F(SettingsAction, AdminHintOnlyWithoutAdministratorRights) {
-    EXPECT_EQ(_admin_hint().empty(), _elevated());
+    EXPECT_EQ(admin_hint().empty(), elevated());
 #ifndef _WIN32
-    EXPECT_TRUE(_admin_hint().starts_with("Nếu phần mềm này chạy quyền quản trị"));
+    EXPECT_TRUE(admin_hint().starts_with("Nếu phần mềm này chạy quyền quản trị"));
     sim::edit_scene([](sim::Scene& s) { s.self_elevated = true; });
-    EXPECT_TRUE(_elevated());
-    EXPECT_EQ(_admin_hint(), "");
+    EXPECT_TRUE(elevated());
+    EXPECT_EQ(admin_hint(), "");
     EXPECT_TRUE(safety_status().ends_with(
         "Quyền quản trị: có (điều khiển được phần mềm chạy quyền quản trị)"));
 #endif

@@ -16,24 +16,24 @@ class Approvals : public GateTest {
     }
     // Asks for `description` and returns the code of the request.
     std::string ask(const std::string& action, const std::string& description) {
-        const std::string text = refusal([&] { _ask_in_chat(action, description); });
+        const std::string text = refusal([&] { ask_in_chat(action, description); });
         std::smatch m;
         const std::regex code_in_text(R"re(\{"code": "([0-9A-F]{6})"\})re");
         EXPECT_TRUE(std::regex_search(text, m, code_in_text)) << text;
         return m.size() > 1 ? m[1].str() : "";
     }
     bool passes(const std::string& action, const std::string& description) {
-        return refusal([&] { _ask_in_chat(action, description); }).empty();
+        return refusal([&] { ask_in_chat(action, description); }).empty();
     }
 };
 
 TEST_F(Approvals, OperationKeyIsSha1OfActionBarDescription) {
     // sha1("a|b")
-    EXPECT_EQ(_op_key("a", "b"), "9abe6de24a871364bf412a1c301698b5ed30dbb7");
+    EXPECT_EQ(op_key("a", "b"), "9abe6de24a871364bf412a1c301698b5ed30dbb7");
 }
 
 TEST_F(Approvals, RequestTextNamesTheCodeAndTheOperation) {
-    const std::string text = refusal([] { _ask_in_chat("type_text", "Gõ chữ 'xin chào'"); });
+    const std::string text = refusal([] { ask_in_chat("type_text", "Gõ chữ 'xin chào'"); });
     const std::string code = text.substr(text.find("\"code\": \"") + 9, 6);
     EXPECT_EQ(text,
               "CẦN NGƯỜI DÙNG CHO PHÉP: Gõ chữ 'xin chào'.\nHãy hỏi người dùng trong khung chat "
@@ -51,7 +51,7 @@ TEST_F(Approvals, RequestTextNamesTheCodeAndTheOperation) {
 }
 
 TEST_F(Approvals, TheFirstLetterIsLoweredBeyondAscii) {
-    const std::string text = refusal([] { _ask_in_chat("click", "Ấn nút"); });
+    const std::string text = refusal([] { ask_in_chat("click", "Ấn nút"); });
     EXPECT_NE(text.find("\"Cho phép tôi ấn nút?\""), std::string::npos) << text;
 }
 
@@ -104,7 +104,7 @@ TEST_F(Approvals, UnknownCodesAreRefused) {
 TEST_F(Approvals, ACodeIsAcceptedAtItsExpiryInstantAndNotAfter) {
     const std::string on_time = ask("click", "Bấm A");
     const std::string late = ask("click", "Bấm B");
-    clock_.advance(APPROVAL_TTL);
+    clock_.advance(kApprovalTtl);
     EXPECT_EQ(refusal([&] { approve_action(on_time); }), "");
     clock_.advance(0.001);
     EXPECT_EQ(refusal([&] { approve_action(late); }), kBadCode);
@@ -113,14 +113,14 @@ TEST_F(Approvals, ACodeIsAcceptedAtItsExpiryInstantAndNotAfter) {
 
 TEST_F(Approvals, AnApprovalUnusedFor600SecondsIsPurged) {
     approve_action(ask("click", "Bấm"));
-    clock_.advance(APPROVAL_TTL);
+    clock_.advance(kApprovalTtl);
     EXPECT_FALSE(passes("click", "Bấm"));
 }
 
 TEST_F(Approvals, ARestartForgetsCodesAndApprovals) {
     const std::string pending = ask("click", "Bấm A");
     approve_action(ask("click", "Bấm B"));
-    _reset_approvals();
+    reset_approvals();
     EXPECT_EQ(refusal([&] { approve_action(pending); }), kBadCode);
     EXPECT_FALSE(passes("click", "Bấm B"));
 }

@@ -19,9 +19,9 @@ using CurrentFolder = GateTest;
 
 TEST_F(CurrentFolder, OrdinaryWindowsAreNoneOfTheKinds) {
     load_scene({{.title = "Untitled - Notepad", .extra = toolbar("Address: C:\\x")}});
-    EXPECT_EQ(_current_folder(), FolderView{});
+    EXPECT_EQ(current_folder(), FolderView{});
     load_scene({});
-    EXPECT_EQ(_current_folder(), FolderView{});
+    EXPECT_EQ(current_folder(), FolderView{});
 }
 
 TEST_F(CurrentFolder, DialogKindByTitleTheSaveWordsFirst) {
@@ -45,7 +45,7 @@ TEST_F(CurrentFolder, DialogKindByTitleTheSaveWordsFirst) {
     };
     for (const Case& c : cases) {
         load_scene({{.title = c.title, .cls = "#32770", .extra = toolbar("Address: D:\\Docs")}});
-        const FolderView v = _current_folder();
+        const FolderView v = current_folder();
         EXPECT_EQ(v.kind, c.kind) << c.title;
         EXPECT_EQ(v.folder, c.kind.empty() ? std::nullopt : std::optional<std::string>("D:\\Docs"))
             << c.title;
@@ -58,19 +58,19 @@ TEST_F(CurrentFolder, ExplorerAsksTheShellThenTheAddressBar) {
                  .image = kExplorer,
                  .extra = ", \"tabs\": [{\"name\": \"Docs\", \"path\": \"D:\\\\Docs\"}]" +
                           toolbar("Address: D:\\Elsewhere")}});
-    EXPECT_EQ(_current_folder(), (FolderView{"D:\\Docs", "explorer"}));
+    EXPECT_EQ(current_folder(), (FolderView{"D:\\Docs", "explorer"}));
     load_scene({{.title = "Docs - File Explorer",
                  .cls = "ExploreWClass",
                  .image = kExplorer,
                  .extra = toolbar("Address: \\\\server\\share")}});
-    EXPECT_EQ(_current_folder(), (FolderView{"\\\\server\\share", "explorer"}));
+    EXPECT_EQ(current_folder(), (FolderView{"\\\\server\\share", "explorer"}));
     load_scene({{.title = "Home - File Explorer",
                  .cls = "CabinetWClass",
                  .image = kExplorer,
                  .extra = toolbar("Address: Home")}});
-    EXPECT_EQ(_current_folder(), (FolderView{"", "explorer"}));
+    EXPECT_EQ(current_folder(), (FolderView{"", "explorer"}));
     load_scene({{.title = "Home - File Explorer", .cls = "CabinetWClass", .image = kExplorer}});
-    EXPECT_EQ(_current_folder(), (FolderView{std::nullopt, "explorer"}));
+    EXPECT_EQ(current_folder(), (FolderView{std::nullopt, "explorer"}));
 }
 
 TEST_F(CurrentFolder, DocumentFolderFromTheTitle) {
@@ -86,10 +86,10 @@ TEST_F(CurrentFolder, DocumentFolderFromTheTitle) {
     };
     for (const Case& c : cases) {
         load_scene({{.title = c.title}});
-        EXPECT_EQ(_active_doc_folder(), c.folder) << c.title;
+        EXPECT_EQ(active_doc_folder(), c.folder) << c.title;
     }
     load_scene({});
-    EXPECT_EQ(_active_doc_folder(), std::nullopt);
+    EXPECT_EQ(active_doc_folder(), std::nullopt);
 }
 
 TEST_F(CurrentFolder, ShellPopUpAndTheFrontmostExplorer) {
@@ -102,11 +102,11 @@ TEST_F(CurrentFolder, ShellPopUpAndTheFrontmostExplorer) {
         .extra = ", \"tabs\": [{\"name\": \"Shared\", \"path\": \"D:\\\\Shared\"}]",
         .pid = 9};
     load_scene({menu, {.title = "Untitled - Notepad"}, explorer});
-    EXPECT_EQ(_explorer_popup_folder(platform::Point{950, 50}), (PopupFolder{true, "D:\\Shared"}));
-    EXPECT_EQ(_explorer_popup_folder(platform::Point{50, 50}), PopupFolder{});
-    EXPECT_EQ(_explorer_popup_folder(std::nullopt), PopupFolder{});
+    EXPECT_EQ(explorer_popup_folder(platform::Point{950, 50}), (PopupFolder{true, "D:\\Shared"}));
+    EXPECT_EQ(explorer_popup_folder(platform::Point{50, 50}), PopupFolder{});
+    EXPECT_EQ(explorer_popup_folder(std::nullopt), PopupFolder{});
     load_scene({menu, {.title = "Untitled - Notepad"}});
-    EXPECT_EQ(_explorer_popup_folder(platform::Point{950, 50}), (PopupFolder{true, std::nullopt}));
+    EXPECT_EQ(explorer_popup_folder(platform::Point{950, 50}), (PopupFolder{true, std::nullopt}));
 }
 
 }  // namespace

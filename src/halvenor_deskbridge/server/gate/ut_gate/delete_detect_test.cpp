@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "server/delete_detect.h"
+#include "gate/delete_detect.h"
 
 namespace hdb::server {
 namespace {
@@ -49,7 +49,7 @@ TEST(DeleteName, LabelsByControlType) {
         {"Xoá", 50007, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(_is_delete_name(c.name, c.ctype), c.expected)
+        EXPECT_EQ(is_delete_name(c.name, c.ctype), c.expected)
             << c.name << " / " << (c.ctype ? std::to_string(*c.ctype) : "none");
     }
 }
@@ -77,12 +77,12 @@ TEST(DeleteCode, CommandsThatDeleteOrUninstall) {
         "delete from t",
     };
     for (const char* code : deleting) {
-        EXPECT_TRUE(_is_delete_code(code)) << code;
+        EXPECT_TRUE(is_delete_code(code)) << code;
     }
     const char* harmless[] = {"Get-ChildItem",     "deleted", "",      "model.removed",
                               "move it\nto trash", "bird x",  "ripple"};
     for (const char* code : harmless) {
-        EXPECT_FALSE(_is_delete_code(code)) << code;
+        EXPECT_FALSE(is_delete_code(code)) << code;
     }
 }
 
@@ -91,7 +91,7 @@ TEST(DeleteCode, AScriptThatDefeatsTheSearchCountsAsDeleting) {
     for (int i = 0; i < 6000; ++i) {
         script += "move ";
     }
-    EXPECT_TRUE(_is_delete_code(script));
+    EXPECT_TRUE(is_delete_code(script));
 }
 
 }  // namespace

@@ -13,26 +13,26 @@ using Focus = GateTest;
 
 TEST_F(Focus, UncertainFocusRefusesUntilMarkedOk) {
     load_scene({{.title = "Untitled - Notepad"}});
-    EXPECT_EQ(refusal(_guard_focus_known), "");
-    _mark_focus_lost();
-    const std::string said = refusal(_guard_focus_known);
+    EXPECT_EQ(refusal(guard_focus_known), "");
+    mark_focus_lost();
+    const std::string said = refusal(guard_focus_known);
     EXPECT_EQ(said.rfind("Chưa rõ cửa sổ nào đang ở trước", 0), 0u) << said;
-    EXPECT_EQ(refusal(_guard_focus_known), said) << "the refusal does not clear the flag";
-    _mark_focus_ok();
-    EXPECT_EQ(refusal(_guard_focus_known), "");
+    EXPECT_EQ(refusal(guard_focus_known), said) << "the refusal does not clear the flag";
+    mark_focus_ok();
+    EXPECT_EQ(refusal(guard_focus_known), "");
     EXPECT_TRUE(records().empty());
 }
 
 TEST_F(Focus, AnElevatedFrontWindowComesFirst) {
     load_scene({{.title = "SCADA", .extra = ", \"elevated\": true"}});
-    _mark_focus_lost();
-    EXPECT_EQ(refusal(_guard_focus_known),
+    mark_focus_lost();
+    EXPECT_EQ(refusal(guard_focus_known),
               "Cửa sổ đang ở trước chạy quyền quản trị nên Windows chặn phím, không gõ. " +
-                  std::string(ADMIN_HINT));
+                  std::string(kAdminHint));
     load_scene({{.title = "SCADA", .extra = ", \"elevated\": true"}},
                ", \"self\": {\"elevated\": true}");
-    _mark_focus_ok();
-    EXPECT_EQ(refusal(_guard_focus_known), "") << "an elevated server may type there";
+    mark_focus_ok();
+    EXPECT_EQ(refusal(guard_focus_known), "") << "an elevated server may type there";
 }
 
 TEST_F(Focus, FileWindowClasses) {
@@ -47,26 +47,26 @@ TEST_F(Focus, FileWindowClasses) {
                           {"Notepad", false}};
     for (const Case& c : cases) {
         load_scene({{.title = "Window", .cls = c.cls}});
-        EXPECT_EQ(_in_file_window(), c.file) << c.cls;
+        EXPECT_EQ(in_file_window(), c.file) << c.cls;
     }
     load_scene({});
-    EXPECT_FALSE(_in_file_window());
+    EXPECT_FALSE(in_file_window());
 }
 
 TEST_F(Focus, TypingLeavesTheAiChatWindowForTheWorkWindow) {
     load_scene({{.title = "Claude", .cls = "Chrome_WidgetWin_1", .image = kClaude},
                 {.title = "Untitled - Notepad"}});
-    _ensure_work_focus();
+    ensure_work_focus();
     const auto activated = sim::journal("activate");
     ASSERT_EQ(activated.size(), 1u);
     EXPECT_EQ(activated[0].find("window")->as_int(), 101);
-    EXPECT_EQ(_active_window_title(), "Untitled - Notepad");
+    EXPECT_EQ(active_window_title(), "Untitled - Notepad");
 
     load_scene({{.title = "Claude", .cls = "Chrome_WidgetWin_1", .image = kClaude}});
     sim::clear_journal();
-    _ensure_work_focus();
+    ensure_work_focus();
     EXPECT_TRUE(sim::journal("activate").empty()) << "nothing else to work in";
-    EXPECT_EQ(_active_window_title(), "");
+    EXPECT_EQ(active_window_title(), "");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class FolderLimits : public GateTest {
         });
     }
     std::string check(const Input& input = {}) {
-        return refusal([&] { _check_folders(input); });
+        return refusal([&] { check_folders(input); });
     }
     // The refusal's first sentences, as the log keeps them.
     std::string first_part(const std::string& said) {
@@ -261,12 +261,12 @@ TEST_F(ShellMenu, ADeleteEntryIsJudgedByTheFrontmostExplorerFolder) {
 
 TEST_F(FolderLimits, ReadingIsRefusedOnlyOutsideTheRules) {
     load_scene({explorer_on("C:\\Secret")});
-    EXPECT_EQ(first_part(refusal(_check_reading)),
+    EXPECT_EQ(first_part(refusal(check_reading)),
               "Thư mục đang mở (C:\\Secret) nằm ngoài vùng được phép nên không được xem.");
     load_scene({explorer_on("D:\\Shared")});
-    EXPECT_EQ(refusal(_check_reading), "");
+    EXPECT_EQ(refusal(check_reading), "");
     load_scene({{.title = "Folder - File Explorer", .cls = "CabinetWClass", .image = kExplorer}});
-    EXPECT_EQ(refusal(_check_reading), "") << "an unknown folder is not refused here";
+    EXPECT_EQ(refusal(check_reading), "") << "an unknown folder is not refused here";
 }
 
 }  // namespace

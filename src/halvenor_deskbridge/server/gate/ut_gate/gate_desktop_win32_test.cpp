@@ -65,7 +65,7 @@ TEST_F(RealDialog, YesLetsTheActionGoNoRefusesIt) {
     };
     for (const Case c : {Case{IDNO, false}, Case{IDYES, true}}) {
         std::future<Seen> answered = std::async(std::launch::async, press, c.button);
-        const std::string said = refusal([] { _guard("type_text", "Gõ chữ 'xin chào'"); });
+        const std::string said = refusal([] { guard("type_text", "Gõ chữ 'xin chào'"); });
         const Seen seen = answered.get();
         ASSERT_TRUE(seen.found) << "no dialog";
         EXPECT_EQ(seen.message, L"Gõ chữ 'xin chào'\n\nCho phép Claude làm việc này?");
@@ -98,7 +98,7 @@ TEST_F(RealNotepad, InputReachesItOnlyWhenAllowed) {
         s.limit_apps = true;
         s.allowed_apps = {"Paint"};
     });
-    const std::string said = refusal([] { _check_allowed_app({.text = "xin chào"}); });
+    const std::string said = refusal([] { check_allowed_app({.text = "xin chào"}); });
     EXPECT_EQ(
         said.rfind("Cửa sổ đang làm ('" + platform::window_title(window_) + "') không nằm", 0), 0u)
         << said;
@@ -107,13 +107,13 @@ TEST_F(RealNotepad, InputReachesItOnlyWhenAllowed) {
         s.limit_apps = true;
         s.allowed_exes = {"notepad"};
     });
-    EXPECT_EQ(refusal([] { _check_allowed_app({.text = "xin chào"}); }), "");
+    EXPECT_EQ(refusal([] { check_allowed_app({.text = "xin chào"}); }), "");
     set_settings([](settings::Settings& s) {
         s.limit_apps = true;
         s.allowed_apps = {"Notepad"};
     });
-    EXPECT_EQ(refusal([] { _check_allowed_app({.keys = {"ctrl", "s"}}); }), "");
-    EXPECT_NE(refusal([] { _check_allowed_app({.keys = {"winleft", "r"}}); }), "");
+    EXPECT_EQ(refusal([] { check_allowed_app({.keys = {"ctrl", "s"}}); }), "");
+    EXPECT_NE(refusal([] { check_allowed_app({.keys = {"winleft", "r"}}); }), "");
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "gate/gate.h"
 #include "json/parse.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/processes.h"
-#include "server/gate.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 #include "text/trim.h"
@@ -35,16 +35,16 @@ class GateTest : public ::testing::Test {
             platform::set_env("HDB_HOME", path);
             return path;
         }();
-        ASSERT_EQ(settings::HOME_DIR(), home);
+        ASSERT_EQ(settings::home_dir(), home);
         std::filesystem::remove_all(std::filesystem::u8path(home));
         settings::ensure_home();
         for (const char* name : {"HDB_CONFIRM", "HDB_ALLOWED_APPS", "HDB_MAX_WIDTH"}) {
             platform::unset_env(name);
         }
-        _set_client("claude");
-        _reset_approvals();
-        _reset_installers();
-        _mark_focus_ok();
+        set_client("claude");
+        reset_approvals();
+        reset_installers();
+        mark_focus_ok();
 #ifndef _WIN32
         sim::reset_scene();
         sim::clear_journal();
@@ -52,7 +52,7 @@ class GateTest : public ::testing::Test {
     }
     void TearDown() override {
         std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::u8path(settings::HOME_DIR()), ignored);
+        std::filesystem::remove_all(std::filesystem::u8path(settings::home_dir()), ignored);
     }
 
     // The defaults with `change` applied, saved as settings.json.
@@ -66,7 +66,7 @@ class GateTest : public ::testing::Test {
     // The action log's records, oldest first.
     static std::vector<json::Object> records() {
         std::vector<json::Object> out;
-        const std::string bytes = platform::read_file(settings::LOG_FILE()).bytes;
+        const std::string bytes = platform::read_file(settings::log_file()).bytes;
         size_t start = 0;
         while (start < bytes.size()) {
             const size_t end = bytes.find("\r\n", start);

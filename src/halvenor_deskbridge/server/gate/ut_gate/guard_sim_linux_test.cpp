@@ -51,7 +51,7 @@ TEST_F(Guard, DecisionTable) {
         });
         answers({platform::kAnswerYes});
         sim::clear_journal();
-        const std::string said = refusal([&] { _guard("click", "Bấm nút", c.flags); });
+        const std::string said = refusal([&] { guard("click", "Bấm nút", c.flags); });
         const std::string outcome = std::string(c.outcome);
         EXPECT_EQ(dialogs(), outcome == "dialog" ? 1u : 0u);
         if (outcome == "chat") {
@@ -65,7 +65,7 @@ TEST_F(Guard, DecisionTable) {
 TEST_F(Guard, TheDialogAsksWithTheFixedCaptionStyleAndTimeLimit) {
     set_settings([](settings::Settings& s) { s.confirm_mode = "all"; });
     answers({platform::kAnswerYes});
-    _guard("type_text", "Gõ chữ 'abc'");
+    guard("type_text", "Gõ chữ 'abc'");
     const auto shown = sim::journal("dialog");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(member(shown[0], "text"), "Gõ chữ 'abc'\n\nCho phép Claude làm việc này?");
@@ -83,10 +83,10 @@ TEST_F(Guard, NoTimeOutAndAnyOtherAnswerAreRefusals) {
     set_settings([](settings::Settings& s) { s.confirm_mode = "all"; });
     for (int answer : {platform::kAnswerNo, platform::kAnswerTimedOut, 0, platform::kAnswerOk}) {
         answers({answer});
-        EXPECT_EQ(refusal([] { _guard("scroll", "Cuộn"); }), denial("Cuộn")) << answer;
+        EXPECT_EQ(refusal([] { guard("scroll", "Cuộn"); }), denial("Cuộn")) << answer;
     }
     answers({});  // nobody answers: the box times out
-    EXPECT_EQ(refusal([] { _guard("scroll", "Cuộn"); }), denial("Cuộn"));
+    EXPECT_EQ(refusal([] { guard("scroll", "Cuộn"); }), denial("Cuộn"));
     for (const json::Object& r : records()) {
         EXPECT_EQ(member(r, "result"), "denied");
         EXPECT_EQ(member(r, "description"), "Cuộn");
@@ -97,14 +97,14 @@ TEST_F(Guard, NoTimeOutAndAnyOtherAnswerAreRefusals) {
 TEST_F(Guard, ADeletionIsPrefixedInTheDialogTheLogAndTheChat) {
     set_settings([](settings::Settings& s) { s.confirm_mode = "none"; });
     answers({platform::kAnswerNo});
-    EXPECT_EQ(refusal([] { _guard("click", "Bấm 'Xoá'", {.deletes = true}); }),
+    EXPECT_EQ(refusal([] { guard("click", "Bấm 'Xoá'", {.deletes = true}); }),
               denial("XOÁ: Bấm 'Xoá'"));
     EXPECT_EQ(member(sim::journal("dialog").at(0), "text"),
               "XOÁ: Bấm 'Xoá'\n\nCho phép Claude làm việc này?");
     EXPECT_EQ(member(records().at(0), "description"), "XOÁ: Bấm 'Xoá'");
 
     set_settings([](settings::Settings& s) { s.away_mode = true; });
-    const std::string asked = refusal([] { _guard("click", "Bấm 'Xoá'", {.deletes = true}); });
+    const std::string asked = refusal([] { guard("click", "Bấm 'Xoá'", {.deletes = true}); });
     EXPECT_EQ(asked.rfind("CẦN NGƯỜI DÙNG CHO PHÉP: XOÁ: Bấm 'Xoá'.", 0), 0u) << asked;
     EXPECT_NE(asked.find("\"Cho phép tôi xOÁ: Bấm 'Xoá'?\""), std::string::npos) << asked;
 }
@@ -114,11 +114,11 @@ TEST_F(Guard, AwayModeRoundTripThroughTheGuard) {
         s.confirm_mode = "all";
         s.away_mode = true;
     });
-    const std::string asked = refusal([] { _guard("press_keys", "Bấm phím enter"); });
+    const std::string asked = refusal([] { guard("press_keys", "Bấm phím enter"); });
     const std::string code = asked.substr(asked.find("\"code\": \"") + 9, 6);
     approve_action(code);
-    EXPECT_EQ(refusal([] { _guard("press_keys", "Bấm phím enter"); }), "");
-    EXPECT_NE(refusal([] { _guard("press_keys", "Bấm phím enter"); }), "");
+    EXPECT_EQ(refusal([] { guard("press_keys", "Bấm phím enter"); }), "");
+    EXPECT_NE(refusal([] { guard("press_keys", "Bấm phím enter"); }), "");
     EXPECT_EQ(dialogs(), 0u) << "away mode never shows a dialog";
     std::vector<std::string> results;
     for (const json::Object& r : records()) {

@@ -17,7 +17,7 @@ class InputPolicy : public GateTest {
   protected:
     void notepad() { load_scene({{.title = "Untitled - Notepad"}}); }
     std::string check(const Input& input = {}) {
-        return refusal([&] { _check_allowed_app(input); });
+        return refusal([&] { check_allowed_app(input); });
     }
 };
 
@@ -118,14 +118,14 @@ TEST_F(InputPolicy, NoWorkWindowIsRefusedWhileApplicationsAreLimited) {
 }
 
 TEST_F(InputPolicy, OpeningAnApplication) {
-    EXPECT_EQ(refusal([] { _check_open_allowed("Paint"); }), "");
+    EXPECT_EQ(refusal([] { check_open_allowed("Paint"); }), "");
     set_settings([](settings::Settings& s) {
         s.limit_apps = true;
         s.allowed_apps = {"Notepad"};
         s.allowed_exes = {"mspaint"};
     });
-    EXPECT_EQ(refusal([] { _check_open_allowed("notepad"); }), "");
-    EXPECT_EQ(refusal([] { _check_open_allowed("mspaint"); }),
+    EXPECT_EQ(refusal([] { check_open_allowed("notepad"); }), "");
+    EXPECT_EQ(refusal([] { check_open_allowed("mspaint"); }),
               "Phần mềm 'mspaint' không nằm trong các phần mềm người dùng cho phép (Notepad). "
               "Không được tự làm cách khác. Nếu cần, nhờ người dùng tích thêm phần mềm này trong "
               "Halvenor Deskbridge › Cài đặt › Phần mềm Claude được dùng.");
@@ -151,46 +151,46 @@ class Installers : public InputPolicy {
 };
 
 TEST_F(Installers, NothingPassesBeforeAnInstallerWasStarted) {
-    EXPECT_FALSE(_installer_ok("setup"));
-    EXPECT_FALSE(_installer_ok("msiexec"));
+    EXPECT_FALSE(installer_ok("setup"));
+    EXPECT_FALSE(installer_ok("msiexec"));
     EXPECT_NE(window_of("setup.exe"), "");
 }
 
 TEST_F(Installers, TheStartedInstallerAndItsHelpersPassFor30Minutes) {
-    ASSERT_TRUE(_allow_installer("vlc-setup"));
+    ASSERT_TRUE(allow_installer("vlc-setup"));
     for (const char* stem :
          {"vlc-setup", "msiexec", "appinstaller", "installer", "vlc-setup.tmp", "is-ab12c.tmp"}) {
-        EXPECT_TRUE(_installer_ok(stem)) << stem;
+        EXPECT_TRUE(installer_ok(stem)) << stem;
     }
     for (const char* stem : {"setup", "is-AB.tmp", "is-.tmp", "unins000", "vlc-uninstall", "cmd"}) {
-        EXPECT_FALSE(_installer_ok(stem)) << stem;
+        EXPECT_FALSE(installer_ok(stem)) << stem;
     }
     EXPECT_EQ(window_of("vlc-setup.exe"), "");
-    clock_.advance(INSTALLER_ALLOWANCE - 1);
-    EXPECT_TRUE(_installer_ok("vlc-setup"));
+    clock_.advance(kInstallerAllowance - 1);
+    EXPECT_TRUE(installer_ok("vlc-setup"));
     clock_.advance(60);
-    EXPECT_FALSE(_installer_ok("vlc-setup"));
+    EXPECT_FALSE(installer_ok("vlc-setup"));
     EXPECT_NE(window_of("vlc-setup.exe"), "") << "31 minutes later it needs full access again";
 }
 
 TEST_F(Installers, AnEarlierNamePassesWhileAnyAllowanceIsFresh) {
-    _allow_installer("setup");
-    clock_.advance(INSTALLER_ALLOWANCE + 1);
-    _allow_installer("node-setup");
-    EXPECT_TRUE(_installer_ok("setup"));
+    allow_installer("setup");
+    clock_.advance(kInstallerAllowance + 1);
+    allow_installer("node-setup");
+    EXPECT_TRUE(installer_ok("setup"));
 }
 
 TEST_F(Installers, AnInstallerNamedLikeASystemToolUnlocksNothing) {
     for (const char* name : {"cmd", "regedit", "powershell", "taskmgr", "MMC"}) {
-        EXPECT_FALSE(_allow_installer(name)) << name;
-        EXPECT_FALSE(_installer_ok(text::to_lower(name))) << name;
+        EXPECT_FALSE(allow_installer(name)) << name;
+        EXPECT_FALSE(installer_ok(text::to_lower(name))) << name;
     }
     load_scene({{.title = "Command Prompt",
                  .cls = "ConsoleWindowClass",
                  .image = "C:\\Users\\an\\Downloads\\cmd.exe"}});
     EXPECT_NE(check(), "");
     for (const char* host : {"msiexec", "appinstaller", "explorer"}) {
-        EXPECT_TRUE(_allow_installer(host)) << host;
+        EXPECT_TRUE(allow_installer(host)) << host;
     }
 }
 

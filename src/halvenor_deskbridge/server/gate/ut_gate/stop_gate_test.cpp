@@ -16,7 +16,7 @@ std::string other_ai(const std::string& working, const std::string& waiting) {
 }
 
 std::string stopped() {
-    return "ĐÃ DỪNG KHẨN CẤP: file " + settings::STOP_FILE() +
+    return "ĐÃ DỪNG KHẨN CẤP: file " + settings::stop_file() +
            " đang tồn tại. Người dùng cần xoá file này để Claude tiếp tục điều khiển máy.";
 }
 
@@ -52,23 +52,23 @@ TEST_F(ClientName, CommandLineThenEnvironmentThenClaude) {
         } else {
             platform::unset_env("HDB_CLIENT");
         }
-        EXPECT_EQ(_client_name(c.argv), c.expected) << testing::PrintToString(c.argv);
+        EXPECT_EQ(client_name(c.argv), c.expected) << testing::PrintToString(c.argv);
     }
 }
 
 TEST(AiName, KnownKeysByNameOthersUnchanged) {
-    EXPECT_EQ(_ai_name("claude"), "Claude");
-    EXPECT_EQ(_ai_name("chatgpt"), "ChatGPT");
-    EXPECT_EQ(_ai_name("antigravity"), "Antigravity");
-    EXPECT_EQ(_ai_name("gemini"), "Gemini");
-    EXPECT_EQ(_ai_name("Claude"), "Claude");
-    EXPECT_EQ(_ai_name("mine"), "mine");
+    EXPECT_EQ(ai_name("claude"), "Claude");
+    EXPECT_EQ(ai_name("chatgpt"), "ChatGPT");
+    EXPECT_EQ(ai_name("antigravity"), "Antigravity");
+    EXPECT_EQ(ai_name("gemini"), "Gemini");
+    EXPECT_EQ(ai_name("Claude"), "Claude");
+    EXPECT_EQ(ai_name("mine"), "mine");
 }
 
 using StopGate = GateTest;
 
 TEST_F(StopGate, PassesWithNoMarkerAndNoOtherAi) {
-    EXPECT_EQ(refusal(_check_stop), "");
+    EXPECT_EQ(refusal(check_stop), "");
 }
 
 TEST_F(StopGate, DisconnectWinsOverStopAndOtherAi) {
@@ -78,22 +78,22 @@ TEST_F(StopGate, DisconnectWinsOverStopAndOtherAi) {
     });
     settings::set_stopped(true);
     ASSERT_TRUE(platform::write_file(settings::disconnect_file("claude"), ""));
-    EXPECT_EQ(refusal(_check_stop), kDisconnected);
+    EXPECT_EQ(refusal(check_stop), kDisconnected);
     platform::remove_file(settings::disconnect_file("claude"));
-    EXPECT_EQ(refusal(_check_stop), other_ai("ChatGPT", "Claude"));
+    EXPECT_EQ(refusal(check_stop), other_ai("ChatGPT", "Claude"));
     set_settings([](settings::Settings&) {});
-    EXPECT_EQ(refusal(_check_stop), stopped());
+    EXPECT_EQ(refusal(check_stop), stopped());
 }
 
 TEST_F(StopGate, EachClientObeysItsOwnDisconnectMarker) {
     ASSERT_TRUE(platform::write_file(settings::disconnect_file("chatgpt"), ""));
-    EXPECT_EQ(refusal(_check_stop), "");
-    _set_client("chatgpt");
-    EXPECT_EQ(DISCONNECT_FILE(), settings::disconnect_file("chatgpt"));
-    EXPECT_EQ(refusal(_check_stop), kDisconnected) << "the text says Claude for every client";
-    _set_client("mine");
-    EXPECT_EQ(DISCONNECT_FILE(), settings::disconnect_file("mine"));
-    EXPECT_TRUE(DISCONNECT_FILE().ends_with("DISCONNECTED-mine"));
+    EXPECT_EQ(refusal(check_stop), "");
+    set_client("chatgpt");
+    EXPECT_EQ(client_disconnect_file(), settings::disconnect_file("chatgpt"));
+    EXPECT_EQ(refusal(check_stop), kDisconnected) << "the text says Claude for every client";
+    set_client("mine");
+    EXPECT_EQ(client_disconnect_file(), settings::disconnect_file("mine"));
+    EXPECT_TRUE(client_disconnect_file().ends_with("DISCONNECTED-mine"));
 }
 
 TEST_F(StopGate, OnlyTheWorkingAiPasses) {
@@ -101,9 +101,9 @@ TEST_F(StopGate, OnlyTheWorkingAiPasses) {
         s.connected_ais = std::vector<std::string>{"claude", "chatgpt"};
         s.active_ai = "chatgpt";
     });
-    EXPECT_EQ(refusal(_check_stop), other_ai("ChatGPT", "Claude"));
-    _set_client("chatgpt");
-    EXPECT_EQ(refusal(_check_stop), "");
+    EXPECT_EQ(refusal(check_stop), other_ai("ChatGPT", "Claude"));
+    set_client("chatgpt");
+    EXPECT_EQ(refusal(check_stop), "");
 }
 
 TEST_F(StopGate, AChoiceOfAClientNotConnectedHoldsNobodyBack) {
@@ -111,21 +111,21 @@ TEST_F(StopGate, AChoiceOfAClientNotConnectedHoldsNobodyBack) {
         s.connected_ais = std::vector<std::string>{"claude"};
         s.active_ai = "chatgpt";
     });
-    EXPECT_EQ(refusal(_check_stop), "");
+    EXPECT_EQ(refusal(check_stop), "");
 }
 
 TEST_F(StopGate, AppliesAMarkerMadeBetweenTwoChecks) {
-    EXPECT_EQ(refusal(_check_stop), "");
+    EXPECT_EQ(refusal(check_stop), "");
     settings::set_stopped(true);
-    EXPECT_EQ(refusal(_check_stop), stopped());
+    EXPECT_EQ(refusal(check_stop), stopped());
     settings::set_stopped(false);
-    EXPECT_EQ(refusal(_check_stop), "");
+    EXPECT_EQ(refusal(check_stop), "");
 }
 
 TEST_F(StopGate, TheGuardOnAStoppedServerAsksNobodyAndLogsNothing) {
     settings::set_stopped(true);
     set_settings([](settings::Settings& s) { s.confirm_mode = "all"; });
-    EXPECT_EQ(refusal([] { _guard("click", "Bấm", {.deletes = true}); }), stopped());
+    EXPECT_EQ(refusal([] { guard("click", "Bấm", {.deletes = true}); }), stopped());
     EXPECT_TRUE(records().empty());
 }
 

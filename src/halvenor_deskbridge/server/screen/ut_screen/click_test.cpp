@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "input_sim.h"
+#include "inputs/keyboard.h"
 #include "inputs/mouse.h"
-#include "server/input_actions.h"
-#include "server/keyboard.h"
+#include "screen/input_actions.h"
 
 namespace hdb::server::test {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(ClickTest, RefusalsComeBeforeAnythingElse) {
     // The point is mapped before the key names are judged.
     EXPECT_NE(refusal([] { click(1281, 10, "left", 1, {"foo"}); }).find("ngoài"),
               std::string::npos);
-    _reset_view();
+    reset_view();
     EXPECT_EQ(refusal([] { click(10, 10); }),
               "Hãy gọi read_screen_text hoặc screenshot trước để biết toạ độ trên màn hình.");
     EXPECT_TRUE(calls.empty());
@@ -90,7 +90,7 @@ TEST_F(ClickTest, NoneOnlyMovesThePointer) {
 TEST_F(ClickTest, HeldKeysComeUpWhenWindowsRefusesTheClick) {
     auto hooks = inputs::hooks();
     hooks.send = [](uint32_t flags, std::optional<int>, std::optional<int>, int64_t) {
-        if ((flags & inputs::MOVE) == 0) {
+        if ((flags & inputs::kMove) == 0) {
             throw inputs::InputRefused();
         }
     };
@@ -103,7 +103,7 @@ TEST_F(ClickTest, HeldKeysComeUpWhenWindowsRefusesTheClick) {
 
 TEST_F(ClickTest, TheFailSafeEndsTheClickBeforeThePointerMoves) {
     sim::edit_scene([](sim::Scene& s) { s.cursor = {0, 0}; });
-    EXPECT_THROW(click(10, 10, "left", 1, {"ctrl"}), FailSafeTriggered);
+    EXPECT_THROW(click(10, 10, "left", 1, {"ctrl"}), inputs::FailSafeTriggered);
     EXPECT_TRUE(sim::journal("pointer_move").empty());
 }
 

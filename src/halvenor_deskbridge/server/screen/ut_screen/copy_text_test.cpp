@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "input_sim.h"
-#include "server/input_actions.h"
+#include "screen/input_actions.h"
 
 namespace hdb::server::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "input_sim.h"
 #include "json/parse.h"
-#include "server/input_actions.h"
+#include "screen/input_actions.h"
 
 namespace hdb::server::test {
 namespace {

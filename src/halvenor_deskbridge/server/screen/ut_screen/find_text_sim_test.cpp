@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "screen/find_text.h"
 #include "screen_sim.h"
-#include "server/find_text.h"
 #include "uia/readers.h"
 
 namespace hdb::server::test {

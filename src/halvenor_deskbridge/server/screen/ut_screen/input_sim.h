@@ -12,11 +12,11 @@
 #include <tuple>
 #include <vector>
 
+#include "core/result.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
-#include "server/input_gate.h"
-#include "server/result.h"
-#include "server/view.h"
+#include "screen/input_gate.h"
+#include "screen/view.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 #include "sim/journal.h"
@@ -60,12 +60,12 @@ class InputSim : public ::testing::Test {
         settings::Settings s;
         s.save();
         load(notepad_scene());
-        _reset_view();
-        _set_view({0, 0, 1920, 1080}, 1920, 1080);
+        reset_view();
+        set_view({0, 0, 1920, 1080}, 1920, 1080);
         sim::clear_journal();
     }
     void TearDown() override {
-        _reset_view();
+        reset_view();
         sim::reset_scene();
     }
 

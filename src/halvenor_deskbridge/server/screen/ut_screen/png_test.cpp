@@ -1,4 +1,4 @@
-#include "server/png.h"
+#include "screen/png.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -15,7 +15,7 @@ uint32_t u32(const std::string& s, size_t at) {
 
 TEST(Png, ChunksCarryRgbRowsWithValidChecksums) {
     platform::BgraImage img{2, 2, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 0, 10, 11, 12, 0}};
-    const std::string png = _png(img);
+    const std::string png = encode_png(img);
     ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     std::string idat;
     std::vector<std::string> types;

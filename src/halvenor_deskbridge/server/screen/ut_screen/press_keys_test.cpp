@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/action_log.h"
 #include "input_sim.h"
-#include "server/action_log.h"
-#include "server/input_actions.h"
-#include "server/keys.h"
+#include "inputs/keys.h"
+#include "screen/input_actions.h"
 
 namespace hdb::server::test {
 namespace {
@@ -17,7 +17,7 @@ class PressKeysTest : public InputSim {
         InputSim::SetUp();
         std::filesystem::remove(log_path());
     }
-    static std::string log_path() { return settings::HOME_DIR() + "/actions.log"; }
+    static std::string log_path() { return settings::home_dir() + "/actions.log"; }
     static std::string log_text() {
         std::ifstream in(log_path());
         std::stringstream s;
@@ -31,7 +31,7 @@ TEST_F(PressKeysTest, BlockedChordsAreRefusedAndLoggedBeforeTheGate) {
          {std::vector<std::string>{" Del", "ALT", "ctrlleft"}, {"winright", "l"}}) {
         std::string names;
         for (const auto& k : keys) {
-            names += (names.empty() ? "" : "+") + _norm_key(k);
+            names += (names.empty() ? "" : "+") + inputs::key_name(k);
         }
         EXPECT_EQ(refusal([&] { press_keys(keys); }),
                   "Tổ hợp phím " + names + " bị chặn vì lý do an toàn.");

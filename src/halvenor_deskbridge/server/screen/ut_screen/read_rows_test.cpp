@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "server/read_screen_text.h"
-#include "server/reading.h"
+#include "screen/read_screen_text.h"
+#include "screen/reading.h"
 
 namespace hdb::server {
 namespace {
 
-const ViewKey KEY{"màn hình 1", 1280, 720, 0, 0, 1.5, 1.5};
+const ViewKey kKey{"màn hình 1", 1280, 720, 0, 0, 1.5, 1.5};
 
 // `n` rows "row i" at x 100, y 20 i.
 std::vector<Item> screen_rows(int n) {
@@ -21,16 +21,16 @@ std::vector<Item> screen_rows(int n) {
 std::vector<std::string> rows_of(const std::vector<Item>& items) {
     std::vector<std::string> rows;
     for (const auto& [t, x, y] : items)
-        rows.push_back(_row(t, x, y));
+        rows.push_back(row_text(t, x, y));
     return rows;
 }
 
 class ChangedRows : public ::testing::Test {
   protected:
-    void SetUp() override { _reset_reads(); }
-    void TearDown() override { _reset_reads(); }
-    std::optional<std::string> read(const std::vector<Item>& items, const ViewKey& key = KEY) {
-        return _changed_rows(key, rows_of(items), items);
+    void SetUp() override { reset_reads(); }
+    void TearDown() override { reset_reads(); }
+    std::optional<std::string> read(const std::vector<Item>& items, const ViewKey& key = kKey) {
+        return changed_rows(key, rows_of(items), items);
     }
     platform::ManualClock clock_;
     platform::ScopedClock use_{clock_};
@@ -46,7 +46,7 @@ TEST_F(ChangedRows, UnchangedWithinAMinute) {
     clock_.advance(60.5);
     EXPECT_EQ(read(items), std::nullopt);  // older than a minute
     EXPECT_EQ(read(items, {"khác", 1280, 720, 0, 0, 1.5, 1.5}), std::nullopt);
-    _reset_reads();
+    reset_reads();
     EXPECT_EQ(read(screen_rows(11)), std::nullopt);
     EXPECT_EQ(read(screen_rows(11)), std::nullopt);  // too few rows to compare
 }
@@ -58,7 +58,7 @@ TEST_F(ChangedRows, HalfTheRowsMayChange) {
     };
     for (const Case& c :
          {Case{20, 10, true}, Case{20, 11, false}, Case{13, 6, true}, Case{13, 7, false}}) {
-        _reset_reads();
+        reset_reads();
         auto items = screen_rows(c.rows);
         read(items);
         // Each renamed row counts twice: new, and gone under its old name.
@@ -115,13 +115,13 @@ TEST(DropChrome, CaptionLabelsNearTheTopAndRepeats) {
         {"A", 10, 100, 10, 10},       {"A", 10.2, 100.2, 10, 10},  // same rounded centre: dropped
     };
     std::vector<std::string> kept;
-    for (const auto& ln : _drop_chrome(lines))
+    for (const auto& ln : drop_chrome(lines))
         kept.push_back(ln.text);
     EXPECT_EQ(kept, (std::vector<std::string>{"Close", "Đóng tệp", "A"}));
 }
 
 TEST(Row, CentreRoundsHalfToEven) {
-    EXPECT_EQ(_row("a \"b\"", 100.5, 101.5), "\"a \"b\"\" (100, 102)");
+    EXPECT_EQ(row_text("a \"b\"", 100.5, 101.5), "\"a \"b\"\" (100, 102)");
 }
 
 TEST(WithUiNames, KeepsElementsInsideThePictureWithinOnePixel) {
@@ -132,7 +132,7 @@ TEST(WithUiNames, KeepsElementsInsideThePictureWithinOnePixel) {
         {"Crossing", "Button", 96, 160, 140, 180},  // x = -2: dropped
         {"Outside", "Button", 400, 120, 440, 140},  // beyond the capture
     };
-    const auto lines = _with_ui_names({}, area, 100, 50, elems);
+    const auto lines = with_ui_names({}, area, 100, 50, elems);
     std::vector<std::string> texts;
     for (const auto& ln : lines)
         texts.push_back(ln.text);
@@ -142,7 +142,7 @@ TEST(WithUiNames, KeepsElementsInsideThePictureWithinOnePixel) {
     EXPECT_EQ(lines[0].w, 20);
     // No elements: the recognised lines as they were, in their order.
     const std::vector<ocr::Line> read{{"b", 0, 20, 5, 5}, {"a", 0, 0, 5, 5}};
-    EXPECT_EQ(_with_ui_names(read, area, 100, 50, {}), read);
+    EXPECT_EQ(with_ui_names(read, area, 100, 50, {}), read);
 }
 
 }  // namespace

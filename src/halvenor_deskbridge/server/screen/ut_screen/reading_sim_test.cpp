@@ -32,7 +32,7 @@ class Pipeline : public ScreenSim {
 };
 
 TEST_F(Pipeline, ReadsTheWorkWindowInViewPixels) {
-    const Reading r = _ocr_view("window", 1);
+    const Reading r = ocr_view("window", 1);
     EXPECT_EQ(r.label, "cửa sổ 'Untitled - Notepad'");
     EXPECT_EQ(texts(r), (std::vector<std::string>{"File Edit", "Hello world"}));
     ASSERT_EQ(r.lines[0].words.size(), 2u);
@@ -41,13 +41,12 @@ TEST_F(Pipeline, ReadsTheWorkWindowInViewPixels) {
 }
 
 TEST_F(Pipeline, UnchangedPixelsAreAnsweredFromTheCache) {
-    auto first = _ocr_view("window", 1);
+    auto first = ocr_view("window", 1);
     first.lines.clear();  // the caller's copy only
     set_lines("Changed");
-    EXPECT_EQ(texts(_ocr_view("window", 1)),
-              (std::vector<std::string>{"File Edit", "Hello world"}));
+    EXPECT_EQ(texts(ocr_view("window", 1)), (std::vector<std::string>{"File Edit", "Hello world"}));
     paint(0xFFFFFE);
-    EXPECT_EQ(texts(_ocr_view("window", 1)), (std::vector<std::string>{"Changed"}));
+    EXPECT_EQ(texts(ocr_view("window", 1)), (std::vector<std::string>{"Changed"}));
 }
 
 TEST_F(Pipeline, CacheKeepsTheFourMostRecentReadings) {
@@ -55,7 +54,7 @@ TEST_F(Pipeline, CacheKeepsTheFourMostRecentReadings) {
     auto read_as = [&](uint32_t colour, const std::string& text) {
         paint(colour);
         set_lines(text);
-        return texts(_ocr_view("window", 1)).at(0);
+        return texts(ocr_view("window", 1)).at(0);
     };
     for (auto [colour, name] : {std::pair{a, "A"}, {b, "B"}, {c, "C"}, {d, "D"}}) {
         read_as(colour, name);
@@ -71,7 +70,7 @@ TEST_F(Pipeline, NoRecognitionNamesTheReason) {
         s.ocr.available = false;
         s.ocr.reason = "no engine";
     });
-    const std::string msg = refusal([] { _ocr_view("window", 1); });
+    const std::string msg = refusal([] { ocr_view("window", 1); });
     EXPECT_EQ(msg.rfind("Không đọc được chữ: ", 0), 0u) << msg;
     EXPECT_TRUE(msg.ends_with(" Hãy dùng screenshot thay thế.")) << msg;
     EXPECT_EQ(current_view().img_w, 800);  // the view was set before recognition
@@ -81,7 +80,7 @@ TEST_F(Pipeline, ElementNamesJoinTheRecognisedText) {
     platform::ScopedClock real(platform::real_clock());  // the UI Automation worker's limits
     load(notepad_scene(LINES,
                        R"([{"name": "Lưu tệp", "type": 50000, "rect": [500, 600, 580, 630]}])"));
-    const auto lines = texts(_ocr_view("window", 1));
+    const auto lines = texts(ocr_view("window", 1));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Lưu tệp"), lines.end());
 }
 

@@ -10,10 +10,10 @@
 #include "inputs/mouse.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
-#include "server/read_screen_text.h"
-#include "server/reading.h"
-#include "server/screenshot.h"
-#include "server/view.h"
+#include "screen/read_screen_text.h"
+#include "screen/reading.h"
+#include "screen/screenshot.h"
+#include "screen/view.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 #include "sim/journal.h"
@@ -47,14 +47,14 @@ class ScreenSim : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::string& home = test_home();
-        ASSERT_EQ(settings::HOME_DIR(), home);
+        ASSERT_EQ(settings::home_dir(), home);
         settings::Settings s;
         s.confirm_mode = "risky";
         s.save();
-        _reset_view();
-        _clear_ocr_cache();
-        _reset_reads();
-        _reset_last_shot();
+        reset_view();
+        clear_ocr_cache();
+        reset_reads();
+        reset_last_shot();
         sim::clear_journal();
     }
     void TearDown() override { sim::reset_scene(); }

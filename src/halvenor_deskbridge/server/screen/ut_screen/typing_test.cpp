@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "input_sim.h"
-#include "server/input_actions.h"
-#include "server/keyboard.h"
+#include "inputs/keyboard.h"
+#include "screen/input_actions.h"
 #include "text/utf.h"
 
 namespace hdb::server::test {
@@ -120,7 +120,7 @@ TEST_F(TypingTest, NothingTypedFallsBackToThePasteWhichReportsItsFailure) {
     load(notepad_scene("[]", kEditor));
     sim::edit_scene([](sim::Scene& s) { s.input_budget = 0; });
     const auto before = clipboard();
-    EXPECT_THROW(type_text(kVietnamese), KeysRefused);
+    EXPECT_THROW(type_text(kVietnamese), inputs::KeysRefused);
     EXPECT_EQ(sim::journal("clipboard_write").size(), 1u);
     EXPECT_EQ(clipboard(), before);
 }

@@ -10,21 +10,21 @@ namespace hdb::settings {
 
 // HDB_HOME when it is set and not empty, else ".halvenor-deskbridge" in the
 // user's profile folder. Not created until `ensure_home`.
-const std::string& HOME_DIR();
-const std::string& SETTINGS_FILE();    // settings.json
-const std::string& STOP_FILE();        // STOP: the emergency stop is on while it exists
-const std::string& LOG_FILE();         // actions.log
-const std::string& DISCONNECT_FILE();  // the disconnect marker of "claude"
+const std::string& home_dir();
+const std::string& settings_file();           // settings.json
+const std::string& stop_file();               // STOP: the emergency stop is on while it exists
+const std::string& log_file();                // actions.log
+const std::string& claude_disconnect_file();  // the disconnect marker of "claude"
 // halvenor_deskbridge/assets beside the executables: icon.ico, logo-64.png,
 // logo-128.png.
-const std::string& ASSETS_DIR();
+const std::string& assets_dir();
 
 // The data folder for a value of HDB_HOME and a profile folder; an empty
 // HDB_HOME counts as unset (it would otherwise mean the current folder).
 std::string resolve_home(const std::optional<std::string>& hdb_home,
                          const std::optional<std::string>& profile);
 
-// Creates HOME_DIR with its missing parents; throws FileError when it cannot.
+// Creates home_dir with its missing parents; throws FileError when it cannot.
 void ensure_home();
 
 bool is_stopped();
@@ -40,6 +40,6 @@ std::string alive_file(std::string_view client);
 // How a client key appears in file names: itself when it is a plain name
 // (ASCII letters, digits, ".", "_", "-"; no "..", not ending in "."), else
 // "key-" and a hash of it, so that no key reaches outside the data folder.
-std::string _file_key(std::string_view client);
+std::string file_key(std::string_view client);
 
 }  // namespace hdb::settings

@@ -6,12 +6,12 @@
 
 namespace hdb::settings {
 
-inline constexpr std::string_view APP_NAME = "Halvenor Deskbridge";
+inline constexpr std::string_view kAppName = "Halvenor Deskbridge";
 // The MCP server's name and its entry in every AI client's configuration.
-inline constexpr std::string_view APP_ID = "halvenor-deskbridge";
-inline constexpr std::string_view APP_VERSION = "1.7.7";
+inline constexpr std::string_view kAppId = "halvenor-deskbridge";
+inline constexpr std::string_view kAppVersion = "1.7.7";
 
 // Most characters of the notes pinned for the AI.
-inline constexpr std::size_t PIN_MAX = 2000;
+inline constexpr std::size_t kPinMax = 2000;
 
 }  // namespace hdb::settings

@@ -22,6 +22,6 @@ std::function<void()> mark_server_running(std::string_view client);
 std::optional<double> server_started(std::string_view client);
 
 // Whether a process with that id is running.
-bool _pid_alive(int64_t pid);
+bool pid_alive(int64_t pid);
 
 }  // namespace hdb::settings

@@ -15,13 +15,13 @@ struct ModeLabel {
     std::string_view label;
 };
 
-inline constexpr std::array<ModeLabel, 3> CONFIRM_MODES = {{
+inline constexpr std::array<ModeLabel, 3> kConfirmModes = {{
     {"none", "Không hỏi"},
     {"risky", "Khi nguy hiểm"},
     {"all", "Mọi thao tác"},
 }};
 
-inline constexpr std::array<ModeLabel, 3> ASK_MODES = {{
+inline constexpr std::array<ModeLabel, 3> kAskModes = {{
     {"pc", "Hỏi trên máy"},
     {"chat", "Hỏi qua khung chat"},
     {"none", "Không hỏi"},

@@ -16,9 +16,6 @@ namespace hdb::system {
 // when the text is free of them.
 std::optional<std::string> hard_blocked(std::string_view text);
 
-// The matching key of an application name.
-std::string _norm(std::string_view text);
-
 // A system or installer program, by its executable stem ("taskmgr",
 // "setup", "chrome_updater").
 bool is_system_exe(std::string_view exe_stem);

@@ -17,6 +17,6 @@ std::vector<ocr::Line> merge(std::vector<ocr::Line> lines, const std::vector<ocr
 
 // The lines without repeats (same key, centres within the tolerance), first
 // occurrences kept, in input order.
-std::vector<ocr::Line> _dedup_lines(const std::vector<ocr::Line>& lines);
+std::vector<ocr::Line> dedup_lines(const std::vector<ocr::Line>& lines);
 
 }  // namespace hdb::uia

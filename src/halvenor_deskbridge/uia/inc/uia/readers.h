@@ -54,6 +54,6 @@ std::optional<std::string> explorer_path(WindowHandle hwnd, const std::string& t
 std::optional<std::string> pick_tab(const std::vector<Tab>& tabs, const std::string& title);
 
 // "X:" with a letter X, or "\\" at the start.
-bool _is_real_path(const std::string& p);
+bool is_real_path(const std::string& p);
 
 }  // namespace hdb::uia

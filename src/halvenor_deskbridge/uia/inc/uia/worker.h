@@ -21,12 +21,12 @@ using AnyWork = std::function<std::any(platform::UiaSession&)>;
 // it threw or the worker could not set up UI Automation; (empty, "quá
 // <timeout> giây") when no answer came in time. Time is measured with
 // platform::clock().
-std::pair<std::any, std::string> _in_thread_any(AnyWork work, double timeout);
+std::pair<std::any, std::string> in_thread_any(AnyWork work, double timeout);
 
 template <typename T>
-std::pair<std::optional<T>, std::string> _in_thread(std::function<T(platform::UiaSession&)> work,
-                                                    double timeout) {
-    auto [value, error] = _in_thread_any(
+std::pair<std::optional<T>, std::string> in_thread(std::function<T(platform::UiaSession&)> work,
+                                                   double timeout) {
+    auto [value, error] = in_thread_any(
         [work = std::move(work)](platform::UiaSession& s) { return std::any(work(s)); }, timeout);
     if (!value.has_value()) {
         return {std::nullopt, std::move(error)};
@@ -36,16 +36,16 @@ std::pair<std::optional<T>, std::string> _in_thread(std::function<T(platform::Ui
 
 // The time-out text's number: shortest general form, at most six significant
 // digits ("3", "1.5").
-std::string _seconds_text(double seconds);
+std::string seconds_text(double seconds);
 
 // The failure text of the last element collection ("" after a success).
 std::string last_error();
-void _set_last_error(std::string text);
+void set_last_error(std::string text);
 
 // Abandoned workers whose job has not returned yet. While this many are
 // stuck no new worker is started, so an application that never answers
 // cannot make the process leak a thread per time-out.
-inline constexpr int MAX_ABANDONED = 4;
+inline constexpr int kMaxAbandoned = 4;
 int abandoned_workers();
 
 }  // namespace hdb::uia

@@ -1,0 +1,23 @@
+#pragma once
+// The actions and batch steps that this build does not carry yet: each keeps
+// its declared parameters and refuses with a text that says so. Building one
+// moves its declaration beside its handler, with the handler in place of
+// not_built().
+#include "core/action.h"
+
+namespace hdb::server::actions {
+
+const Action& list_windows();
+const Action& open_app();
+const Action& app_script();
+const Action& recipe();
+const Action& image_edit();
+const Action& clean_up();
+const Action& software();
+const Action& windows();
+const Action& run_command();
+// Batch steps only.
+const Action& focus_window();
+const Action& arrange_side_by_side();
+
+}  // namespace hdb::server::actions
