@@ -22,104 +22,9 @@ namespace {
 
 using platform::InputEvent;
 
-struct NamedKey {
-    std::string_view name;
-    uint16_t vk;
-    bool extended;
-};
-
-// The named keys that stand for a Windows virtual key; the other names of
-// the table ("command", "option", "fn", "yen", ...) send nothing.
-constexpr NamedKey kVirtualKeys[] = {
-    {"accept", 0x1E, false},
-    {"add", 0x6B, false},
-    {"alt", 0x12, false},
-    {"altleft", 0xA4, false},
-    {"altright", 0xA5, true},
-    {"apps", 0x5D, true},
-    {"backspace", 0x08, false},
-    {"browserback", 0xA6, true},
-    {"browserforward", 0xA7, true},
-    {"browserrefresh", 0xA8, true},
-    {"browserstop", 0xA9, true},
-    {"browsersearch", 0xAA, true},
-    {"browserfavorites", 0xAB, true},
-    {"browserhome", 0xAC, true},
-    {"capslock", 0x14, false},
-    {"clear", 0x0C, false},
-    {"convert", 0x1C, false},
-    {"ctrl", 0x11, false},
-    {"ctrlleft", 0xA2, false},
-    {"ctrlright", 0xA3, true},
-    {"decimal", 0x6E, false},
-    {"del", 0x2E, true},
-    {"delete", 0x2E, true},
-    {"divide", 0x6F, true},
-    {"down", 0x28, true},
-    {"end", 0x23, true},
-    {"enter", 0x0D, false},
-    {"return", 0x0D, false},
-    {"esc", 0x1B, false},
-    {"escape", 0x1B, false},
-    {"execute", 0x2B, false},
-    {"final", 0x18, false},
-    {"kana", 0x15, false},
-    {"hanguel", 0x15, false},
-    {"hangul", 0x15, false},
-    {"hanja", 0x19, false},
-    {"kanji", 0x19, false},
-    {"help", 0x2F, false},
-    {"home", 0x24, true},
-    {"insert", 0x2D, true},
-    {"junja", 0x17, false},
-    {"launchmail", 0xB4, true},
-    {"launchmediaselect", 0xB5, true},
-    {"launchapp1", 0xB6, true},
-    {"launchapp2", 0xB7, true},
-    {"left", 0x25, true},
-    {"modechange", 0x1F, false},
-    {"multiply", 0x6A, false},
-    {"nexttrack", 0xB0, true},
-    {"prevtrack", 0xB1, true},
-    {"stop", 0xB2, true},
-    {"playpause", 0xB3, true},
-    {"nonconvert", 0x1D, false},
-    {"numlock", 0x90, true},
-    {"pagedown", 0x22, true},
-    {"pgdn", 0x22, true},
-    {"pageup", 0x21, true},
-    {"pgup", 0x21, true},
-    {"pause", 0x13, false},
-    {"print", 0x2A, false},
-    {"printscreen", 0x2C, true},
-    {"prntscrn", 0x2C, true},
-    {"prtsc", 0x2C, true},
-    {"prtscr", 0x2C, true},
-    {"right", 0x27, true},
-    {"scrolllock", 0x91, false},
-    {"select", 0x29, false},
-    {"separator", 0x6C, false},
-    {"shift", 0x10, false},
-    {"shiftleft", 0xA0, false},
-    {"shiftright", 0xA1, false},
-    {"sleep", 0x5F, false},
-    {"space", 0x20, false},
-    {"subtract", 0x6D, false},
-    {"tab", 0x09, false},
-    {"up", 0x26, true},
-    {"volumemute", 0xAD, true},
-    {"volumedown", 0xAE, true},
-    {"volumeup", 0xAF, true},
-    {"win", 0x5B, true},
-    {"winleft", 0x5B, true},
-    {"winright", 0x5C, true},
-};
-
 constexpr uint16_t kShift = 0x10;
 constexpr uint16_t kCtrl = 0x11;
 constexpr uint16_t kAlt = 0x12;
-constexpr uint16_t kF1 = 0x70;
-constexpr uint16_t kNumpad0 = 0x60;
 
 // Characters that get Shift whatever the layout says of them.
 constexpr std::string_view kAlwaysShifted = "~!@#$%^&*()_+{}|:\"<>?";
@@ -146,24 +51,6 @@ const std::array<std::optional<VirtualKey>, 128>& character_keys() {
         return table;
     }();
     return keys;
-}
-
-std::optional<VirtualKey> numbered_key(std::string_view name, std::string_view stem, int first,
-                                       int last, uint16_t base_vk) {
-    if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem) {
-        return std::nullopt;
-    }
-    int n = 0;
-    for (char c : name.substr(stem.size())) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        n = n * 10 + (c - '0');
-    }
-    if (n < first || n > last || (name.size() > stem.size() + 1 && name[stem.size()] == '0')) {
-        return std::nullopt;
-    }
-    return VirtualKey{static_cast<uint16_t>(base_vk + n - first)};
 }
 
 // The events of one key going down or up, wrapped in the modifiers that a
@@ -242,15 +129,12 @@ std::optional<VirtualKey> virtual_key(std::string_view name) {
     if (name.size() == 1) {
         return character_keys()[static_cast<unsigned char>(name[0])];
     }
-    for (const auto& key : kVirtualKeys) {
-        if (key.name == name) {
+    for (const NamedKey& key : kNamedKeys) {
+        if (key.name == name && key.vk != 0) {
             return VirtualKey{key.vk, key.extended};
         }
     }
-    if (auto f = numbered_key(name, "f", 1, 24, kF1)) {
-        return f;
-    }
-    return numbered_key(name, "num", 0, 9, kNumpad0);
+    return std::nullopt;
 }
 
 void Keyboard::key_down(std::string_view name) {

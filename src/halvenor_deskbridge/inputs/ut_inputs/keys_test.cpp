@@ -10,7 +10,10 @@ namespace hdb::inputs {
 namespace {
 
 TEST(KeyNames, TheTableHas194DistinctNames) {
-    std::set<std::string> names(kNamedKeys.begin(), kNamedKeys.end());
+    std::set<std::string> names;
+    for (const NamedKey& key : kNamedKeys) {
+        names.emplace(key.name);
+    }
     for (int c = 0; c < 128; ++c) {
         const std::string one(1, static_cast<char>(c));
         if (is_key_name(one)) {
