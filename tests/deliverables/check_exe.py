@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Reads a built Windows executable back and checks what it must carry.
 
-    check_exe.py FILE.exe --subsystem console|gui --description TEXT
+    check_exe.py FILE.exe --subsystem console|gui --description TEXT --version A.B.C.D
 
 Checks: PE32+ for x86-64; the subsystem; imports only Windows system DLLs
 (no MinGW runtime DLLs); the manifest (asInvoker, long paths, Common
-Controls 6); the version record (1.7.7.0 and its strings); a group icon.
+Controls 6); the version record (the build's version and its strings); a
+group icon.
 Exits 1 with one line per failed check. Standard library only.
 """
 import argparse
@@ -16,8 +17,6 @@ RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 SUBSYSTEMS = {"gui": 2, "console": 3}
 MACHINE_AMD64 = 0x8664
 PE32_PLUS = 0x20B
-VERSION = (1, 7, 7, 0)
-VERSION_TEXT = "1.7.7.0"
 # DLLs a program may import without shipping them: parts of Windows itself.
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
@@ -147,7 +146,7 @@ def is_system_dll(name: str) -> bool:
     return lower in SYSTEM_DLLS or lower.startswith(SYSTEM_DLL_PREFIXES)
 
 
-def check(path: str, subsystem: str, description: str) -> list:
+def check(path: str, subsystem: str, description: str, version: str) -> list:
     with open(path, "rb") as file:
         pe = Pe(file.read())
     faults = []
@@ -176,11 +175,12 @@ def check(path: str, subsystem: str, description: str) -> list:
         faults.append("no version record")
     else:
         file_version, product_version, strings = version_record(versions[0])
-        if file_version != VERSION or product_version != VERSION:
-            faults.append(f"version {file_version}/{product_version}, not {VERSION}")
+        numbers = tuple(int(part) for part in version.split("."))
+        if file_version != numbers or product_version != numbers:
+            faults.append(f"version {file_version}/{product_version}, not {numbers}")
         expected = {
-            "FileVersion": VERSION_TEXT,
-            "ProductVersion": VERSION_TEXT,
+            "FileVersion": version,
+            "ProductVersion": version,
             "ProductName": "Halvenor Deskbridge",
             "FileDescription": description,
             "OriginalFilename": path.replace("\\", "/").rsplit("/", 1)[-1],
@@ -202,9 +202,10 @@ def main() -> int:
     parser.add_argument("exe")
     parser.add_argument("--subsystem", choices=sorted(SUBSYSTEMS), required=True)
     parser.add_argument("--description", required=True)
+    parser.add_argument("--version", required=True, help="four numbers, as CMake's project()")
     args = parser.parse_args()
     try:
-        faults = check(args.exe, args.subsystem, args.description)
+        faults = check(args.exe, args.subsystem, args.description, args.version)
     except (OSError, ValueError, struct.error, UnicodeDecodeError) as error:
         faults = [f"cannot read: {error}"]
     for fault in faults:

@@ -1,12 +1,8 @@
 // A short session with a real MCP client: handshake, tool listing and the
 // calls of a short session with the server's tool. Prints each step.
 // Usage: node demo.mjs PROGRAM (HDB_INTEROP_WRAPPER may name a runner).
-import { Client } from '@modelcontextprotocol/sdk/client/index.js';
-import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { serverCommand } from './server_command.mjs';
+import { connectClient, ownDataFolder } from './server_command.mjs';
 
 // The session with halvenor_computer: the report, a pinned note written and
 // read back, the settings report, a call refused by its arguments, the
@@ -52,14 +48,12 @@ function plannedCalls(tool) {
 
 // A data folder of the demo's own, so that its note and its stop touch
 // nothing of the user's; a Windows program under Wine sees / as drive Z:.
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-demo-'));
-const serverHome = process.env.HDB_INTEROP_WRAPPER ? 'Z:' + home.replaceAll('/', '\\') : home;
+const { home, serverHome } = ownDataFolder('hdb-demo-');
 
 const program = process.argv[2];
-const transport = new StdioClientTransport({ ...serverCommand(program), env: { ...process.env, HDB_HOME: serverHome }, stderr: 'inherit' });
-const client = new Client({ name: 'hdb-demo', version: '1.0.0' });
+let client;
 try {
-  await client.connect(transport);
+  client = await connectClient({ env: { ...process.env, HDB_HOME: serverHome }, name: 'hdb-demo', program });
 } catch (e) {
   console.error(`The server at ${program} did not complete the MCP handshake: ${e.message}`);
   process.exit(1);

@@ -5,9 +5,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { Client } from '@modelcontextprotocol/sdk/client/index.js';
-import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
-import { serverCommand } from './server_command.mjs';
+import { connectClient } from './server_command.mjs';
 
 export async function openDesktopSession({ home, serverHome, journalPath, scene, clientName }) {
   const env = { ...process.env, HDB_HOME: serverHome, HDB_CLIENT: 'claude' };
@@ -21,9 +19,7 @@ export async function openDesktopSession({ home, serverHome, journalPath, scene,
     env.HDB_SIM_SCENE = scenePath;
     env.HDB_SIM_JOURNAL = journalPath;
   }
-  const transport = new StdioClientTransport({ ...serverCommand(), env, stderr: 'inherit' });
-  const client = new Client({ name: clientName, version: '1.0.0' });
-  await client.connect(transport);
+  const client = await connectClient({ env, name: clientName });
   return {
     client,
     async close() {

@@ -1,16 +1,12 @@
 // The echo server driven by the official MCP TypeScript SDK client.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Client } from '@modelcontextprotocol/sdk/client/index.js';
-import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
-import { serverCommand } from './server_command.mjs';
+import { connectClient } from './server_command.mjs';
 
 let client;
 
 before(async () => {
-  const transport = new StdioClientTransport({ ...serverCommand(), env: { ...process.env }, stderr: 'inherit' });
-  client = new Client({ name: 'hdb-interop-test', version: '1.0.0' });
-  await client.connect(transport);
+  client = await connectClient({ env: { ...process.env }, name: 'hdb-interop-test' });
 });
 
 after(async () => {

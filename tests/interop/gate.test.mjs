@@ -7,14 +7,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { openDesktopSession } from './desktop_session.mjs';
+import { ownDataFolder, underWine } from './server_command.mjs';
 
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-gate-'));
-const underWine = Boolean(process.env.HDB_INTEROP_WRAPPER);
-const serverHome = underWine ? 'Z:' + home.replaceAll('/', '\\') : home;
-const stopPath = underWine ? serverHome + '\\STOP' : path.join(home, 'STOP');
+const { home, serverHome, serverPath } = ownDataFolder('hdb-interop-gate-');
+const stopPath = serverPath('STOP');
 const journalPath = path.join(home, 'effects.jsonl');
 let client;
 let session;

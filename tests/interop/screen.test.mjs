@@ -6,13 +6,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { openDesktopSession } from './desktop_session.mjs';
+import { ownDataFolder, underWine } from './server_command.mjs';
 
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-screen-'));
-const underWine = Boolean(process.env.HDB_INTEROP_WRAPPER);
-const serverHome = underWine ? 'Z:' + home.replaceAll('/', '\\') : home;
+const { home, serverHome } = ownDataFolder('hdb-interop-screen-');
 const journalPath = path.join(home, 'effects.jsonl');
 const MAX_WIDTH = 800;
 let client;

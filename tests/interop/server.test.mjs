@@ -6,11 +6,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { Client } from '@modelcontextprotocol/sdk/client/index.js';
-import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
-import { serverCommand } from './server_command.mjs';
+import { connectClient, ownDataFolder, serverCommand, underWine } from './server_command.mjs';
 
 const ACTIONS = [
   'read_screen_text', 'screenshot', 'list_windows', 'status', 'wait', 'notes', 'open_app',
@@ -33,11 +30,8 @@ const INSTRUCTIONS =
   'Halvenor Deskbridge" line when a call returns it; if blocked (disconnected / stopped / other ' +
   'AI), start with "⚠️ Chưa kết nối được Halvenor Deskbridge:" + why.';
 
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-server-'));
-// A Windows program under Wine sees the Linux root as drive Z:.
-const underWine = Boolean(process.env.HDB_INTEROP_WRAPPER);
-const serverHome = underWine ? 'Z:' + home.replaceAll('/', '\\') : home;
-const stopPath = underWine ? serverHome + '\\STOP' : path.join(home, 'STOP');
+const { home, serverHome, serverPath } = ownDataFolder('hdb-interop-server-');
+const stopPath = serverPath('STOP');
 let client;
 
 async function call(action, args) {
@@ -48,9 +42,7 @@ async function call(action, args) {
 
 before(async () => {
   const env = { ...process.env, HDB_HOME: serverHome, HDB_CLIENT: 'claude' };
-  const transport = new StdioClientTransport({ ...serverCommand(), env, stderr: 'inherit' });
-  client = new Client({ name: 'hdb-interop-test', version: '1.0.0' });
-  await client.connect(transport);
+  client = await connectClient({ env, name: 'hdb-interop-test' });
 });
 
 after(async () => {
@@ -88,7 +80,7 @@ test('the session: status, notes, a batch, the stop, binding errors, the files',
     assert.equal(content.length, 1);
     const lines = content[0].text.split('\n');
     assert.equal(lines.length, 11);
-    assert.equal(lines[0], '✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy');
+    assert.equal(lines[0], `✅ Đã kết nối Halvenor Deskbridge ${process.env.HDB_APP_VERSION} · Hỏi trên máy`);
     assert.equal(lines[2], 'Kết nối: đang bật');
     assert.equal(lines[9], 'Dừng khẩn cấp: tắt');
   });
@@ -166,9 +158,9 @@ test('the running marker names this server while it runs', () => {
 // its running marker, ends it with `stop` and returns its exit status and
 // whether the marker is gone.
 async function endServer(stop) {
-  const own = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-exit-'));
+  const { home: own, serverHome: ownServerHome } = ownDataFolder('hdb-interop-exit-');
   const { command, args } = serverCommand();
-  const env = { ...process.env, HDB_HOME: underWine ? 'Z:' + own.replaceAll('/', '\\') : own };
+  const env = { ...process.env, HDB_HOME: ownServerHome };
   const child = spawn(command, [...args, '--client', 'ChatGPT'], { env, stdio: ['pipe', 'ignore', 'inherit'] });
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   const marker = path.join(own, 'running-chatgpt.json');

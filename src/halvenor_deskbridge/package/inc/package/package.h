@@ -2,13 +2,9 @@
 // What every process of the package does before any module reads the data
 // folder. Both entry points call `early_home` first.
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace hdb::package {
-
-// The package's version; the same text as settings::kAppVersion.
-inline constexpr std::string_view version = "1.7.7";
 
 // Lets the administrator bridge hand the elevated copy its data folder: when
 // `args` (the whole command line, program first) holds both

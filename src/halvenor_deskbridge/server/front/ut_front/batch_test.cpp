@@ -98,7 +98,7 @@ TEST_F(Batch, AFailedReadingAfterTheStepsKeepsTheReport) {
 
 TEST_F(Batch, StepsAndArgumentsReachTheRunnerThroughTheTool) {
     EXPECT_EQ(call("run_actions", R"({"steps": [{"action": "move_mouse", "x": 1}]})"),
-              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy\n"
+              connection_line("Hỏi trên máy") + "\n"
               "1. ✖ move_mouse: halvenor_computer move_mouse: thiếu tham số bắt buộc 'y'. Tham "
               "số dùng được: x, y.\nĐã dừng ở bước 1/1.");
     EXPECT_EQ(call("run_actions", R"({"steps": [1]})"),

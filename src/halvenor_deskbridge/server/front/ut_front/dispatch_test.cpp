@@ -10,7 +10,7 @@ namespace {
 
 class Dispatch : public Front {};
 
-const char* const kLine = "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy";
+const std::string kLine = connection_line("Hỏi trên máy");
 
 TEST_F(Dispatch, RefusesUnknownActionsAndArgsThatAreNoObject) {
     EXPECT_EQ(call(" nope'"),
@@ -76,7 +76,7 @@ TEST_F(Dispatch, ARefusedFirstCallLeavesTheLineForTheNextResult) {
     settings::set_stopped(true);
     EXPECT_TRUE(call("notes").starts_with("ToolError: ĐÃ DỪNG KHẨN CẤP"));
     settings::set_stopped(false);
-    EXPECT_EQ(call("notes", "null"), std::string(kLine) + "\nChưa ghim thông tin nào.");
+    EXPECT_EQ(call("notes", "null"), kLine + "\nChưa ghim thông tin nào.");
     EXPECT_EQ(call("notes", "{}"), "Chưa ghim thông tin nào.");
 }
 
@@ -100,12 +100,12 @@ TEST_F(Dispatch, AFailedReadingAfterAnActionKeepsTheActionsResult) {
 
 TEST_F(Dispatch, ConnectionLineShowsTheAskModeOfTheMoment) {
     change([](settings::Settings& s) { s.away_mode = true; });
-    EXPECT_EQ(connected_line(), "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi qua khung chat");
+    EXPECT_EQ(connected_line(), connection_line("Hỏi qua khung chat"));
     change([](settings::Settings& s) {
         s.away_mode = false;
         s.confirm_mode = "none";
     });
-    EXPECT_EQ(connected_line(), "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Không hỏi");
+    EXPECT_EQ(connected_line(), connection_line("Không hỏi"));
 }
 
 }  // namespace

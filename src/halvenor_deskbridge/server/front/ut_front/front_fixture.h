@@ -14,12 +14,19 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "settings/home.h"
+#include "settings/identity.h"
 #include "settings/settings.h"
 #ifndef _WIN32
 #include "sim/scene.h"
 #endif
 
 namespace hdb::server {
+
+// The line in front of a process's first result, with this build's version.
+inline std::string connection_line(const std::string& ask_mode) {
+    return "✅ Đã kết nối Halvenor Deskbridge " + std::string(settings::kAppVersion) + " · " +
+           ask_mode;
+}
 
 class Front : public ::testing::Test {
   protected:

@@ -23,7 +23,7 @@ TEST_F(SettingsAction, ReportHasElevenLinesAndAnswersWhileStopped) {
     });
     const std::string report = call("status");
     EXPECT_EQ(report,
-              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy\n"
+              connection_line("Hỏi trên máy") + "\n"
               "Hệ điều hành: Windows\n"
               "Kết nối: đang bật\n"
               "AI đang làm việc: ChatGPT (AI này đang chờ)\n"
@@ -42,7 +42,7 @@ TEST_F(SettingsAction, ReportHasElevenLinesAndAnswersWhileStopped) {
 
 TEST_F(SettingsAction, ChangesAreSavedLoggedAndListedInTheirOrder) {
     EXPECT_EQ(call("settings", R"({"keep_awake": true})"),
-              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy\n"
+              connection_line("Hỏi trên máy") + "\n"
               "Đã đổi: giữ máy thức: bật.");
     EXPECT_TRUE(settings::Settings::load().keep_awake);
     EXPECT_EQ(log_records().back(),
@@ -56,7 +56,7 @@ TEST_F(SettingsAction, ChangesAreSavedLoggedAndListedInTheirOrder) {
 
 TEST_F(SettingsAction, StopWinsOverEveryOtherParameter) {
     EXPECT_EQ(call("settings", R"({"stop": true, "ask": "none", "open_panel": true})"),
-              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy\n"
+              connection_line("Hỏi trên máy") + "\n"
               "Đã DỪNG: Claude không điều khiển máy nữa. Để cho phép lại, mở Halvenor "
               "Deskbridge và bấm \"Cho phép hoạt động\" (gọi action settings với args "
               "{\"open_panel\": true} để mở giúp).");
@@ -78,7 +78,7 @@ TEST_F(SettingsAction, AskingLessNeedsConsentInTheChatFromChatMode) {
     const size_t at = asked.find("\"code\": \"") + 9;
     const std::string code = asked.substr(at, 6);
     EXPECT_EQ(call("approve_action", ("{\"code\": \"" + code + "\"}").c_str()),
-              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi qua khung chat\n"
+              connection_line("Hỏi qua khung chat") + "\n"
               "Đã ghi nhận người dùng đồng ý. Làm lại đúng thao tác đó ngay.");
     EXPECT_EQ(call("settings", R"({"ask": "none"})"), "Đã đổi: chế độ hỏi: Không hỏi.");
     EXPECT_EQ(settings::ask_mode(settings::Settings::load()), "none");
@@ -95,7 +95,7 @@ TEST_F(SettingsAction, AskingLessNeedsYesOnTheComputerFromPcMode) {
     change([](settings::Settings& s) { s.confirm_mode = "all"; });
     answer_dialog(6);
     EXPECT_EQ(call("settings", R"({"every_action": false})"),
-              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Hỏi trên máy\n"
+              connection_line("Hỏi trên máy") + "\n"
               "Đã đổi: chế độ hỏi: Hỏi trên máy.");
     EXPECT_EQ(settings::Settings::load().confirm_mode, "risky");
 }
@@ -104,7 +104,7 @@ TEST_F(SettingsAction, AskingLessNeedsYesOnTheComputerFromPcMode) {
 TEST_F(SettingsAction, NoConsentWhereNothingIsAskedLess) {
     change([](settings::Settings& s) { s.confirm_mode = "none"; });
     EXPECT_EQ(call("settings", R"({"every_action": true})"),
-              "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · Không hỏi\n"
+              connection_line("Không hỏi") + "\n"
               "Đã đổi: chế độ hỏi: Không hỏi.");
     EXPECT_EQ(settings::Settings::load().confirm_mode, "none");
 }

@@ -32,7 +32,7 @@ Result dispatch(const std::string& action, const json::Value* args);
 // first result of the process unless that first call is status.
 Result halvenor_computer(const std::string& action, const json::Value* args);
 
-// "✅ Đã kết nối Halvenor Deskbridge 1.7.7 · " and the current ask mode.
+// "✅ Đã kết nối Halvenor Deskbridge <version> · " and the current ask mode.
 std::string connected_line();
 
 // Waits until two captures of the work window (else monitor 1) in a row are
