@@ -4,14 +4,11 @@
 // iteration of BM_Similar and of BM_DifflibSimilar is one pass over them).
 #include <benchmark/benchmark.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ocr/box.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/process.h"
+#include "python_peer.h"
 #include "text/trim.h"
 #include "uia/merge.h"
 #include "uia/similar.h"
@@ -88,13 +85,10 @@ BENCHMARK(BM_Similar)->Unit(benchmark::kMicrosecond);
 // difflib's time for one pass over the same pairs, normalised the same way,
 // measured by one Python process and handed out one per iteration.
 std::vector<double> difflib_pass_times() {
-    const auto folder = hdb::platform::known_folder(hdb::platform::Folder::Temp).value_or(".");
-    const std::string path = folder + "/hdb-screen-text-bench.tsv";
     std::string tsv;
     for (const auto& [a, b] : label_pairs()) {
         tsv += a + "\t" + b + "\n";
     }
-    hdb::platform::write_file(path, tsv);
     const std::string script = R"(
 import difflib, sys, time, unicodedata
 def norm(t):
@@ -110,25 +104,13 @@ for _ in range(200):
         similar(a, b)
     print(time.perf_counter() - t)
 )";
-    const auto run = hdb::platform::run_process("/usr/bin/python3", {"-c", script, path});
-    hdb::platform::remove_file(path);
-    std::vector<double> times;
-    std::istringstream lines(run.out);
-    for (double t; lines >> t;) {
-        times.push_back(t);
-    }
-    return times;
+    return python_peer_times("hdb-screen-text-bench.tsv", tsv, script);
 }
 
 void BM_DifflibSimilar(benchmark::State& state) {
-    static const std::vector<double> times = difflib_pass_times();
-    static size_t next = 0;
-    if (times.empty()) {
-        state.SkipWithError("python3 did not run");
+    static PeerTimes times(difflib_pass_times());
+    if (!times.replay(state, "python3 did not run")) {
         return;
-    }
-    for (auto _ : state) {
-        state.SetIterationTime(times[next++ % times.size()]);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * label_pairs().size()));
 }

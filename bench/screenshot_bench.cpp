@@ -4,15 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "crypto/blake2b.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/process.h"
 #include "platform/screen.h"
+#include "python_peer.h"
 #include "screen/png.h"
 #include "screen/screenshot.h"
 #include "screen/view.h"
@@ -66,10 +63,7 @@ BENCHMARK(BM_ScreenshotPipeline)
 // Pillow's times for the same frame, measured once by one Python process
 // and handed out one per repetition.
 std::vector<double> pillow_times() {
-    const auto folder = hdb::platform::known_folder(hdb::platform::Folder::Temp).value_or(".");
-    const std::string raw_path = folder + "/hdb-screenshot-bench.rgb";
     const auto rgb = hdb::server::rgb_bytes(frame());
-    hdb::platform::write_file(raw_path, {reinterpret_cast<const char*>(rgb.data()), rgb.size()});
     const std::string script = R"(
 import io, sys, time
 from PIL import Image
@@ -81,26 +75,13 @@ for _ in range()" + std::to_string(kRuns) +
     im.resize((1280, 720), Image.LANCZOS).save(out, format="PNG", compress_level=3)
     print(time.perf_counter() - t)
 )";
-    const auto run = hdb::platform::run_process("/usr/bin/python3", {"-c", script, raw_path});
-    hdb::platform::remove_file(raw_path);
-    std::vector<double> times;
-    std::istringstream lines(run.out);
-    for (double t; lines >> t;) {
-        times.push_back(t);
-    }
-    return times;
+    return python_peer_times("hdb-screenshot-bench.rgb",
+                             {reinterpret_cast<const char*>(rgb.data()), rgb.size()}, script);
 }
 
 void BM_PillowResizeAndPng(benchmark::State& state) {
-    static const std::vector<double> times = pillow_times();
-    static size_t next = 0;
-    if (times.empty()) {
-        state.SkipWithError("python3 with Pillow did not run");
-        return;
-    }
-    for (auto _ : state) {
-        state.SetIterationTime(times[next++ % times.size()]);
-    }
+    static PeerTimes times(pillow_times());
+    times.replay(state, "python3 with Pillow did not run");
 }
 BENCHMARK(BM_PillowResizeAndPng)
     ->Unit(benchmark::kMillisecond)
