@@ -9,12 +9,12 @@
 
 #include "child_role.h"
 #include "platform/clock.h"
-#include "temp_folder.h"
+#include "platform_testing/temp_folder.h"
 
 namespace hdb::platform {
 namespace {
 
-using test::TempFolder;
+using testing::TempFolder;
 
 // A record that shows whether it was read whole: "<writer>:<n>:" then n
 // copies of the writer's letter, then "$".

@@ -10,13 +10,13 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "temp_folder.h"
+#include "platform_testing/temp_folder.h"
 
 namespace hdb::platform {
 namespace {
 
 using test::run_role;
-using test::TempFolder;
+using testing::TempFolder;
 using test::with_timeout;
 
 const char kVietnamese[] = "Xin chào thế giới: Tiếng Việt có dấu";

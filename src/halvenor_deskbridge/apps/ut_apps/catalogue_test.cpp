@@ -7,12 +7,12 @@
 #include "fake_powershell.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "temp_folder.h"
+#include "platform_testing/temp_folder.h"
 
 namespace hdb::apps {
 namespace {
 
-using platform::test::TempFolder;
+using platform::testing::TempFolder;
 using test::FakePowerShell;
 using test::printed;
 

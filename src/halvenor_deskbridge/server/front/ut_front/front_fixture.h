@@ -16,6 +16,7 @@
 #include "settings/home.h"
 #include "settings/identity.h"
 #include "settings/settings.h"
+#include "settings_testing/data_folder.h"
 #ifndef _WIN32
 #include "sim/scene.h"
 #endif
@@ -28,19 +29,10 @@ inline std::string connection_line(const std::string& ask_mode) {
            ask_mode;
 }
 
-class Front : public ::testing::Test {
+class Front : public settings::testing::DataFolder {
   protected:
     void SetUp() override {
-        static const std::string home = [] {
-            std::string path = std::string(HDB_TEST_BINARY_DIR) + "/ut_front_home";
-            platform::set_env("HDB_HOME", path);
-            return path;
-        }();
-        ASSERT_EQ(settings::home_dir(), home);
-        std::filesystem::remove_all(std::filesystem::u8path(home));
-        for (const char* name : {"HDB_CONFIRM", "HDB_ALLOWED_APPS", "HDB_MAX_WIDTH"}) {
-            platform::unset_env(name);
-        }
+        DataFolder::SetUp();
         settings::ensure_home();
 #ifndef _WIN32
         sim::reset_scene();

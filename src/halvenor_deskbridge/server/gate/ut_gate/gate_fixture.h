@@ -17,6 +17,7 @@
 #include "platform/processes.h"
 #include "settings/home.h"
 #include "settings/settings.h"
+#include "settings_testing/data_folder.h"
 #include "text/trim.h"
 #ifndef _WIN32
 #include "sim/journal.h"
@@ -25,22 +26,11 @@
 
 namespace hdb::server {
 
-class GateTest : public ::testing::Test {
+class GateTest : public settings::testing::DataFolder {
   protected:
     void SetUp() override {
-        static const std::string home = [] {
-            // One folder per test program: the programs run side by side.
-            std::string path = std::string(HDB_TEST_BINARY_DIR) + "/ut_gate_home-" +
-                               std::to_string(platform::current_pid());
-            platform::set_env("HDB_HOME", path);
-            return path;
-        }();
-        ASSERT_EQ(settings::home_dir(), home);
-        std::filesystem::remove_all(std::filesystem::u8path(home));
+        DataFolder::SetUp();
         settings::ensure_home();
-        for (const char* name : {"HDB_CONFIRM", "HDB_ALLOWED_APPS", "HDB_MAX_WIDTH"}) {
-            platform::unset_env(name);
-        }
         set_client("claude");
         reset_approvals();
         reset_installers();

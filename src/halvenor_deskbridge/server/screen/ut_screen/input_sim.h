@@ -5,7 +5,6 @@
 // picture pixel), and a gate that records what it was asked.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "screen/view.h"
 #include "settings/home.h"
 #include "settings/settings.h"
+#include "settings_testing/data_folder.h"
 #include "sim/journal.h"
 #include "sim/scene.h"
 
@@ -46,17 +46,10 @@ class EventfulClock : public platform::ManualClock {
     std::function<void()> on_sleep;
 };
 
-class InputSim : public ::testing::Test {
+class InputSim : public settings::testing::DataFolder {
   protected:
-    static void SetUpTestSuite() {
-        static const std::string home =
-            (std::filesystem::temp_directory_path() / ("hdb-input-" + std::to_string(::getpid())))
-                .string();
-        std::filesystem::create_directories(home);
-        platform::set_env("HDB_HOME", home);
-    }
-
     void SetUp() override {
+        DataFolder::SetUp();
         settings::Settings s;
         s.save();
         load(notepad_scene());

@@ -16,9 +16,9 @@
 #include "screen/view.h"
 #include "settings/home.h"
 #include "settings/settings.h"
+#include "settings_testing/data_folder.h"
 #include "sim/journal.h"
 #include "sim/scene.h"
-#include "temp_folder.h"
 
 namespace hdb::server::test {
 
@@ -34,20 +34,10 @@ inline std::string notepad_scene(const std::string& ocr_lines, const std::string
            ocr_lines + "}}";
 }
 
-// The data folder is fixed the first time it is asked, so the whole test
-// program shares one temporary folder.
-inline const std::string& test_home() {
-    static platform::test::TempFolder folder;
-    static const bool set = platform::set_env("HDB_HOME", folder.path());
-    (void)set;
-    return folder.path();
-}
-
-class ScreenSim : public ::testing::Test {
+class ScreenSim : public settings::testing::DataFolder {
   protected:
     void SetUp() override {
-        const std::string& home = test_home();
-        ASSERT_EQ(settings::home_dir(), home);
+        DataFolder::SetUp();
         settings::Settings s;
         s.confirm_mode = "risky";
         s.save();

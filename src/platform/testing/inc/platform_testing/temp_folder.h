@@ -10,7 +10,7 @@
 #include "platform/folders.h"
 #include "platform/random.h"
 
-namespace hdb::platform::test {
+namespace hdb::platform::testing {
 
 class TempFolder {
   public:
@@ -40,4 +40,4 @@ class TempFolder {
     std::string path_;
 };
 
-}  // namespace hdb::platform::test
+}  // namespace hdb::platform::testing
