@@ -263,63 +263,119 @@ void note_window_process(Scene& s, uint32_t pid, const std::string& image, bool 
     s.processes.push_back(p);
 }
 
+bool handle_taken(const Scene& s, WindowHandle handle) {
+    if (find_window(s, handle) != nullptr) {
+        return true;
+    }
+    for (const SimLaunch& launch : s.launches) {
+        for (const SimWindow& w : launch.windows) {
+            if (w.info.handle == handle) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+SimWindow read_window(const json::Value& v, const std::string& where, Scene& s,
+                      int64_t fallback_handle) {
+    Fields f(v, where);
+    SimWindow w;
+    w.info.handle = static_cast<WindowHandle>(f.integer("handle", fallback_handle, 1, INT64_MAX));
+    if (handle_taken(s, w.info.handle)) {
+        throw BadScene(f.at("handle") + ": handle " + std::to_string(w.info.handle) +
+                       " is used twice");
+    }
+    w.info.title = f.text("title");
+    w.info.class_name = f.text("class");
+    w.info.pid = static_cast<uint32_t>(f.integer("pid", 0, 0, kU32));
+    w.info.thread_id = static_cast<uint32_t>(f.integer("thread", w.info.pid, 0, kU32));
+    w.info.rect = optional_rect(f, "rect").value_or(Rect{0, 0, 800, 600});
+    w.state = state_of(f);
+    w.info.visible = f.flag("visible", true);
+    w.info.owner = static_cast<WindowHandle>(f.integer("owner", 0, 0, INT64_MAX));
+    w.info.ex_style = static_cast<uint32_t>(f.integer("ex_style", 0, 0, kU32));
+    if (f.flag("tool_window")) {
+        w.info.ex_style |= platform::kExStyleToolWindow;
+    }
+    w.info.cloaked = f.flag("cloaked");
+    w.refuses_focus = f.flag("refuses_focus");
+    if (const auto* m = f.get("min_size")) {
+        const auto n = integers(*m, f.at("min_size"), 2);
+        w.min_size = Size{n[0], n[1]};
+    }
+    w.fill = optional_color(f, "fill");
+    if (const auto* a = f.get("address_bar")) {
+        if (!a->is_string()) {
+            throw BadScene(f.at("address_bar") + ": expected a string");
+        }
+        w.address_bar = a->as_string();
+    }
+    each(f, "tabs", [&](const json::Value& tv, const std::string& twhere) {
+        Fields tf(tv, twhere);
+        w.shell_tabs.push_back({tf.text("name"), tf.text("path")});
+        tf.finish();
+    });
+    each(f, "elements", [&](const json::Value& ev, const std::string& ewhere) {
+        Fields ef(ev, ewhere);
+        SimElement e;
+        e.element = read_element_fields(ef);
+        e.focused = ef.flag("focused");
+        ef.finish();
+        w.elements.push_back(std::move(e));
+    });
+    const auto image = f.text("image");
+    const bool elevated = f.flag("elevated");
+    f.finish();
+    if (w.info.pid != 0) {
+        note_window_process(s, w.info.pid, image, elevated);
+    }
+    return w;
+}
+
 void read_windows(Fields& root, Scene& s) {
     each(root, "windows", [&](const json::Value& v, const std::string& where) {
-        Fields f(v, where);
-        SimWindow w;
         const auto fallback_handle = 0x10000 + 0x10 * static_cast<int64_t>(s.windows.size());
-        w.info.handle =
-            static_cast<WindowHandle>(f.integer("handle", fallback_handle, 1, INT64_MAX));
-        if (find_window(s, w.info.handle) != nullptr) {
-            throw BadScene(f.at("handle") + ": handle " + std::to_string(w.info.handle) +
-                           " is used twice");
-        }
-        w.info.title = f.text("title");
-        w.info.class_name = f.text("class");
-        w.info.pid = static_cast<uint32_t>(f.integer("pid", 0, 0, kU32));
-        w.info.thread_id = static_cast<uint32_t>(f.integer("thread", w.info.pid, 0, kU32));
-        w.info.rect = optional_rect(f, "rect").value_or(Rect{0, 0, 800, 600});
-        w.state = state_of(f);
-        w.info.visible = f.flag("visible", true);
-        w.info.owner = static_cast<WindowHandle>(f.integer("owner", 0, 0, INT64_MAX));
-        w.info.ex_style = static_cast<uint32_t>(f.integer("ex_style", 0, 0, kU32));
-        if (f.flag("tool_window")) {
-            w.info.ex_style |= platform::kExStyleToolWindow;
-        }
-        w.info.cloaked = f.flag("cloaked");
-        w.refuses_focus = f.flag("refuses_focus");
-        if (const auto* m = f.get("min_size")) {
-            const auto n = integers(*m, f.at("min_size"), 2);
-            w.min_size = Size{n[0], n[1]};
-        }
-        w.fill = optional_color(f, "fill");
-        if (const auto* a = f.get("address_bar")) {
-            if (!a->is_string()) {
-                throw BadScene(f.at("address_bar") + ": expected a string");
-            }
-            w.address_bar = a->as_string();
-        }
-        each(f, "tabs", [&](const json::Value& tv, const std::string& twhere) {
-            Fields tf(tv, twhere);
-            w.shell_tabs.push_back({tf.text("name"), tf.text("path")});
-            tf.finish();
-        });
-        each(f, "elements", [&](const json::Value& ev, const std::string& ewhere) {
-            Fields ef(ev, ewhere);
-            SimElement e;
-            e.element = read_element_fields(ef);
-            e.focused = ef.flag("focused");
-            ef.finish();
-            w.elements.push_back(std::move(e));
-        });
-        const auto image = f.text("image");
-        const bool elevated = f.flag("elevated");
-        f.finish();
-        if (w.info.pid != 0) {
-            note_window_process(s, w.info.pid, image, elevated);
-        }
-        s.windows.push_back(std::move(w));
+        s.windows.push_back(read_window(v, where, s, fallback_handle));
     });
+}
+
+// Programs that the launcher can start, and the commands the command search
+// finds.
+void read_launches(Fields& root, Scene& s) {
+    each(root, "launches", [&](const json::Value& v, const std::string& where) {
+        Fields f(v, where);
+        SimLaunch launch;
+        launch.target = f.text("target");
+        launch.via = f.text("via");
+        if (!launch.via.empty() && launch.via != "explorer" && launch.via != "cmd" &&
+            launch.via != "shell") {
+            throw BadScene(f.at("via") + ": expected \"explorer\", \"cmd\" or \"shell\"");
+        }
+        launch.fails = f.flag("fails");
+        launch.after = f.real("after", 0.0);
+        each(f, "windows", [&](const json::Value& wv, const std::string& wwhere) {
+            size_t earlier = launch.windows.size();
+            for (const SimLaunch& other : s.launches) {
+                earlier += other.windows.size();
+            }
+            const auto fallback_handle = 0x200000 + 0x10 * static_cast<int64_t>(earlier);
+            launch.windows.push_back(read_window(wv, wwhere, s, fallback_handle));
+        });
+        f.finish();
+        s.launches.push_back(std::move(launch));
+    });
+    if (const auto* v = root.get("commands")) {
+        if (!v->is_object()) {
+            throw BadScene(root.at("commands") + ": expected an object");
+        }
+        for (const auto& [name, path] : v->as_object().members) {
+            if (!path.is_string()) {
+                throw BadScene(root.at("commands") + "." + name + ": expected a string");
+            }
+            s.commands.emplace_back(name, path.as_string());
+        }
+    }
 }
 
 void read_processes(Fields& root, Scene& s) {
@@ -547,6 +603,7 @@ bool parse_scene(const json::Value& document, const std::string& base_dir, Scene
         read_monitors(root, s);
         read_processes(root, s);
         read_windows(root, s);
+        read_launches(root, s);
         choose_foreground(root, s);
         s.cursor = optional_point(root, "cursor").value_or(Point{});
         read_screen(root, s, base_dir);

@@ -52,6 +52,13 @@ std::optional<std::string> registry_string(RegistryHive hive, const std::string&
     });
 }
 
+bool registry_key_exists(RegistryHive hive, const std::string& key) {
+    return sim::detail::with_scene([&](sim::Scene& s) {
+        return std::any_of(s.registry.begin(), s.registry.end(),
+                           [&](const auto& v) { return v.hive == hive && same_name(v.key, key); });
+    });
+}
+
 ShellFolders shell_folders() {
     return sim::detail::with_scene([](sim::Scene& s) { return s.folders; });
 }

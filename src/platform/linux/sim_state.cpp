@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "json/parse.h"
+#include "platform/clock.h"
 #include "sim/journal.h"
 
 namespace hdb::sim {
@@ -90,6 +91,26 @@ bool load_file_locked(const std::string& path, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+// The windows of started programs whose time has come, in front, in the
+// order they were started.
+void show_due_windows(Scene& s) {
+    const double now = platform::clock().monotonic();
+    std::vector<SimWindow> due;
+    std::erase_if(s.pending_windows, [&](PendingWindow& p) {
+        if (p.due > now) {
+            return false;
+        }
+        due.push_back(std::move(p.window));
+        return true;
+    });
+    s.windows.insert(s.windows.begin(), std::make_move_iterator(due.begin()),
+                     std::make_move_iterator(due.end()));
+}
+
+}  // namespace
+
 std::mutex& scene_mutex() {
     static std::mutex m;
     return m;
@@ -103,7 +124,11 @@ Scene& locked_scene() {
             load_file_locked(path, nullptr);
         }
     }
-    return slot().scene;
+    Scene& s = slot().scene;
+    if (!s.pending_windows.empty()) {
+        show_due_windows(s);
+    }
+    return s;
 }
 
 Scene default_scene() {

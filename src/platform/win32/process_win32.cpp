@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 
+#include "environment_block_win32.h"
 #include "os_handle_win32.h"
 #include "os_utf16_win32.h"
 #include "platform/folders.h"
@@ -80,8 +81,8 @@ std::wstring_view name_of(std::wstring_view entry) {
     return entry.substr(0, entry.find(L'=', 1));
 }
 
-// Our environment with `extra` added or replacing by name (names ignore
-// case), sorted by name as Windows expects.
+}  // namespace
+
 std::wstring environment_block(const std::vector<std::pair<std::string, std::string>>& extra) {
     std::vector<std::wstring> entries;
     if (wchar_t* block = GetEnvironmentStringsW()) {
@@ -109,6 +110,8 @@ std::wstring environment_block(const std::vector<std::pair<std::string, std::str
     block += L'\0';
     return block;
 }
+
+namespace {
 
 // A job that ends the whole tree when killed or when its last handle closes
 // (also when we crash).

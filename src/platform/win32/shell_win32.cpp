@@ -87,6 +87,12 @@ std::optional<std::string> registry_string(RegistryHive hive, const std::string&
     }
 }
 
+bool registry_key_exists(RegistryHive hive, const std::string& key) {
+    Owned<HKEY, RegCloseKey> opened;
+    return RegOpenKeyExW(hive_key(hive), to_wide(key).c_str(), 0, KEY_READ, opened.receive()) ==
+           ERROR_SUCCESS;
+}
+
 ShellFolders shell_folders() {
     return {known_folder(FOLDERID_Programs), known_folder(FOLDERID_CommonPrograms),
             known_folder(FOLDERID_Desktop), known_folder(FOLDERID_PublicDesktop)};

@@ -15,6 +15,9 @@ enum class RegistryHive { CurrentUser, LocalMachine };
 std::optional<std::string> registry_string(RegistryHive hive, const std::string& key,
                                            const std::string& name);
 
+// Whether the key exists and opens for reading.
+bool registry_key_exists(RegistryHive hive, const std::string& key);
+
 // A value of HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell
 // Folders ("Desktop", "Programs", ...), expanded as above.
 inline std::optional<std::string> user_shell_folder(const std::string& name) {

@@ -87,6 +87,26 @@ struct SimOcr {
     std::vector<platform::OcrLine> lines;  // boxes in screen pixels
 };
 
+// A program that the launcher starts (platform/launch.h): a start of
+// `target` (any case) the way `via` names ("explorer", "cmd", "shell"; ""
+// for any way) shows `windows` in front, `after` seconds later on the
+// platform clock, or fails. Starting anything else succeeds and shows
+// nothing.
+struct SimLaunch {
+    std::string target;
+    std::string via;
+    bool fails = false;
+    double after = 0;
+    std::vector<SimWindow> windows;
+};
+
+// A window of a started program, shown once the monotonic clock reaches
+// `due`.
+struct PendingWindow {
+    double due = 0;
+    SimWindow window;
+};
+
 struct Scene {
     std::vector<platform::Monitor> monitors;
     std::vector<SimWindow> windows;  // front to back
@@ -116,6 +136,10 @@ struct Scene {
     std::optional<uint64_t> input_budget;
     uint32_t execution_state = 0;
     std::string journal_path;  // "journal" of the scene file; applied when loaded
+    std::vector<SimLaunch> launches;
+    // What the command search finds: name (any case) to program path.
+    std::vector<std::pair<std::string, std::string>> commands;
+    std::vector<PendingWindow> pending_windows;
 };
 
 // Replaces the scene with one parsed from JSON text. On failure the scene is

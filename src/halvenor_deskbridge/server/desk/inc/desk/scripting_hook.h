@@ -1,0 +1,29 @@
+#pragma once
+// What the open-application action needs of the document-scripting module:
+// the scriptable application a name stands for, and the warm-up of its
+// script worker. The scripting module fills these in when it is part of the
+// build; until then no application counts as scriptable.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hdb::server {
+
+// A document application that takes scripts.
+struct ScriptableApp {
+    std::string key;   // the name app_script knows it by ("excel")
+    std::string name;  // display name ("Microsoft Excel")
+    std::string lang;  // "js", "js_indesign" or "ps"
+};
+
+struct ScriptingHooks {
+    // The scriptable application of a name as the AI wrote it, or nullopt.
+    std::function<std::optional<ScriptableApp>(std::string_view name)> find;
+    // Starts the script worker of that strictness in the background.
+    std::function<void(bool strict)> warm;
+};
+
+ScriptingHooks& scripting_hooks();
+
+}  // namespace hdb::server

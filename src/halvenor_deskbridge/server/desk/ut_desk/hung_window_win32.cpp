@@ -1,0 +1,35 @@
+// A program whose window stops answering, for the desktop tests: it shows a
+// framed window titled by its first argument, then handles no message for
+// the number of seconds its second argument gives, then ends.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring title = argc > 1 ? argv[1] : L"hdb hung window";
+    const int seconds = argc > 2 ? _wtoi(argv[2]) : 20;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"HdbHungWindow";
+    RegisterClassExW(&wc);
+    HWND window =
+        CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 250,
+                        250, 500, 400, nullptr, nullptr, wc.hInstance, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    // Shown and painted once, then deaf.
+    const ULONGLONG shown_until = GetTickCount64() + 300;
+    MSG msg;
+    while (GetTickCount64() < shown_until) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    return 0;
+}
