@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "apps/norm.h"
+#include "apps/match_key.h"
 #include "apps/rules.h"
 #include "layout/windows.h"
 #include "platform/clipboard.h"
@@ -10,8 +10,8 @@
 #include "platform/folders.h"
 #include "platform/launch.h"
 #include "platform/shell.h"
-#include "server/keyboard.h"
-#include "server/stop_gate.h"
+#include "inputs/keyboard.h"
+#include "gate/stop_gate.h"
 #include "text/trim.h"
 #include "text/unicode.h"
 #include "text/utf.h"
@@ -112,9 +112,9 @@ std::string home_folder() {
 
 WindowMap win_windows() {
     WindowMap map;
-    for (const WindowHandle h : layout::_win_top_windows()) {
-        if (!layout::_win_skip(h)) {
-            map.emplace_back(h, layout::_win_title(h));
+    for (const WindowHandle h : layout::win_top_windows()) {
+        if (!layout::win_skip(h)) {
+            map.emplace_back(h, layout::win_title(h));
         }
     }
     return map;
@@ -129,7 +129,7 @@ HandleSet handles_of(const WindowMap& windows) {
 }
 
 bool title_has_app(std::string_view name, std::string_view title) {
-    const std::string q = apps::norm(name);
+    const std::string q = apps::match_key(name);
     if (q.empty()) {
         return false;
     }
@@ -142,11 +142,11 @@ bool title_has_app(std::string_view name, std::string_view title) {
     if (!raw_q.empty() && followed_by_plus_or_hash(raw_t, raw_q) && !stands_alone(raw_t, raw_q)) {
         return false;
     }
-    return whole_words(apps::norm(title), q);
+    return whole_words(apps::match_key(title), q);
 }
 
 WindowHandle win_find_open(std::string_view name) {
-    const std::string q = apps::norm(name);
+    const std::string q = apps::match_key(name);
     if (q.empty()) {
         return 0;
     }
@@ -156,12 +156,12 @@ WindowHandle win_find_open(std::string_view name) {
     }
     WindowHandle by_title = 0;
     for (const auto& [h, title] : win_windows()) {
-        const std::string stem = apps::path_stem(layout::_win_exe(h));
+        const std::string stem = apps::path_stem(layout::win_exe(h));
         if (!stem.empty() && without_blanks(stem) == compact) {
             return h;
         }
         if (by_title == 0 && title_has_app(name, title)) {
-            if (!is_title_only(stem) || contains(apps::norm(stem), q) || names_a_browser(q)) {
+            if (!is_title_only(stem) || contains(apps::match_key(stem), q) || names_a_browser(q)) {
                 by_title = h;
             }
         }
@@ -201,7 +201,7 @@ void win_launch(const std::string& target, bool explorer) {
 }
 
 void win_start_menu_search(const std::string& name) {
-    Keyboard& keys = pg();
+    inputs::Keyboard& keys = inputs::keyboard();
     platform::Clock& clock = platform::clock();
     keys.press("win");
     clock.sleep(kStartMenuOpenPause);
@@ -225,7 +225,7 @@ WindowHandle win_wait_window(std::string_view name, const HandleSet& before, dou
     const double deadline = start + timeout;
     WindowHandle first_new = 0;
     while (clock.monotonic() < deadline) {
-        _check_stop();
+        check_stop();
         const WindowHandle h = win_find_open(name);
         if (h != 0 && !before.contains(h)) {
             return h;

@@ -5,7 +5,7 @@
 
 #include "apps/catalogue.h"
 #include "apps/entry.h"
-#include "apps/norm.h"
+#include "apps/match_key.h"
 #include "apps/rules.h"
 #include "desk/app_windows.h"
 #include "desk/file_places.h"
@@ -20,12 +20,12 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/launch.h"
-#include "server/action_log.h"
-#include "server/focus.h"
-#include "server/folder_limits.h"
-#include "server/guard.h"
-#include "server/input_policy.h"
-#include "server/stop_gate.h"
+#include "core/action_log.h"
+#include "gate/focus.h"
+#include "gate/folder_limits.h"
+#include "gate/guard.h"
+#include "gate/input_policy.h"
+#include "gate/stop_gate.h"
 #include "settings/settings.h"
 #include "system/system.h"
 #include "text/trim.h"
@@ -47,12 +47,12 @@ std::string described(const std::string& name) {
 
 // Logs the refusal as blocked and returns the full-access refusal of `what`.
 mcp::ToolError blocked(const std::string& name, const std::string& what) {
-    _log("open_app", {{"description", described(name)}, {"result", "blocked"}});
-    return mcp::ToolError(_FULL_ACCESS_MSG(what));
+    log_action("open_app", {{"description", described(name)}, {"result", "blocked"}});
+    return mcp::ToolError(full_access_msg(what));
 }
 
 bool names_interpreter(std::string_view name) {
-    const std::string key = apps::norm(name);
+    const std::string key = apps::match_key(name);
     for (std::string_view stem : kInterpreters) {
         if (key == stem || key.starts_with(std::string(stem) + " ")) {
             return true;
@@ -82,7 +82,7 @@ bool exists(const std::string& path) {
 void check_path(const std::string& name, const std::string& path, const settings::Settings& s) {
     const bool ruled = folders::mode_for(path, s.folder_rules).has_value();
     if (s.limit_folders && !ruled) {
-        throw _folder_block("Tệp / thư mục " + path + " nằm ngoài vùng được phép.", s);
+        throw folder_block("Tệp / thư mục " + path + " nằm ngoài vùng được phép.", s);
     }
     if (s.full_access) {
         return;
@@ -184,12 +184,12 @@ std::string open_app_action(const std::string& name) {
 }
 
 std::string open_app(const std::string& name) {
-    _check_stop();
+    check_stop();
     const std::string trimmed = folders::cleaned_path(name);
     if (text::trim(trimmed).empty()) {
         throw mcp::ToolError("Hãy cho biết tên phần mềm cần mở.");
     }
-    _check_open_allowed(trimmed);
+    check_open_allowed(trimmed);
     const settings::Settings s = settings::Settings::load();
     if (!s.full_access && (system::is_system_name(trimmed) || names_interpreter(trimmed))) {
         throw blocked(trimmed, "'" + trimmed + "' là phần mềm hệ thống / cài đặt / dòng lệnh");
@@ -197,7 +197,7 @@ std::string open_app(const std::string& name) {
     try {
         return open_app_win(trimmed);
     } catch (const mcp::ToolError&) {
-        _mark_focus_lost();
+        mark_focus_lost();
         throw;
     }
 }
@@ -205,18 +205,18 @@ std::string open_app(const std::string& name) {
 std::string open_app_win(const std::string& name) {
     platform::Clock& clock = platform::clock();
     if (const WindowHandle open = win_find_open(name); open != 0) {
-        const std::string title = layout::_win_title(open);
-        _guard("open_app", "Chuyển sang phần mềm '" + title + "' (đang mở sẵn)");
+        const std::string title = layout::win_title(open);
+        guard("open_app", "Chuyển sang phần mềm '" + title + "' (đang mở sẵn)");
         if (!layout::win_bring_to_front(open)) {
-            _mark_focus_lost();
+            mark_focus_lost();
             throw mcp::ToolError("'" + title +
                                  "' đang mở sẵn nhưng Windows không cho đưa lên trước. " +
                                  admin_hint());
         }
         clock.sleep(kSettlePause);
-        _mark_focus_ok();
+        mark_focus_ok();
         return with_layout(
-            "'" + name + "' đang mở sẵn, đã chuyển sang cửa sổ: " + layout::_win_title(open), open);
+            "'" + name + "' đang mở sẵn, đã chuyển sang cửa sổ: " + layout::win_title(open), open);
     }
 
     const std::vector<apps::AppEntry> matches = apps::find_app(name);
@@ -229,14 +229,14 @@ std::string open_app_win(const std::string& name) {
     const HandleSet before = handles_of(win_windows());
     std::string how;
     if (entry) {
-        _guard("open_app", "Mở phần mềm '" + entry->name + "' (từ " + entry->where() + ")",
+        guard("open_app", "Mở phần mềm '" + entry->name + "' (từ " + entry->where() + ")",
                {.risky = true});
-        win_launch(entry->source == apps::SOURCE_STORE ? "shell:AppsFolder\\" + entry->target
+        win_launch(entry->source == apps::kSourceStore ? "shell:AppsFolder\\" + entry->target
                                                        : entry->target,
                    true);
         how = "từ " + entry->where();
     } else {
-        _guard("open_app", described(name), {.risky = true});
+        guard("open_app", described(name), {.risky = true});
         if (start->way == Start::Way::StartMenu) {
             win_start_menu_search(name);
             how = "bằng cách gõ tìm ở menu Start";
@@ -248,7 +248,7 @@ std::string open_app_win(const std::string& name) {
 
     const WindowHandle h = win_wait_window(entry ? entry->name : name, before);
     if (h == 0) {
-        _mark_focus_lost();
+        mark_focus_lost();
         const std::string hint = entry ? "" : near_names_hint(matches);
         return "Đã mở '" + name + "' " + how + " nhưng sau 25 giây chưa thấy cửa sổ." + hint +
                " Phần mềm có thể vẫn đang khởi động, hoặc Windows đang hỏi quyền quản trị (hộp "
@@ -257,14 +257,26 @@ std::string open_app_win(const std::string& name) {
                admin_hint();
     }
     if (layout::win_bring_to_front(h)) {
-        _mark_focus_ok();
+        mark_focus_ok();
     } else {
-        _mark_focus_lost();
+        mark_focus_lost();
     }
     clock.sleep(kSettlePause);
     return with_layout("Đã mở '" + (entry ? entry->name : name) + "' " + how +
-                           ". Cửa sổ: " + layout::_win_title(h),
+                           ". Cửa sổ: " + layout::win_title(h),
                        h);
+}
+
+const Action& actions::open_app() {
+    static const Action action{
+        .name = "open_app",
+        .params = {required("name", Type::text())},
+        .run = [](const Args& a) { return text_result(open_app_action(a.text("name"))); },
+        // The name is looked at only after the stop gate, which open_app passes.
+        .gate = Gate::in_handler,
+        .read_after = true,
+    };
+    return action;
 }
 
 }  // namespace hdb::server

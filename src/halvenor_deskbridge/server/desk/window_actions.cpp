@@ -11,9 +11,9 @@
 #include "platform/clock.h"
 #include "platform/processes.h"
 #include "platform/window_system.h"
-#include "server/focus.h"
-#include "server/guard.h"
-#include "server/stop_gate.h"
+#include "gate/focus.h"
+#include "gate/guard.h"
+#include "gate/stop_gate.h"
 #include "text/trim.h"
 
 namespace hdb::server {
@@ -47,10 +47,6 @@ mcp::ToolError not_found(const std::string& name) {
 
 }  // namespace
 
-std::string admin_hint() {
-    return platform::current_process_elevated() ? "" : std::string(ADMIN_HINT);
-}
-
 std::string windows(const std::string& focus, bool arrange) {
     std::vector<std::string> lines;
     if (!focus.empty()) {
@@ -67,12 +63,12 @@ std::string windows(const std::string& focus, bool arrange) {
 }
 
 std::string list_windows() {
-    _check_stop();
+    check_stop();
     std::string out;
     std::unordered_set<std::string_view> seen;
     const std::vector<platform::WindowInfo> all = platform::top_windows();
     for (const platform::WindowInfo& w : all) {
-        if (blank(w.title) || !w.visible || layout::_win_cloaked(w.handle) ||
+        if (blank(w.title) || !w.visible || layout::win_cloaked(w.handle) ||
             !seen.insert(w.title).second) {
             continue;
         }
@@ -85,7 +81,7 @@ std::string list_windows() {
 }
 
 std::string focus_window(const std::string& name) {
-    _guard("focus_window", "Chuyển sang cửa sổ '" + name + "'");
+    guard("focus_window", "Chuyển sang cửa sổ '" + name + "'");
     const std::optional<platform::WindowInfo> found = find_titled(name);
     if (!found) {
         throw not_found(name);
@@ -95,17 +91,17 @@ std::string focus_window(const std::string& name) {
         platform::restore_window(h);
     }
     if (!layout::win_bring_to_front(h)) {
-        _mark_focus_lost();
-        throw mcp::ToolError("Windows không cho đưa '" + layout::_win_title(h) +
+        mark_focus_lost();
+        throw mcp::ToolError("Windows không cho đưa '" + layout::win_title(h) +
                              "' lên trước. Hãy click vào cửa sổ đó (dùng click) rồi thử lại. " +
                              admin_hint());
     }
     platform::clock().sleep(kSettlePause);
-    return with_layout("Đã chuyển sang: " + layout::_win_title(h), h);
+    return with_layout("Đã chuyển sang: " + layout::win_title(h), h);
 }
 
 std::string arrange_side_by_side(const std::optional<std::string>& window) {
-    _guard("arrange_side_by_side", "Chia màn hình: phần mềm một bên, Claude một bên");
+    guard("arrange_side_by_side", "Chia màn hình: phần mềm một bên, Claude một bên");
     platform::WindowHandle target = 0;
     if (window && !window->empty()) {
         const std::optional<platform::WindowInfo> found = find_titled(*window);
@@ -120,6 +116,53 @@ std::string arrange_side_by_side(const std::optional<std::string>& window) {
 std::string with_layout(const std::string& msg, platform::WindowHandle target) {
     const std::string note = layout::auto_arrange(target);
     return note.empty() ? msg : msg + "\n" + note;
+}
+
+const Action& actions::windows() {
+    static const Action action{
+        .name = "windows",
+        .params = {optional("focus", Type::text(), ""),
+                   optional("arrange", Type::boolean(), false)},
+        .run = [](const Args& a) {
+            return text_result(server::windows(a.text("focus"), a.boolean("arrange")));
+        },
+        // Listing passes the stop gate, focusing and arranging the guard.
+        .gate = Gate::in_handler,
+        .read_after = true,
+    };
+    return action;
+}
+
+const Action& actions::list_windows() {
+    static const Action action{
+        .name = "list_windows",
+        .params = {},
+        .run = [](const Args&) { return text_result(server::windows()); },
+        .gate = Gate::in_handler,
+    };
+    return action;
+}
+
+const Action& actions::focus_window() {
+    static const Action action{
+        .name = "focus_window",
+        .params = {required("name", Type::text())},
+        .run = [](const Args& a) { return text_result(server::focus_window(a.text("name"))); },
+        .gate = Gate::in_handler,
+    };
+    return action;
+}
+
+const Action& actions::arrange_side_by_side() {
+    static const Action action{
+        .name = "arrange_side_by_side",
+        .params = {optional("window", Type::or_null(Type::text()), nullptr)},
+        .run = [](const Args& a) {
+            return text_result(server::arrange_side_by_side(a.opt_text("window")));
+        },
+        .gate = Gate::in_handler,
+    };
+    return action;
 }
 
 }  // namespace hdb::server

@@ -4,6 +4,8 @@
 
 #include "front/batch.h"
 #include "front/notes.h"
+#include "desk/open_app.h"
+#include "desk/window_actions.h"
 #include "front/pending_actions.h"
 #include "front/settings_actions.h"
 #include "gate/approvals.h"

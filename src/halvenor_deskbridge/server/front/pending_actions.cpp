@@ -2,27 +2,6 @@
 
 namespace hdb::server::actions {
 
-const Action& list_windows() {
-    static const Action action{
-        .name = "list_windows",
-        .params = {},
-        .run = not_built("list_windows"),
-        .gate = Gate::in_handler,
-    };
-    return action;
-}
-
-const Action& open_app() {
-    static const Action action{
-        .name = "open_app",
-        .params = {required("name", Type::text())},
-        .run = not_built("open_app"),
-        .gate = Gate::in_handler,
-        .read_after = true,
-    };
-    return action;
-}
-
 const Action& app_script() {
     static const Action action{
         .name = "app_script",
@@ -91,44 +70,12 @@ const Action& software() {
     return action;
 }
 
-const Action& windows() {
-    static const Action action{
-        .name = "windows",
-        .params = {optional("focus", Type::text(), ""),
-                   optional("arrange", Type::boolean(), false)},
-        .run = not_built("windows"),
-        .gate = Gate::in_handler,
-        .read_after = true,
-    };
-    return action;
-}
-
 const Action& run_command() {
     static const Action action{
         .name = "run_command",
         .params = {required("command", Type::text()), optional("cwd", Type::text(), ""),
                    optional("timeout", Type::integer(), 60)},
         .run = not_built("run_command"),
-        .gate = Gate::in_handler,
-    };
-    return action;
-}
-
-const Action& focus_window() {
-    static const Action action{
-        .name = "focus_window",
-        .params = {required("name", Type::text())},
-        .run = not_built("focus_window"),
-        .gate = Gate::in_handler,
-    };
-    return action;
-}
-
-const Action& arrange_side_by_side() {
-    static const Action action{
-        .name = "arrange_side_by_side",
-        .params = {optional("window", Type::or_null(Type::text()), nullptr)},
-        .run = not_built("arrange_side_by_side"),
         .gate = Gate::in_handler,
     };
     return action;

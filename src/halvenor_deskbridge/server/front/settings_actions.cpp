@@ -184,14 +184,6 @@ std::string open_control_panel() {
     return "Đã mở bảng điều khiển Halvenor Deskbridge.";
 }
 
-bool elevated() {
-    return platform::current_process_elevated();
-}
-
-std::string admin_hint() {
-    return elevated() ? "" : std::string(kAdminHint);
-}
-
 // The report: answered while the user has stopped the AI too.
 const Action& actions::status() {
     static const Action action{

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 
+#include "layout/foreground.h"
 #include "layout/windows.h"
 #include "mcp/result.h"
 #include "platform/clock.h"
@@ -22,6 +23,14 @@ constexpr std::array<std::string_view, 5> kFileWindowClasses = {
 };
 
 }  // namespace
+
+bool elevated() {
+    return platform::current_process_elevated();
+}
+
+std::string admin_hint() {
+    return elevated() ? "" : std::string(kAdminHint);
+}
 
 bool foreground_is_elevated() {
     const platform::WindowHandle front = platform::foreground_window();
@@ -63,7 +72,7 @@ void ensure_work_focus() {
         }
         const platform::WindowHandle work = layout::win_work_window();
         if (work != 0) {
-            platform::bring_to_front(work);
+            layout::win_bring_to_front(work);
             platform::clock().sleep(0.15);
         }
     } catch (const std::exception&) {

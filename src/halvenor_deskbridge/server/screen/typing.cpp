@@ -16,6 +16,7 @@
 #include "platform/processes.h"
 #include "platform/window_system.h"
 #include "screen/input_actions.h"
+#include "gate/focus.h"
 #include "screen/input_gate.h"
 #include "text/trim.h"
 #include "text/utf.h"
@@ -69,10 +70,6 @@ std::string preview_of(const std::string& text) {
         preview = std::string(std::min(n, kPreviewMax), '*');
     }
     return json::literal_form(json::Value(preview));
-}
-
-std::string admin_hint() {
-    return platform::current_process_elevated() ? "" : std::string(inputs::kAdminHint);
 }
 
 bool all_ascii(const std::string& text) {

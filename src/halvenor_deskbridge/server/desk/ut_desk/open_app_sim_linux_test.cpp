@@ -87,7 +87,7 @@ class OpenApp : public GateTest {
         }
         return out;
     }
-    static bool focus_uncertain() { return !refusal(_guard_focus_known).empty(); }
+    static bool focus_uncertain() { return !refusal(guard_focus_known).empty(); }
 
     fs::path dir_;
     std::optional<platform::testing::ScopedEnvironment> env_;
@@ -112,7 +112,7 @@ TEST_F(OpenApp, EmptyNamesAreRefused) {
 TEST_F(OpenApp, AnOpenWindowIsBroughtToTheFront) {
     scene({{.title = "Front", .image = "C:\\Apps\\front.exe"},
            {.title = "Book1 - Excel", .image = "C:\\Office\\EXCEL.EXE"}});
-    _mark_focus_lost();
+    mark_focus_lost();
     EXPECT_EQ(open_app_action("  \"excel\"  "),
               "'excel' đang mở sẵn, đã chuyển sang cửa sổ: Book1 - Excel");
     EXPECT_EQ(platform::foreground_window(), 101u);
@@ -130,7 +130,7 @@ TEST_F(OpenApp, AnOpenWindowThatRefusesTheFront) {
             .extra = ", \"refuses_focus\": true"}});
     EXPECT_EQ(refusal([] { open_app("excel"); }),
               "'Book1 - Excel' đang mở sẵn nhưng Windows không cho đưa lên trước. " +
-                  std::string(ADMIN_HINT));
+                  std::string(kAdminHint));
     EXPECT_TRUE(focus_uncertain());
 }
 
@@ -165,11 +165,11 @@ TEST_F(OpenApp, AStoreEntryStartsThroughItsAppsFolder) {
                   launch("shell:AppsFolder\\Microsoft.WindowsCalculator_8wekyb3d8bbwe!App",
                          "explorer", "Calculator") +
                   "]");
-    apps::_reset_store_cache();
+    apps::reset_store_cache();
     no_store_.answer =
         apps::test::printed("Calculator\tMicrosoft.WindowsCalculator_8wekyb3d8bbwe!App\n");
     EXPECT_EQ(open_app("calculator"), "Đã mở 'Calculator' từ menu Start. Cửa sổ: Calculator");
-    apps::_reset_store_cache();
+    apps::reset_store_cache();
 }
 
 TEST_F(OpenApp, NothingCameWithinTheWait) {
@@ -180,7 +180,7 @@ TEST_F(OpenApp, NothingCameWithinTheWait) {
     EXPECT_EQ(open_app_action("cel"),
               "Đã mở 'cel' bằng cách gõ tìm ở menu Start nhưng sau 25 giây chưa thấy cửa sổ. Tên "
               "gần đúng có trong máy: Excel." +
-                  kNoWindowTail + std::string(ADMIN_HINT));
+                  kNoWindowTail + std::string(kAdminHint));
     EXPECT_GE(clock_.monotonic() - start, 25.0);
     EXPECT_TRUE(focus_uncertain());
     EXPECT_EQ(platform::clipboard_text(), "abc") << "the clipboard's text comes back";
@@ -219,7 +219,7 @@ TEST_F(OpenApp, WithoutFullAccessNothingThatRunsCode) {
           ", \"commands\": {\"deploy\": \"C:\\\\Tools\\\\deploy.cmd\", \"pwsh\": "
           "\"C:\\\\Program Files\\\\PowerShell\\\\7\\\\pwsh.exe\", \"shell7\": "
           "\"C:\\\\Program Files\\\\PowerShell\\\\7\\\\pwsh.exe\"}");
-    const auto full_access = [](const std::string& what) { return _FULL_ACCESS_MSG(what); };
+    const auto full_access = [](const std::string& what) { return full_access_msg(what); };
     struct Case {
         std::string name;
         std::string said;
@@ -295,7 +295,7 @@ class StoppingClock : public platform::ManualClock {
     void sleep(double seconds) override {
         ManualClock::sleep(seconds);
         if (++sleeps_ == 5) {
-            platform::write_file(settings::STOP_FILE(), "");
+            platform::write_file(settings::stop_file(), "");
         }
     }
 

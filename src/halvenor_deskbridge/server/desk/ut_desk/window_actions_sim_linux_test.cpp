@@ -42,7 +42,7 @@ TEST_F(WindowActions, ListsEachTitleOnceInFrontToBackOrder) {
 
 TEST_F(WindowActions, ListingPassesTheStopGate) {
     load_scene({{.title = "Untitled - Notepad"}});
-    platform::write_file(settings::STOP_FILE(), "");
+    platform::write_file(settings::stop_file(), "");
     EXPECT_EQ(refusal([] { list_windows(); }).rfind("ĐÃ DỪNG KHẨN CẤP", 0), 0u);
 }
 
@@ -73,12 +73,12 @@ TEST_F(WindowActions, FocusRefusals) {
     EXPECT_EQ(refusal([] { focus_window("zalo"); }),
               "Không tìm thấy cửa sổ có tên chứa 'zalo'. Gọi action list_windows để xem danh "
               "sách.");
-    EXPECT_EQ(refusal(_guard_focus_known), "") << "a window not found leaves the focus known";
+    EXPECT_EQ(refusal(guard_focus_known), "") << "a window not found leaves the focus known";
     EXPECT_EQ(refusal([] { focus_window("locked"); }),
               "Windows không cho đưa 'Locked' lên trước. Hãy click vào cửa sổ đó (dùng click) "
               "rồi thử lại. " +
-                  std::string(ADMIN_HINT));
-    EXPECT_NE(refusal(_guard_focus_known), "") << "a refused switch makes the focus uncertain";
+                  std::string(kAdminHint));
+    EXPECT_NE(refusal(guard_focus_known), "") << "a refused switch makes the focus uncertain";
     load_scene({{.title = "Front"}, {.title = "Locked", .extra = ", \"refuses_focus\": true"}},
                ", \"self\": {\"elevated\": true}");
     EXPECT_EQ(refusal([] { focus_window("locked"); }),

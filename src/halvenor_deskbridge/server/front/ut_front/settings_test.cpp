@@ -1,4 +1,5 @@
 #include "front/settings_actions.h"
+#include "gate/focus.h"
 #include "front_fixture.h"
 #include "settings/modes.h"
 

@@ -40,8 +40,8 @@ inline constexpr double kWaitSettle = 6.0;
 using WindowMap = std::vector<std::pair<WindowHandle, std::string>>;
 using HandleSet = std::unordered_set<WindowHandle>;
 
-// The application windows (layout::_win_top_windows) without the skipped
-// ones (layout::_win_skip), with their titles.
+// The application windows (layout::win_top_windows) without the skipped
+// ones (layout::win_skip), with their titles.
 WindowMap win_windows();
 HandleSet handles_of(const WindowMap& windows);
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/action.h"
+
 namespace hdb::server {
 
 struct ScriptHint {
@@ -44,5 +46,9 @@ std::string open_app(const std::string& name);
 // Switches to the application's open window, or starts it and waits for
 // its window.
 std::string open_app_win(const std::string& name);
+
+namespace actions {
+const Action& open_app();
+}  // namespace actions
 
 }  // namespace hdb::server

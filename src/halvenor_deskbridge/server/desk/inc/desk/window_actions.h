@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/action.h"
 #include "platform/geometry.h"
 
 namespace hdb::server {
@@ -31,8 +32,12 @@ std::string arrange_side_by_side(const std::optional<std::string>& window = std:
 // (0: the work window) when the user's split-screen option is on.
 std::string with_layout(const std::string& msg, platform::WindowHandle target = 0);
 
-// The administrator hint for texts that end in a blank: empty while this
-// process runs elevated.
-std::string admin_hint();
+namespace actions {
+const Action& windows();
+const Action& list_windows();
+// Batch steps only.
+const Action& focus_window();
+const Action& arrange_side_by_side();
+}  // namespace actions
 
 }  // namespace hdb::server

@@ -7,17 +7,11 @@
 
 namespace hdb::server::actions {
 
-const Action& list_windows();
-const Action& open_app();
 const Action& app_script();
 const Action& recipe();
 const Action& image_edit();
 const Action& clean_up();
 const Action& software();
-const Action& windows();
 const Action& run_command();
-// Batch steps only.
-const Action& focus_window();
-const Action& arrange_side_by_side();
 
 }  // namespace hdb::server::actions

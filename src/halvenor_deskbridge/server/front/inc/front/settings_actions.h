@@ -26,11 +26,6 @@ std::string safety_status();
 std::string stop_control();
 std::string open_control_panel();
 
-// Whether this server process runs with administrator rights.
-bool elevated();
-// "" when elevated, else the hint on programs that run as administrator.
-std::string admin_hint();
-
 namespace actions {
 const Action& status();
 const Action& settings();

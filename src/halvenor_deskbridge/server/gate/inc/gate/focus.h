@@ -11,6 +11,12 @@ namespace hdb::server {
 // The hint for the AI about programs that run with administrator rights.
 using inputs::kAdminHint;
 
+// Whether this server process runs with administrator rights.
+bool elevated();
+// "" when elevated, else the hint on programs that run as administrator, for
+// texts that end in a blank.
+std::string admin_hint();
+
 // Whether the front window's process runs elevated while this one does not.
 bool foreground_is_elevated();
 
