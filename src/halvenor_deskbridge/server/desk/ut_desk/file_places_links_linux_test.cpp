@@ -1,13 +1,11 @@
 // The checks follow links: a path written inside a harmless folder that
 // leads into a system folder is judged by where it leads.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "desk/file_places.h"
 #include "platform_testing/environment.h"
+#include "platform_testing/temp_folder.h"
 
 namespace hdb::server {
 namespace {
@@ -18,9 +16,6 @@ using platform::testing::ScopedEnvironment;
 class LinkedPlaces : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hdb-places-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         for (const char* dir : {"win", "temp", "home/Documents", "data"}) {
             fs::create_directories(root_ / dir);
         }
@@ -34,13 +29,11 @@ class LinkedPlaces : public ::testing::Test {
             {"USERPROFILE", (root_ / "home").string()},
         });
     }
-    void TearDown() override {
-        env_.reset();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { env_.reset(); }
     std::string at(const char* relative) const { return (root_ / relative).string(); }
 
-    fs::path root_;
+    const platform::testing::TempFolder temp_;
+    const fs::path root_{temp_.path()};
     std::optional<ScopedEnvironment> env_;
 };
 

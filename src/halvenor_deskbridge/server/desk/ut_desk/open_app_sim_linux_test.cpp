@@ -12,6 +12,7 @@
 #include "platform/clipboard.h"
 #include "platform/folders.h"
 #include "platform_testing/environment.h"
+#include "platform_testing/temp_folder.h"
 #include "sim_desktop.h"
 
 namespace hdb::server {
@@ -38,9 +39,6 @@ class OpenApp : public GateTest {
         GateTest::SetUp();
         use_manual_clock();
         configure([](settings::Settings&) {});
-        std::string pattern = (fs::temp_directory_path() / "hdb-open-app-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         fs::create_directories(menu());
         env_.emplace(std::initializer_list<std::pair<std::string, std::optional<std::string>>>{
             {"APPDATA", (dir_ / "roaming").string()},
@@ -51,7 +49,6 @@ class OpenApp : public GateTest {
     void TearDown() override {
         scripting_hooks() = {};
         env_.reset();
-        fs::remove_all(dir_);
         GateTest::TearDown();
     }
     // Settings without split screen and questions, then `change`.
@@ -89,7 +86,8 @@ class OpenApp : public GateTest {
     }
     static bool focus_uncertain() { return !refusal(guard_focus_known).empty(); }
 
-    fs::path dir_;
+    const platform::testing::TempFolder temp_;
+    const fs::path dir_{temp_.path()};
     std::optional<platform::testing::ScopedEnvironment> env_;
     // No Store list: the catalogue is the Start menu folder alone.
     apps::test::FakePowerShell no_store_{platform::RunResult{}};
