@@ -35,28 +35,43 @@ const SourceInfo* find_source(std::string_view source) {
     return nullptr;
 }
 
-std::vector<std::string_view> words_of(std::string_view key) {
-    std::vector<std::string_view> words;
+// Calls `use` with each word of a matching key (words are separated by
+// single blanks) until it returns false; whether it never did.
+template <typename Use>
+bool each_word(std::string_view key, Use use) {
     size_t start = 0;
     while (start < key.size()) {
-        size_t end = key.find(' ', start);
-        if (end == key.npos) {
-            end = key.size();
+        const size_t end = std::min(key.find(' ', start), key.size());
+        if (!use(key.substr(start, end - start))) {
+            return false;
         }
-        words.push_back(key.substr(start, end - start));
         start = end + 1;
     }
-    return words;
+    return true;
 }
 
-std::string without_spaces(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c != ' ') {
-            out += c;
+int word_count(std::string_view key) {
+    return key.empty() ? 0 : static_cast<int>(std::count(key.begin(), key.end(), ' ')) + 1;
+}
+
+// The two keys are equal once their blanks are left out.
+bool same_without_spaces(std::string_view a, std::string_view b) {
+    size_t i = 0;
+    size_t j = 0;
+    for (;;) {
+        while (i < a.size() && a[i] == ' ') {
+            ++i;
+        }
+        while (j < b.size() && b[j] == ' ') {
+            ++j;
+        }
+        if (i == a.size() || j == b.size()) {
+            return i == a.size() && j == b.size();
+        }
+        if (a[i++] != b[j++]) {
+            return false;
         }
     }
-    return out;
 }
 
 int length(std::string_view key) {
@@ -64,15 +79,9 @@ int length(std::string_view key) {
 }
 
 bool every_word_begins_one(std::string_view q, std::string_view n) {
-    const auto name_words = words_of(n);
-    for (std::string_view qw : words_of(q)) {
-        const bool found = std::any_of(name_words.begin(), name_words.end(),
-                                       [&](std::string_view nw) { return nw.starts_with(qw); });
-        if (!found) {
-            return false;
-        }
-    }
-    return true;
+    return each_word(q, [&](std::string_view qw) {
+        return !each_word(n, [&](std::string_view nw) { return !nw.starts_with(qw); });
+    });
 }
 
 }  // namespace
@@ -97,26 +106,22 @@ int source_rank(std::string_view source) {
     return s != nullptr ? s->rank : kUnknownSourceRank;
 }
 
-int score(std::string_view query, std::string_view name) {
-    const std::string q = match_key(query);
-    const std::string n = match_key(name);
-    if (q.empty() || n.empty()) {
-        return 0;
-    }
-    if (has_junk_phrase(n) && !has_junk_phrase(q)) {
-        return 0;
-    }
+namespace {
+
+// score() of the two matching keys.
+// The grade of the two matching keys before the junk rule.
+int grade_keys(const std::string& q, const std::string& n) {
     if (q == n) {
         return 100;
     }
-    if (without_spaces(q) == without_spaces(n)) {
+    if (same_without_spaces(q, n)) {
         return 95;
     }
     if (n.size() > q.size() && n.starts_with(q) && n[q.size()] == ' ') {
         return 85 - std::min(10, length(n) - length(q)) / 2;
     }
     if (every_word_begins_one(q, n)) {
-        return 70 - std::min(20, static_cast<int>(words_of(n).size()));
+        return 70 - std::min(20, word_count(n));
     }
     if (n.find(q) != n.npos) {
         return 50;
@@ -124,16 +129,39 @@ int score(std::string_view query, std::string_view name) {
     return 0;
 }
 
+int score_keys(const std::string& q, const std::string& n) {
+    if (q.empty() || n.empty()) {
+        return 0;
+    }
+    // A junk name the request does not ask for grades 0; tested only for
+    // names that grade at all, which gives the same answer sooner.
+    const int grade = grade_keys(q, n);
+    if (grade > 0 && has_junk_phrase(n) && !has_junk_phrase(q)) {
+        return 0;
+    }
+    return grade;
+}
+
+}  // namespace
+
+int score(std::string_view query, std::string_view name) {
+    return score_keys(match_key(query), match_key(name));
+}
+
 std::vector<AppEntry> best(std::string_view query, const std::vector<AppEntry>& entries) {
     struct Ranked {
         std::tuple<int, int, size_t> key;
         const AppEntry* entry;
+        std::string match;  // the name's matching key
     };
+    const std::string q = match_key(query);
     std::vector<Ranked> ranked;
     for (const AppEntry& e : entries) {
-        const int s = score(query, e.name);
+        std::string n = match_key(e.name);
+        const int s = score_keys(q, n);
         if (s > 0) {
-            ranked.push_back({{-s, source_rank(e.source), text::to_u32(e.name).size()}, &e});
+            ranked.push_back(
+                {{-s, source_rank(e.source), text::to_u32(e.name).size()}, &e, std::move(n)});
         }
     }
     std::stable_sort(ranked.begin(), ranked.end(),
@@ -141,7 +169,7 @@ std::vector<AppEntry> best(std::string_view query, const std::vector<AppEntry>& 
     std::vector<AppEntry> taken;
     std::set<std::string> taken_keys;
     for (const Ranked& r : ranked) {
-        if (taken_keys.insert(match_key(r.entry->name)).second) {
+        if (taken_keys.insert(r.match).second) {
             taken.push_back(*r.entry);
         }
     }

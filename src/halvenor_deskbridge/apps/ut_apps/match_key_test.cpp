@@ -18,6 +18,10 @@ TEST(Norm, GivesTheMatchingKey) {
         {"Cài đặt", "cai dat"},
         {"İstanbul", "istanbul"},  // the lower-case mapping's combining dot is dropped
         {"½ ²", "½ ²"},            // numbers other than digits stay
+        {"ΟΔΟΣ ΣΑΣ", "οδος σας"},  // final sigma, from its neighbours
+        {"日本語 - Ｗｏｒｄ", "日本語 ｗｏｒｄ"},
+        {"ǅemal", "ǆemal"},
+        {"ab\xFF\xC3(cd", "ab cd"},  // malformed bytes are no letters
         {"--- ...", ""},
         {"", ""},
     };

@@ -147,6 +147,17 @@ TEST_F(OpenApp, ACommandStartsThroughTheInterpreterByItsFullPath) {
     EXPECT_EQ(member(log[0], "description"), "Mở phần mềm 'notepad'");
 }
 
+TEST_F(OpenApp, AProgramRegisteredUnderAppPathsStartsByItsName) {
+    scene({}, ", \"registry\": [{\"hive\": \"HKLM\", \"key\": "
+              "\"Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\msedge.exe\", "
+              "\"name\": \"\", \"value\": \"C:\\\\Edge\\\\msedge.exe\"}]");
+    EXPECT_TRUE(win_command_exists("msedge"));
+    EXPECT_TRUE(win_command_exists("MSEDGE.EXE"));
+    EXPECT_FALSE(win_command_exists("chrome"));
+    open_app("msedge");
+    EXPECT_EQ(launched(), (std::vector<std::string>{"cmd msedge"}));
+}
+
 TEST_F(OpenApp, ACatalogueEntryStartsThroughExplorer) {
     shortcut("Excel");
     const std::string lnk = (menu() / "Excel.lnk").string();
