@@ -148,9 +148,10 @@ TEST_F(OpenApp, ACommandStartsThroughTheInterpreterByItsFullPath) {
 }
 
 TEST_F(OpenApp, AProgramRegisteredUnderAppPathsStartsByItsName) {
-    scene({}, ", \"registry\": [{\"hive\": \"HKLM\", \"key\": "
-              "\"Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\msedge.exe\", "
-              "\"name\": \"\", \"value\": \"C:\\\\Edge\\\\msedge.exe\"}]");
+    scene({},
+          ", \"registry\": [{\"hive\": \"HKLM\", \"key\": "
+          "\"Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\msedge.exe\", "
+          "\"name\": \"\", \"value\": \"C:\\\\Edge\\\\msedge.exe\"}]");
     EXPECT_TRUE(win_command_exists("msedge"));
     EXPECT_TRUE(win_command_exists("MSEDGE.EXE"));
     EXPECT_FALSE(win_command_exists("chrome"));
@@ -255,6 +256,35 @@ TEST_F(OpenApp, WithoutFullAccessNothingThatRunsCode) {
     configure([](settings::Settings& s) { s.full_access = true; });
     open_app("deploy");
     EXPECT_EQ(launched(), (std::vector<std::string>{"cmd C:\\Tools\\deploy.cmd"}));
+}
+
+TEST_F(OpenApp, ANameWithOrWithoutDiacriticsFindsItsEntry) {
+    configure([](settings::Settings& s) { s.full_access = true; });
+    shortcut("Trình quản lý tác vụ");
+    const std::string lnk = (menu() / "Trình quản lý tác vụ.lnk").string();
+    scene({},
+          ", \"launches\": [" +
+              launch(lnk, "explorer", "Task Manager", 0.5, "C:\\Windows\\System32\\Taskmgr.exe") +
+              "]");
+    EXPECT_EQ(open_app("trinh quan ly TAC VU"),
+              "Đã mở 'Trình quản lý tác vụ' từ menu Start. Cửa sổ: Task Manager");
+    EXPECT_EQ(launched(), (std::vector<std::string>{"explorer " + lnk}));
+}
+
+TEST_F(OpenApp, AFileInASystemPlaceNeedsFullAccessOrAFolderRule) {
+    fs::create_directories(dir_ / "win");
+    const std::string win = (dir_ / "win").string();
+    const std::string notes = file("win/notes.txt");
+    // The temporary folder elsewhere: it is never a system place.
+    const platform::testing::ScopedEnvironment windows(
+        {{"SystemRoot", win}, {"TMPDIR", "/nonexistent-hdb-temp"}});
+    scene({});
+    EXPECT_EQ(refusal([&] { open_app(notes); }),
+              full_access_msg("Mở / đọc / lưu tệp hệ thống (" + notes + ")"));
+    EXPECT_TRUE(launched().empty());
+    configure([&](settings::Settings& s) { s.folder_rules = {{win, "read"}}; });
+    open_app(notes);
+    EXPECT_EQ(launched(), (std::vector<std::string>{"explorer " + notes}));
 }
 
 TEST_F(OpenApp, PathsKeepToTheFolderRules) {
