@@ -7,13 +7,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { openDesktopSession } from './desktop_session.mjs';
+import { ownDataFolder, underWine } from './server_command.mjs';
 
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-desk-'));
-const underWine = Boolean(process.env.HDB_INTEROP_WRAPPER);
-const serverHome = underWine ? 'Z:' + home.replaceAll('/', '\\') : home;
+const { home, serverHome } = ownDataFolder('hdb-interop-desk-');
 const journalPath = path.join(home, 'effects.jsonl');
 const NOTEPAD = 'Untitled - Notepad';
 let client;
