@@ -39,6 +39,9 @@ class OpenApp : public GateTest {
         GateTest::SetUp();
         use_manual_clock();
         configure([](settings::Settings&) {});
+        // No application is scriptable unless a test says so.
+        saved_hooks_ = scripting_hooks();
+        scripting_hooks() = {};
         fs::create_directories(menu());
         env_.emplace(std::initializer_list<std::pair<std::string, std::optional<std::string>>>{
             {"APPDATA", (dir_ / "roaming").string()},
@@ -47,7 +50,7 @@ class OpenApp : public GateTest {
         });
     }
     void TearDown() override {
-        scripting_hooks() = {};
+        scripting_hooks() = saved_hooks_;
         env_.reset();
         GateTest::TearDown();
     }
@@ -89,6 +92,7 @@ class OpenApp : public GateTest {
     const platform::testing::TempFolder temp_;
     const fs::path dir_{temp_.path()};
     std::optional<platform::testing::ScopedEnvironment> env_;
+    ScriptingHooks saved_hooks_;
     // No Store list: the catalogue is the Start menu folder alone.
     apps::test::FakePowerShell no_store_{platform::RunResult{}};
 };
