@@ -13,12 +13,6 @@ namespace hdb::platform {
 
 namespace {
 
-bool same_text(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
-
 std::string_view way_name(LaunchWay way) {
     switch (way) {
         case LaunchWay::Explorer:
@@ -44,7 +38,8 @@ LaunchResult launch(LaunchWay way, const std::string& target,
     const double now = clock().monotonic();
     return sim::detail::with_scene([&](sim::Scene& s) -> LaunchResult {
         for (const sim::SimLaunch& known : s.launches) {
-            if (!same_text(known.target, target) || (!known.via.empty() && known.via != via)) {
+            if (!sim::detail::same_ascii_text(known.target, target) ||
+                (!known.via.empty() && known.via != via)) {
                 continue;
             }
             if (known.fails) {
@@ -62,7 +57,7 @@ LaunchResult launch(LaunchWay way, const std::string& target,
 std::optional<std::string> find_command(std::string_view name) {
     return sim::detail::with_scene([&](sim::Scene& s) -> std::optional<std::string> {
         for (const auto& [command, path] : s.commands) {
-            if (same_text(command, name)) {
+            if (sim::detail::same_ascii_text(command, name)) {
                 return path;
             }
         }

@@ -13,17 +13,12 @@ namespace hdb::platform {
 
 namespace {
 
-bool same_tag(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
-
 // "vi" is served by an installed "vi-VN" recogniser, and the other way round.
 bool serves(const std::string& installed, const std::string& wanted) {
     const auto base = [](const std::string& tag) { return tag.substr(0, tag.find('-')); };
-    return same_tag(installed, wanted) || same_tag(base(installed), wanted) ||
-           same_tag(installed, base(wanted));
+    return sim::detail::same_ascii_text(installed, wanted) ||
+           sim::detail::same_ascii_text(base(installed), wanted) ||
+           sim::detail::same_ascii_text(installed, base(wanted));
 }
 
 // Whether an installed recogniser language serves `language`; "" asks for

@@ -11,12 +11,6 @@ namespace hdb::platform {
 
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
-
 // %NAME% references from the process environment; one to a variable that is
 // not set stays as written (ExpandEnvironmentStrings does the same).
 std::string expand_environment(const std::string& text) {
@@ -44,7 +38,8 @@ std::optional<std::string> registry_string(RegistryHive hive, const std::string&
                                            const std::string& name) {
     return sim::detail::with_scene([&](sim::Scene& s) -> std::optional<std::string> {
         for (const auto& v : s.registry) {
-            if (v.hive == hive && same_name(v.key, key) && same_name(v.name, name)) {
+            if (v.hive == hive && sim::detail::same_ascii_text(v.key, key) &&
+                sim::detail::same_ascii_text(v.name, name)) {
                 return v.expand ? expand_environment(v.value) : v.value;
             }
         }
@@ -54,8 +49,9 @@ std::optional<std::string> registry_string(RegistryHive hive, const std::string&
 
 bool registry_key_exists(RegistryHive hive, const std::string& key) {
     return sim::detail::with_scene([&](sim::Scene& s) {
-        return std::any_of(s.registry.begin(), s.registry.end(),
-                           [&](const auto& v) { return v.hive == hive && same_name(v.key, key); });
+        return std::any_of(s.registry.begin(), s.registry.end(), [&](const auto& v) {
+            return v.hive == hive && sim::detail::same_ascii_text(v.key, key);
+        });
     });
 }
 

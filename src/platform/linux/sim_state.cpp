@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -210,6 +211,12 @@ Rect desktop_bounds(const Scene& scene) {
                std::max(all.right, m.bounds.right), std::max(all.bottom, m.bounds.bottom)};
     }
     return all;
+}
+
+bool same_ascii_text(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
 }
 
 bool on_screen(const SimWindow& window) {

@@ -39,6 +39,10 @@ const platform::Monitor* monitor_of(const Scene& scene, const Rect& rect);
 // Clipboard text as Windows holds it: CF_UNICODETEXT, NUL-terminated UTF-16LE.
 platform::ClipboardFormat clipboard_text_format(std::string_view text);
 
+// Equal texts, ASCII letters compared without regard to case (registry
+// names, language tags, command names).
+bool same_ascii_text(std::string_view a, std::string_view b);
+
 // The rectangle around all monitors.
 Rect desktop_bounds(const Scene& scene);
 // Shown on screen: visible, not minimised, not cloaked.
