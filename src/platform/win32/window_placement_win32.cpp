@@ -122,8 +122,12 @@ bool bring_to_front(WindowHandle window) {
         }
     }
     const HWND foreground = GetForegroundWindow();
+    // A foreground program that stopped answering would hold us through the
+    // shared input state: its input is then left alone.
     const DWORD foreground_thread =
-        foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+        foreground != nullptr && (of_this_thread(foreground) || answers(foreground))
+            ? GetWindowThreadProcessId(foreground, nullptr)
+            : 0;
     {
         const InputAttachment attached(GetCurrentThreadId(), foreground_thread);
         // BringWindowToTop, without waiting for the window's thread.

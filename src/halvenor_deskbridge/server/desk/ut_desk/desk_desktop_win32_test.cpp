@@ -100,22 +100,42 @@ std::string hung_window_program() {
     return utf8;
 }
 
-// Another program whose window stopped answering: listed, yet neither the
-// switch nor the placement waits for it.
-TEST_F(Desktop, AWindowThatStoppedAnsweringNeverHangsTheAction) {
-    const std::optional<uint32_t> pid =
-        platform::start_detached(hung_window_program(), {"hdb hung window", "20"});
-    ASSERT_TRUE(pid.has_value());
-    platform::WindowHandle hung = 0;
-    for (int i = 0; i < 100 && hung == 0; ++i) {
-        for (const platform::WindowInfo& w : platform::top_windows()) {
-            if (w.pid == *pid && w.title == "hdb hung window") {
-                hung = w.handle;
+// Another program's window that answers for `answering_ms`, then for 20 s
+// not at all; ended when the owner goes.
+class HungProgram {
+  public:
+    explicit HungProgram(int answering_ms) {
+        pid_ = platform::start_detached(hung_window_program(),
+                                        {"hdb hung window", "20", std::to_string(answering_ms)})
+                   .value_or(0);
+        for (int i = 0; i < 100 && pid_ != 0 && window_ == 0; ++i) {
+            for (const platform::WindowInfo& w : platform::top_windows()) {
+                if (w.pid == pid_ && w.title == "hdb hung window") {
+                    window_ = w.handle;
+                }
             }
+            pump_for(0.05);
         }
-        pump_for(0.1);
     }
-    ASSERT_NE(hung, 0u);
+    ~HungProgram() {
+        if (pid_ != 0) {
+            platform::run_process(*platform::system_program("taskkill"),
+                                  {"/PID", std::to_string(pid_), "/F"});
+        }
+    }
+    HungProgram(const HungProgram&) = delete;
+    HungProgram& operator=(const HungProgram&) = delete;
+    platform::WindowHandle window() const { return window_; }
+
+  private:
+    uint32_t pid_ = 0;
+    platform::WindowHandle window_ = 0;
+};
+
+// Listed, yet neither the switch nor the placement waits for it.
+TEST_F(Desktop, AWindowThatStoppedAnsweringNeverHangsTheAction) {
+    const HungProgram hung(300);
+    ASSERT_NE(hung.window(), 0u);
     pump_for(1.0);  // it has stopped handling messages by now
     const OtherThreadWindow front(L"hdb front window");
     ASSERT_EQ(focus_window("hdb front"), "Đã chuyển sang: hdb front window");
@@ -131,8 +151,19 @@ TEST_F(Desktop, AWindowThatStoppedAnsweringNeverHangsTheAction) {
     EXPECT_EQ(arrange_side_by_side("hdb hung"),
               "Không thấy cửa sổ Claude Desktop đang mở nên không chia màn hình.");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
-    platform::run_process(*platform::system_program("taskkill"),
-                          {"/PID", std::to_string(*pid), "/F"});
+}
+
+// In front when it stopped answering: switching away does not wait for it.
+TEST_F(Desktop, LeavingAWindowThatStoppedAnsweringDoesNotWaitForIt) {
+    const OtherThreadWindow other(L"hdb other window");
+    const HungProgram hung(1500);
+    ASSERT_NE(hung.window(), 0u);
+    ASSERT_TRUE(platform::bring_to_front(hung.window()));
+    pump_for(2.0);
+    ASSERT_EQ(platform::foreground_window(), hung.window());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(focus_window("hdb other"), "Đã chuyển sang: hdb other window");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST_F(Desktop, NotepadStartsThroughTheCommandInterpreter) {

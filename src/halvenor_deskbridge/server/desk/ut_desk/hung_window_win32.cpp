@@ -1,6 +1,7 @@
 // A program whose window stops answering, for the desktop tests: it shows a
-// framed window titled by its first argument, then handles no message for
-// the number of seconds its second argument gives, then ends.
+// framed window titled by its first argument, handles its messages for the
+// milliseconds its third argument gives (300 by default), then none for the
+// seconds its second argument gives, then ends.
 #include <windows.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 int wmain(int argc, wchar_t** argv) {
     const std::wstring title = argc > 1 ? argv[1] : L"hdb hung window";
     const int seconds = argc > 2 ? _wtoi(argv[2]) : 20;
+    const int answering_ms = argc > 3 ? _wtoi(argv[3]) : 300;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = DefWindowProcW;
@@ -21,8 +23,7 @@ int wmain(int argc, wchar_t** argv) {
     if (window == nullptr) {
         return 1;
     }
-    // Shown and painted once, then deaf.
-    const ULONGLONG shown_until = GetTickCount64() + 300;
+    const ULONGLONG shown_until = GetTickCount64() + static_cast<ULONGLONG>(answering_ms);
     MSG msg;
     while (GetTickCount64() < shown_until) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
