@@ -16,6 +16,30 @@ std::string temporary_name_beside(const std::string& path, uint64_t process_id) 
            to_hex(std::string_view(reinterpret_cast<const char*>(noise), sizeof noise));
 }
 
+std::optional<std::string> private_temp_name(std::string_view prefix, std::string_view suffix) {
+    unsigned char noise[16] = {};
+    if (!secure_random(noise, sizeof noise)) {
+        return std::nullopt;
+    }
+    return std::string(prefix) +
+           to_hex(std::string_view(reinterpret_cast<const char*>(noise), sizeof noise)) +
+           std::string(suffix);
+}
+
+PrivateTempFile::PrivateTempFile(PrivateTempFile&& other) noexcept
+    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, kNone)) {}
+
+PrivateTempFile& PrivateTempFile::operator=(PrivateTempFile&& other) noexcept {
+    if (this != &other) {
+        release();
+        path_ = std::move(other.path_);
+        handle_ = std::exchange(other.handle_, kNone);
+    }
+    return *this;
+}
+
+PrivateTempFile::~PrivateTempFile() { release(); }
+
 TemporaryFile::~TemporaryFile() {
     if (!kept_) {
         remove_file(path_);

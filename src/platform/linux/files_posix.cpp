@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "../files_common.h"
 #include "fd_posix.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace hdb::platform {
 namespace {
@@ -155,6 +157,42 @@ FileLock::~FileLock() {
     if (locked()) {
         // Closing the descriptor releases the lock.
         UniqueFd owned(static_cast<int>(handle_));
+    }
+}
+
+}  // namespace hdb::platform
+
+namespace hdb::platform {
+
+std::optional<PrivateTempFile> PrivateTempFile::create(std::string_view prefix,
+                                                       std::string_view suffix,
+                                                       std::string_view bytes,
+                                                       std::string& error) {
+    const std::optional<std::string> folder = known_folder(Folder::Temp);
+    const std::optional<std::string> name = private_temp_name(prefix, suffix);
+    if (!folder || !name) {
+        error = "no temporary folder";
+        return std::nullopt;
+    }
+    std::string path = *folder + "/" + *name;
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!write_all(fd.get(), bytes)) {
+        error = std::strerror(errno);
+        ::unlink(path.c_str());
+        return std::nullopt;
+    }
+    return PrivateTempFile(std::move(path), fd.release());
+}
+
+void PrivateTempFile::release() {
+    if (handle_ != kNone) {
+        UniqueFd owned(static_cast<int>(handle_));
+        handle_ = kNone;
+        ::unlink(path_.c_str());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -232,27 +233,24 @@ bool wait_until(pid_t pid, double deadline, int& status) {
     }
 }
 
-}  // namespace
-
-RunResult run_process(const std::string& executable, const std::vector<std::string>& arguments,
-                      const RunOptions& options) {
-    RunResult result;
-    Pipe out, err, in;
-    if (!out.open() || !err.open() || (options.input && !in.open())) {
-        result.error = std::strerror(errno);
-        return result;
-    }
+// Starts `executable` with `stdin_fd` (or the null device when negative),
+// `out_fd` and `err_fd` as its standard streams, in a process group of its
+// own with the signals back to their defaults. The errno value when it did
+// not start, else 0.
+int spawn_child(const std::string& executable, const std::vector<std::string>& arguments,
+                int stdin_fd, int out_fd, int err_fd, const std::string& working_directory,
+                const std::vector<std::pair<std::string, std::string>>& environment, pid_t& pid) {
     SpawnActions actions;
-    if (options.input) {
-        posix_spawn_file_actions_adddup2(actions.get(), in.read.get(), 0);
+    if (stdin_fd >= 0) {
+        posix_spawn_file_actions_adddup2(actions.get(), stdin_fd, 0);
     } else {
         posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
     }
-    posix_spawn_file_actions_adddup2(actions.get(), out.write.get(), 1);
-    posix_spawn_file_actions_adddup2(actions.get(), err.write.get(), 2);
+    posix_spawn_file_actions_adddup2(actions.get(), out_fd, 1);
+    posix_spawn_file_actions_adddup2(actions.get(), err_fd, 2);
     posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
-    if (!options.working_directory.empty()) {
-        posix_spawn_file_actions_addchdir_np(actions.get(), options.working_directory.c_str());
+    if (!working_directory.empty()) {
+        posix_spawn_file_actions_addchdir_np(actions.get(), working_directory.c_str());
     }
     // Its own process group, so that a time-out ends the whole tree; and the
     // signals back to their defaults.
@@ -270,11 +268,119 @@ RunResult run_process(const std::string& executable, const std::vector<std::stri
     std::vector<std::string> argv{executable};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     CStrings child_argv(std::move(argv));
-    CStrings child_env(merged_environment(options.environment));
+    CStrings child_env(merged_environment(environment));
+    return ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(),
+                         child_argv.get(), child_env.get());
+}
+
+class PosixPipedChild final : public PipedChild {
+  public:
+    PosixPipedChild(pid_t pid, UniqueFd in, UniqueFd out, UniqueFd err)
+        : pid_(pid), in_(std::move(in)), out_(std::move(out)), err_(std::move(err)) {}
+    ~PosixPipedChild() override {
+        if (!exit_code()) {
+            kill_tree();
+        }
+    }
+    PosixPipedChild(const PosixPipedChild&) = delete;
+    PosixPipedChild& operator=(const PosixPipedChild&) = delete;
+
+    bool write_input(std::string_view bytes) override {
+        std::lock_guard hold(input_lock_);
+        SigpipeBlock sigpipe_block;
+        while (!bytes.empty() && in_.valid()) {
+            const ssize_t done = ::write(in_.get(), bytes.data(), bytes.size());
+            if (done < 0 && errno == EINTR) {
+                continue;
+            }
+            if (done <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(static_cast<size_t>(done));
+        }
+        return bytes.empty();
+    }
+    void close_input() override {
+        std::lock_guard hold(input_lock_);
+        in_.reset();
+    }
+    std::optional<size_t> read_output(char* buffer, size_t size) override {
+        return read_from(out_, buffer, size);
+    }
+    std::optional<size_t> read_error(char* buffer, size_t size) override {
+        return read_from(err_, buffer, size);
+    }
+    std::optional<int> exit_code() override {
+        std::lock_guard hold(state_lock_);
+        int status = 0;
+        if (!code_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+            code_ = exit_code_of(status);
+        }
+        return code_;
+    }
+    bool wait(double seconds) override {
+        Clock& time = real_clock();
+        const double deadline = time.monotonic() + seconds;
+        while (!exit_code()) {
+            if (time.monotonic() >= deadline) {
+                return false;
+            }
+            time.sleep(0.005);
+        }
+        return true;
+    }
+    void kill_tree() override {
+        std::lock_guard hold(state_lock_);
+        if (code_) {
+            return;
+        }
+        platform::kill_tree(pid_);
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) == pid_) {
+            code_ = exit_code_of(status);
+        } else {
+            code_ = -1;
+        }
+    }
+    uint32_t pid() const override { return static_cast<uint32_t>(pid_); }
+
+  private:
+    static std::optional<size_t> read_from(const UniqueFd& fd, char* buffer, size_t size) {
+        for (;;) {
+            const ssize_t got = ::read(fd.get(), buffer, size);
+            if (got >= 0) {
+                return static_cast<size_t>(got);
+            }
+            if (errno != EINTR) {
+                return std::nullopt;
+            }
+        }
+    }
+
+    const pid_t pid_;
+    std::mutex input_lock_;
+    UniqueFd in_;
+    const UniqueFd out_;
+    const UniqueFd err_;
+    std::mutex state_lock_;
+    std::optional<int> code_;
+};
+
+}  // namespace
+
+RunResult run_process(const std::string& executable, const std::vector<std::string>& arguments,
+                      const RunOptions& options) {
+    RunResult result;
+    Pipe out, err, in;
+    if (!out.open() || !err.open() || (options.input && !in.open())) {
+        result.error = std::strerror(errno);
+        return result;
+    }
     SigpipeBlock sigpipe_block;
     pid_t pid = 0;
-    const int spawn_error = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(),
-                                          child_argv.get(), child_env.get());
+    const int spawn_error =
+        spawn_child(executable, arguments, options.input ? in.read.get() : -1, out.write.get(),
+                    err.write.get(), options.working_directory, options.environment, pid);
     if (spawn_error != 0) {
         result.error = std::strerror(spawn_error);
         return result;
@@ -303,6 +409,25 @@ RunResult run_process(const std::string& executable, const std::vector<std::stri
     result.out = text::sanitize_utf8(result.out);
     result.err = text::sanitize_utf8(result.err);
     return result;
+}
+
+std::unique_ptr<PipedChild> start_piped(const std::string& executable,
+                                        const std::vector<std::string>& arguments,
+                                        std::string& error) {
+    Pipe out, err, in;
+    if (!out.open() || !err.open() || !in.open()) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    pid_t pid = 0;
+    const int spawn_error = spawn_child(executable, arguments, in.read.get(), out.write.get(),
+                                        err.write.get(), {}, {}, pid);
+    if (spawn_error != 0) {
+        error = std::strerror(spawn_error);
+        return nullptr;
+    }
+    return std::make_unique<PosixPipedChild>(pid, std::move(in.write), std::move(out.read),
+                                             std::move(err.read));
 }
 
 std::optional<uint32_t> start_detached(const std::string& executable,

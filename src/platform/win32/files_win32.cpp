@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <algorithm>
 
 #include "../files_common.h"
@@ -7,6 +9,7 @@
 #include "os_utf16_win32.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace hdb::platform {
 namespace {
@@ -188,6 +191,82 @@ FileLock::~FileLock() {
     if (locked()) {
         // Closing the handle releases the lock.
         UniqueHandle owned(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
+namespace {
+
+// Full access for the file's owner and the system account only, nothing
+// inherited from the folder.
+class OwnerOnlySecurity {
+  public:
+    OwnerOnlySecurity() {
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)(A;;FA;;;SY)",
+                                                             SDDL_REVISION_1, &descriptor_, nullptr);
+        attributes_.lpSecurityDescriptor = descriptor_;
+    }
+    ~OwnerOnlySecurity() {
+        if (descriptor_ != nullptr) {
+            LocalFree(descriptor_);
+        }
+    }
+    OwnerOnlySecurity(const OwnerOnlySecurity&) = delete;
+    OwnerOnlySecurity& operator=(const OwnerOnlySecurity&) = delete;
+    // Without a descriptor (an old system) the folder's own rules apply.
+    SECURITY_ATTRIBUTES* get() { return descriptor_ != nullptr ? &attributes_ : nullptr; }
+
+  private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    SECURITY_ATTRIBUTES attributes_{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+};
+
+}  // namespace
+
+std::optional<PrivateTempFile> PrivateTempFile::create(std::string_view prefix,
+                                                       std::string_view suffix,
+                                                       std::string_view bytes,
+                                                       std::string& error) {
+    const std::optional<std::string> folder = known_folder(Folder::Temp);
+    const std::optional<std::string> name = private_temp_name(prefix, suffix);
+    if (!folder || !name) {
+        error = system_message(GetLastError());
+        return std::nullopt;
+    }
+    std::string path = *folder + "\\" + *name;
+    const std::wstring wide = wide_path(path);
+    OwnerOnlySecurity security;
+    {
+        UniqueHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, security.get(), CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid()) {
+            error = system_message(GetLastError());
+            return std::nullopt;
+        }
+        if (!write_all(file.get(), bytes)) {
+            error = system_message(GetLastError());
+            file.reset();
+            DeleteFileW(wide.c_str());
+            return std::nullopt;
+        }
+    }
+    // Held open for reading only, sharing reading only: the program we start
+    // can read it, nobody can write, rename or delete it meanwhile.
+    UniqueHandle held(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!held.valid()) {
+        error = system_message(GetLastError());
+        DeleteFileW(wide.c_str());
+        return std::nullopt;
+    }
+    return PrivateTempFile(std::move(path), reinterpret_cast<intptr_t>(held.release()));
+}
+
+void PrivateTempFile::release() {
+    if (handle_ != kNone) {
+        UniqueHandle owned(reinterpret_cast<HANDLE>(handle_));
+        handle_ = kNone;
+        owned.reset();
+        DeleteFileW(wide_path(path_).c_str());
     }
 }
 

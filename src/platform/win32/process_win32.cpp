@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <mutex>
 
 #include "environment_block_win32.h"
 #include "os_handle_win32.h"
@@ -171,6 +172,124 @@ DWORD milliseconds(double seconds) {
     return static_cast<DWORD>(std::min(seconds * 1000.0, 4.0e9));
 }
 
+// A child started suspended, put into a job that ends its whole tree,
+// then resumed, so that nothing it starts escapes the job.
+struct StartedChild {
+    UniqueHandle process;
+    UniqueHandle job;
+    bool in_job = false;
+    DWORD pid = 0;
+};
+
+std::optional<StartedChild> start_in_job(
+    const std::string& executable, const std::vector<std::string>& arguments, HANDLE input,
+    HANDLE output, HANDLE error_output, const std::string& working_directory,
+    const std::vector<std::pair<std::string, std::string>>& extra_environment,
+    std::string& error) {
+    InheritOnly inherit({input, output, error_output});
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = input;
+    startup.StartupInfo.hStdOutput = output;
+    startup.StartupInfo.hStdError = error_output;
+    startup.lpAttributeList = inherit.get();
+
+    std::wstring command_line = to_wide(windows_command_line(executable, arguments));
+    std::wstring environment = environment_block(extra_environment);
+    const std::wstring folder = to_wide(working_directory);
+    StartedChild child;
+    child.job = make_kill_job();
+    PROCESS_INFORMATION info{};
+    const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED |
+                        (inherit.get() ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    if (!inherit.get() ||
+        !CreateProcessW(to_wide(executable).c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                        flags, environment.data(), folder.empty() ? nullptr : folder.c_str(),
+                        &startup.StartupInfo, &info)) {
+        error = system_message(GetLastError());
+        return std::nullopt;
+    }
+    child.process.reset(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    child.pid = info.dwProcessId;
+    child.in_job = child.job.valid() && AssignProcessToJobObject(child.job.get(), info.hProcess);
+    ResumeThread(thread.get());
+    return child;
+}
+
+void end_tree(const StartedChild& child) {
+    if (child.in_job) {
+        TerminateJobObject(child.job.get(), 1);
+    } else {
+        TerminateProcess(child.process.get(), 1);
+    }
+    WaitForSingleObject(child.process.get(), 5000);
+}
+
+class Win32PipedChild final : public PipedChild {
+  public:
+    Win32PipedChild(StartedChild child, UniqueHandle in, UniqueHandle out, UniqueHandle err)
+        : child_(std::move(child)), in_(std::move(in)), out_(std::move(out)), err_(std::move(err)) {}
+    // Closing the job ends whatever still runs in it.
+    ~Win32PipedChild() override = default;
+    Win32PipedChild(const Win32PipedChild&) = delete;
+    Win32PipedChild& operator=(const Win32PipedChild&) = delete;
+
+    bool write_input(std::string_view bytes) override {
+        std::lock_guard hold(input_lock_);
+        while (!bytes.empty() && in_.valid()) {
+            DWORD written = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 20));
+            if (!WriteFile(in_.get(), bytes.data(), chunk, &written, nullptr) || written == 0) {
+                return false;
+            }
+            bytes.remove_prefix(written);
+        }
+        return bytes.empty() && FlushFileBuffers(in_.get()) != 0;
+    }
+    void close_input() override {
+        std::lock_guard hold(input_lock_);
+        in_.reset();
+    }
+    std::optional<size_t> read_output(char* buffer, size_t size) override {
+        return read_from(out_.get(), buffer, size);
+    }
+    std::optional<size_t> read_error(char* buffer, size_t size) override {
+        return read_from(err_.get(), buffer, size);
+    }
+    std::optional<int> exit_code() override {
+        if (WaitForSingleObject(child_.process.get(), 0) != WAIT_OBJECT_0) {
+            return std::nullopt;
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(child_.process.get(), &code);
+        return static_cast<int>(code);
+    }
+    bool wait(double seconds) override {
+        return WaitForSingleObject(child_.process.get(), milliseconds(seconds)) == WAIT_OBJECT_0;
+    }
+    void kill_tree() override { end_tree(child_); }
+    uint32_t pid() const override { return child_.pid; }
+
+  private:
+    static std::optional<size_t> read_from(HANDLE pipe, char* buffer, size_t size) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 20));
+        if (ReadFile(pipe, buffer, want, &got, nullptr)) {
+            return got;
+        }
+        // The writing end closed: the end of the stream.
+        return GetLastError() == ERROR_BROKEN_PIPE ? std::optional<size_t>(0) : std::nullopt;
+    }
+
+    const StartedChild child_;
+    std::mutex input_lock_;
+    UniqueHandle in_;
+    const UniqueHandle out_;
+    const UniqueHandle err_;
+};
+
 }  // namespace
 
 RunResult run_process(const std::string& executable, const std::vector<std::string>& arguments,
@@ -186,40 +305,21 @@ RunResult run_process(const std::string& executable, const std::vector<std::stri
         return result;
     }
     const HANDLE child_input = options.input ? in.child.get() : null_input.get();
-    InheritOnly inherit({child_input, out.child.get(), err.child.get()});
-    STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof startup;
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = child_input;
-    startup.StartupInfo.hStdOutput = out.child.get();
-    startup.StartupInfo.hStdError = err.child.get();
-    startup.lpAttributeList = inherit.get();
-
-    std::wstring command_line = to_wide(windows_command_line(executable, arguments));
-    std::wstring environment = environment_block(options.environment);
-    const std::wstring folder = to_wide(options.working_directory);
-    UniqueHandle job = make_kill_job();
-    PROCESS_INFORMATION info{};
-    // Suspended until it is in the job, so that nothing it starts escapes.
-    const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED |
-                        (inherit.get() ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    if (!inherit.get() ||
-        !CreateProcessW(to_wide(executable).c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        flags, environment.data(), folder.empty() ? nullptr : folder.c_str(),
-                        &startup.StartupInfo, &info)) {
-        result.error = system_message(GetLastError());
+    std::optional<StartedChild> child =
+        start_in_job(executable, arguments, child_input, out.child.get(), err.child.get(),
+                     options.working_directory, options.environment, result.error);
+    if (!child) {
         return result;
     }
     result.started = true;
-    UniqueHandle process(info.hProcess);
-    UniqueHandle thread(info.hThread);
-    const bool in_job = job.valid() && AssignProcessToJobObject(job.get(), process.get());
-    ResumeThread(thread.get());
+    const HANDLE process = child->process.get();
     out.child.reset();
     err.child.reset();
     in.child.reset();
     null_input.reset();
 
+    const HANDLE out_read = out.parent.get();
+    const HANDLE err_read = err.parent.get();
     auto out_bytes = std::async(std::launch::async, read_to_end, std::move(out.parent));
     auto err_bytes = std::async(std::launch::async, read_to_end, std::move(err.parent));
     std::future<void> input_done;
@@ -232,29 +332,50 @@ RunResult run_process(const std::string& executable, const std::vector<std::stri
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(milliseconds(options.timeout_seconds));
     const bool finished =
-        WaitForSingleObject(process.get(), milliseconds(options.timeout_seconds)) ==
+        WaitForSingleObject(process, milliseconds(options.timeout_seconds)) ==
             WAIT_OBJECT_0 &&
         out_bytes.wait_until(deadline) == std::future_status::ready &&
         err_bytes.wait_until(deadline) == std::future_status::ready;
     if (!finished) {
-        if (in_job) {
-            TerminateJobObject(job.get(), 1);
-        } else {
-            TerminateProcess(process.get(), 1);
-        }
-        WaitForSingleObject(process.get(), 5000);
+        end_tree(*child);
         result.timed_out = true;
+        // A program outside the job may still hold a pipe: drain what came,
+        // within a bound.
+        const auto drained = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        if (out_bytes.wait_until(drained) != std::future_status::ready) {
+            CancelIoEx(out_read, nullptr);
+        }
+        if (err_bytes.wait_until(drained) != std::future_status::ready) {
+            CancelIoEx(err_read, nullptr);
+        }
     } else {
         DWORD code = 0;
-        GetExitCodeProcess(process.get(), &code);
+        GetExitCodeProcess(process, &code);
         result.exit_code = static_cast<int>(code);
-        if (in_job) {
-            let_survivors_live(job.get());
+        if (child->in_job) {
+            let_survivors_live(child->job.get());
         }
     }
     result.out = decode(out_bytes.get(), options.encoding);
     result.err = decode(err_bytes.get(), options.encoding);
     return result;
+}
+
+std::unique_ptr<PipedChild> start_piped(const std::string& executable,
+                                        const std::vector<std::string>& arguments,
+                                        std::string& error) {
+    Pipe out, err, in;
+    if (!out.open(false) || !err.open(false) || !in.open(true)) {
+        error = system_message(GetLastError());
+        return nullptr;
+    }
+    std::optional<StartedChild> child = start_in_job(
+        executable, arguments, in.child.get(), out.child.get(), err.child.get(), {}, {}, error);
+    if (!child) {
+        return nullptr;
+    }
+    return std::make_unique<Win32PipedChild>(std::move(*child), std::move(in.parent),
+                                             std::move(out.parent), std::move(err.parent));
 }
 
 std::optional<uint32_t> start_detached(const std::string& executable,

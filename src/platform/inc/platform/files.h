@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hdb::platform {
 
@@ -42,6 +43,32 @@ bool is_directory(const std::string& path);
 std::optional<uint64_t> file_size(const std::string& path);
 // Creates the folder and its missing parents.
 bool create_directories(const std::string& path);
+
+// A file of ours in the temporary folder that a program we start reads: a
+// new name (`prefix`, random hex, `suffix`), created exclusively, readable
+// and writable by the current user only, and held open while it lives so
+// that no other process can change, replace or delete it (on Windows the
+// open handle shares reading only). Removed when the owner goes.
+class PrivateTempFile {
+  public:
+    // Writes `bytes`; nothing, with the system's message in `error`, when
+    // the file could not be made.
+    static std::optional<PrivateTempFile> create(std::string_view prefix, std::string_view suffix,
+                                                 std::string_view bytes, std::string& error);
+    PrivateTempFile(PrivateTempFile&& other) noexcept;
+    PrivateTempFile& operator=(PrivateTempFile&& other) noexcept;
+    PrivateTempFile(const PrivateTempFile&) = delete;
+    PrivateTempFile& operator=(const PrivateTempFile&) = delete;
+    ~PrivateTempFile();
+    const std::string& path() const { return path_; }
+
+  private:
+    PrivateTempFile(std::string path, intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+    void release();
+    static constexpr intptr_t kNone = -1;
+    std::string path_;
+    intptr_t handle_ = kNone;
+};
 
 // A cross-process lock named by a lock file (`path` + ".lock"): LockFileEx on
 // Windows, flock(2) on Linux. Blocks up to `timeout_seconds`; `locked()` tells

@@ -2,7 +2,9 @@
 // Child programs: run one to completion with its output captured, or start one
 // that lives on by itself. Children never get a console window and inherit
 // only the pipes meant for them. Nothing here throws.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +50,38 @@ RunResult run_process(const std::string& executable, const std::vector<std::stri
 std::optional<uint32_t> start_detached(const std::string& executable,
                                        const std::vector<std::string>& arguments,
                                        const std::string& working_directory = {});
+
+// A long-lived child whose standard input, output and error stay piped to
+// us, raw bytes both ways. It runs in a group of its own (a job object on
+// Windows) so that `kill_tree` ends everything it started; dropping the
+// last owner of a child still running ends its tree too. Reads block and
+// may run on other threads than the writes and the queries.
+class PipedChild {
+  public:
+    virtual ~PipedChild() = default;
+    // The whole of `bytes` written and flushed; false when the pipe broke.
+    virtual bool write_input(std::string_view bytes) = 0;
+    // Closes our end of the child's standard input (idempotent).
+    virtual void close_input() = 0;
+    // Waits for bytes of standard output (or error): how many were read, 0 at
+    // the end of the stream, nothing when the read failed.
+    virtual std::optional<size_t> read_output(char* buffer, size_t size) = 0;
+    virtual std::optional<size_t> read_error(char* buffer, size_t size) = 0;
+    // Its exit code once it has exited, else nothing.
+    virtual std::optional<int> exit_code() = 0;
+    // Waits at most `seconds` for it to exit; true when it has.
+    virtual bool wait(double seconds) = 0;
+    // Ends it and every process it started; never fails.
+    virtual void kill_tree() = 0;
+    virtual uint32_t pid() const = 0;
+};
+
+// Starts `executable` (a full path) with `arguments` and three pipes, no
+// console window; nothing, with the system's message in `error`, when it
+// did not start.
+std::unique_ptr<PipedChild> start_piped(const std::string& executable,
+                                        const std::vector<std::string>& arguments,
+                                        std::string& error);
 
 // Full path of a system program by short name ("cmd", "powershell",
 // "schtasks", "notepad", "taskkill", "explorer", ...) under the system

@@ -1,0 +1,435 @@
+#include "scripting/checks.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "folders/folders.h"
+#include "text/regex.h"
+#include "text/trim.h"
+#include "text/utf.h"
+
+namespace hdb::scripting {
+namespace {
+
+using text::Flags;
+using text::Regex;
+
+constexpr Flags kOutsideFlags = Flags::ignore_case | Flags::multiline;
+
+template <size_t N>
+std::vector<Regex> compile_all(const std::array<std::string_view, N>& patterns, Flags flags) {
+    std::vector<Regex> compiled;
+    compiled.reserve(N);
+    for (std::string_view pattern : patterns) {
+        compiled.push_back(Regex::compile(pattern, flags));
+    }
+    return compiled;
+}
+
+// What reaches outside the application, per language, in the order tried.
+constexpr std::array<std::string_view, 52> kOutsidePs = {
+    R"(\bRemove-Item\b)", R"(\bdel\b)", R"(\brm\b)", R"(\brmdir\b)", R"(\bri\b)",
+    R"(\bStart-Process\b)", R"(\bsaps\b)", R"(\bInvoke-Expression\b)", R"(\biex\b)",
+    R"(\bInvoke-WebRequest\b)", R"(\biwr\b)", R"(\bInvoke-RestMethod\b)", R"(\birm\b)",
+    R"(\bcurl\b)", R"(\bwget\b)", R"(Net\.WebClient)", R"(DownloadString)", R"(DownloadFile)",
+    R"(\bSet-ItemProperty\b)", R"(\bNew-ItemProperty\b)", R"(\bRemove-ItemProperty\b)",
+    R"(\breg(\.exe)?\s)", R"(\bStop-Process\b)", R"(\bkill\b)", R"(\bRestart-Computer\b)",
+    R"(\bStop-Computer\b)", R"(\bshutdown\b)", R"(\bcmd(\.exe)?\b)", R"(\bpowershell(\.exe)?\b)",
+    R"(\bpwsh\b)", R"re((^|[\s;(])&\s*['"$])re", R"(\bMove-Item\b)", R"(\bRename-Item\b)",
+    R"(\bClear-Content\b)", R"(\bSet-Content\b)", R"(\bAdd-Content\b)", R"(\bOut-File\b)",
+    R"(\[IO\.(File|Directory)\])", R"(\[System\.IO\.(File|Directory)\])", R"(-ComObject)",
+    R"(GetActiveObject)", R"(CreateObject)", R"(WScript\.Shell)", R"(Shell\.Application)",
+    R"(Scripting\.FileSystemObject)", R"(\bAdd-Type\b)", R"(\bSet-ExecutionPolicy\b)",
+    R"(\bNew-Service\b)", R"(\bschtasks\b)", R"(Register-ScheduledTask)", R"(\.Shell\()",
+    R"(\bSendKeys\b)"};
+constexpr std::array<std::string_view, 9> kOutsideJs = {
+    R"(\.remove\s*\()", R"(\.execute\s*\()", R"(\bsystem\s*\()", R"(callSystem)",
+    R"(\bSocket\b)", R"(\$\.evalFile)", R"(\.rename\s*\()", R"(doScript)", R"(\bapp\.system\b)"};
+
+// Case-sensitive words and forms refused in strict JavaScript.
+constexpr std::array<std::string_view, 19> kJsStrict = {
+    R"(\bFile\b)", R"(\bFolder\b)", R"(\beval\b)", R"(\bFunction\b)", R"(\$\.)",
+    R"(\bsystem\b)", R"(callSystem)", R"(\bSocket\b)", R"(\bBridgeTalk\b)",
+    R"(\bExternalObject\b)", R"(\bXMLHttpRequest\b)", R"([#@]\s*include)", R"(\bapp\s*\[)",
+    R"(\bthis\s*\[)", R"(\bdoScript\b)", R"(\bdoJavaScript\b)", R"(\.execute\s*\()",
+    R"(\bimport\b)", R"(\bglobal\b)"};
+// Ways around the word checks: escapes in names, the paths from any value to
+// the Function constructor or the global object, text decoding, the host's
+// reflection and script scheduling.
+constexpr std::array<std::string_view, 13> kJsStrictMore = {
+    R"(\\u)", R"(\bconstructor\b)", R"(\bprototype\b)", R"(__proto__)",
+    R"(\bfromCharCode\b)", R"(\bunescape\b)", R"(\breflect\b)", R"(\bcallee\b)",
+    R"(\bcaller\b)", R"(__define[GS]etter__|__lookup[GS]etter__)", R"(\bscheduleTask\b)",
+    R"(\btoSource\b)", R"(\buneval\b)"};
+
+struct Patterns {
+    std::vector<Regex> outside_ps = compile_all(kOutsidePs, kOutsideFlags);
+    std::vector<Regex> outside_js = compile_all(kOutsideJs, kOutsideFlags);
+    Regex js_literal_file =
+        Regex::compile(R"re((new\s+)?(File|Folder)\s*\(\s*(['"])[^'"\n]*\3\s*\))re");
+    std::vector<Regex> js_strict = compile_all(kJsStrict, Flags::none);
+    std::vector<Regex> js_strict_more = compile_all(kJsStrictMore, Flags::none);
+    Regex dde_formula = Regex::compile(R"([=+\-@]\s*[\w.\\]+\s*\|[^\n]*!)", Flags::ignore_case);
+    Regex literal_join = Regex::compile(R"re(['"]\s*\+\s*['"])re");
+    Regex send = Regex::compile(
+        R"(\.(send|sendmail|sendforreview|sendfax\w*|post|routingslip|mailmerge|respond|sendandreceive|route|publishslides)\b(?!\w))",
+        Flags::ignore_case);
+    Regex network = Regex::compile(
+        R"re(['"](\\\\|//)(?![\s'"]|$)|['"]\s*(https?:|ftp:|file:|url;|text;|odbc;|oledb;|finder;)|\b(webservice|filterxml|rtd|hyperlink)\s*\()re",
+        Flags::ignore_case);
+    Regex network_ps = Regex::compile(
+        R"re(['"](\\\\|//)(?![\s'"]|$)|['"]\s*(url;|text;|odbc;|oledb;|finder;)|\b(webservice|filterxml|rtd)\s*\()re",
+        Flags::ignore_case);
+    Regex write = Regex::compile(
+        R"(\b(save\w*|export\w*|saveas|save_as|close\s*\(\s*(true|1|-1|\$true|SaveOptions\.SAVECHANGES)|send|delete|remove|move|copyfile|printout|print)\b)",
+        Flags::ignore_case);
+    Regex literal = Regex::compile(R"re('((?:[^'\r\n]|'')*)'|"((?:[^"\\\r\n]|\\.)*)")re");
+    Regex address_tail = Regex::compile(R"(^[A-Za-z]:/{2})");
+    Regex quoted_member = Regex::compile(R"re(\.\s*(['"])(\w+)\1)re");
+    // A JavaScript string literal, for masking.
+    Regex js_string = Regex::compile(R"re('(?:[^'\\\n]|\\.)*'|"(?:[^"\\\n]|\\.)*")re");
+};
+
+const Patterns& patterns() {
+    static const Patterns compiled;
+    return compiled;
+}
+
+bool is_js(std::string_view lang) { return lang.starts_with("js"); }
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A backtick and the character after it (not a line break) become that
+// character.
+std::string backtick_escape(std::string_view code) {
+    std::string out;
+    out.reserve(code.size());
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '`' && i + 1 < code.size() && code[i + 1] != '\n') {
+            continue;
+        }
+        out += code[i];
+    }
+    return out;
+}
+
+std::string without_backticks(std::string_view code) {
+    std::string out(code);
+    std::erase(out, '`');
+    return out;
+}
+
+std::optional<std::string> first_hit(const std::vector<Regex>& list, std::string_view body) {
+    for (const Regex& pattern : list) {
+        if (const auto match = pattern.search_match(body)) {
+            return text::trim(match->str());
+        }
+    }
+    return std::nullopt;
+}
+
+// Quoted member names unquoted and backticks gone: the form PowerShell
+// itself calls.
+std::string plain_form(std::string_view code) {
+    std::string body = without_backticks(code);
+    std::string out;
+    std::string_view rest = body;
+    while (const auto match = patterns().quoted_member.search_match(rest)) {
+        out.append(rest.substr(0, match->whole().byte_begin));
+        out += "." + match->groups[2].text;
+        rest.remove_prefix(match->whole().byte_end);
+    }
+    out.append(rest);
+    return out;
+}
+
+// JavaScript with every string literal's content emptied.
+std::string js_masked(std::string_view code) {
+    std::string out;
+    std::string_view rest = code;
+    while (const auto match = patterns().js_string.search_match(rest)) {
+        out.append(rest.substr(0, match->whole().byte_begin));
+        out += "\"\"";
+        rest.remove_prefix(match->whole().byte_end);
+    }
+    out.append(rest);
+    return out;
+}
+
+bool is_identifier_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '$';
+}
+
+// Whether every value `name` is ever given in the (masked) code is a number:
+// assigned at least once, and only from numbers, lengths and other such
+// names; never a loop-over-keys variable, a caught error or a parameter.
+bool numeric_name(const std::string& masked, const std::string& name, std::set<std::string>& seen,
+                  int depth);
+
+bool numeric_expression(const std::string& masked, std::string_view expression,
+                        std::set<std::string>& seen, int depth) {
+    size_t i = 0;
+    while (i < expression.size()) {
+        const char c = expression[i];
+        if (c == ' ' || c == '\t' || c == '+' || c == '-' || c == '*' || c == '/' || c == '%' ||
+            c == '(' || c == ')' || c == '.' || (c >= '0' && c <= '9')) {
+            ++i;
+            continue;
+        }
+        if (!is_identifier_char(c)) {
+            return false;
+        }
+        size_t end = i;
+        while (end < expression.size() && (is_identifier_char(expression[end]) ||
+                                           expression[end] == '.')) {
+            ++end;
+        }
+        const std::string_view word = expression.substr(i, end - i);
+        if (!(word.ends_with(".length") && word.size() > 7) &&
+            (word.find('.') != std::string_view::npos ||
+             !numeric_name(masked, std::string(word), seen, depth + 1))) {
+            return false;
+        }
+        i = end;
+    }
+    return true;
+}
+
+bool numeric_name(const std::string& masked, const std::string& name, std::set<std::string>& seen,
+                  int depth) {
+    if (depth > 8) {
+        return false;
+    }
+    if (!seen.insert(name).second) {
+        return true;  // already being proved
+    }
+    const std::string escaped = replace_all(name, "$", "\\$");
+    const std::string word = "(?<![\\w$.])" + escaped + "(?![\\w$])";
+    const Regex binding = Regex::compile(
+        "for\\s*(each\\s*)?\\(\\s*(var\\s+)?" + escaped + "\\s+in\\b|catch\\s*\\(\\s*" + escaped +
+        "\\b|function\\s*[\\w$]*\\s*\\([^)]*" + word);
+    if (binding.search(masked)) {
+        return false;
+    }
+    const Regex assignment =
+        Regex::compile(word + "\\s*([-+*/%]?=)(?!=)\\s*([^;,\\n)]*)");
+    bool assigned = false;
+    std::string_view rest = masked;
+    while (const auto match = assignment.search_match(rest)) {
+        assigned = true;
+        if (!numeric_expression(masked, match->groups[2].text, seen, depth)) {
+            return false;
+        }
+        rest.remove_prefix(match->whole().byte_end);
+    }
+    return assigned;
+}
+
+// The first indexing by something other than a number or a numeric name
+// (a[x], app["system"], f()[k]), as "[...]".
+std::optional<std::string> computed_member(const std::string& masked) {
+    for (size_t i = 0; i < masked.size(); ++i) {
+        if (masked[i] != '[') {
+            continue;
+        }
+        size_t before = i;
+        while (before > 0 && (masked[before - 1] == ' ' || masked[before - 1] == '\t' ||
+                              masked[before - 1] == '\n' || masked[before - 1] == '\r')) {
+            --before;
+        }
+        if (before == 0) {
+            continue;
+        }
+        const char prev = masked[before - 1];
+        if (!is_identifier_char(prev) && prev != ')' && prev != ']' && prev != '"') {
+            continue;  // an array literal
+        }
+        int depth = 0;
+        size_t end = i;
+        for (; end < masked.size(); ++end) {
+            depth += masked[end] == '[' ? 1 : masked[end] == ']' ? -1 : 0;
+            if (depth == 0) {
+                break;
+            }
+        }
+        const std::string_view inside =
+            std::string_view(masked).substr(i + 1, std::min(end, masked.size()) - i - 1);
+        std::set<std::string> seen;
+        if (inside.find_first_of("[\"'") != std::string_view::npos ||
+            text::trim(inside).empty() || !numeric_expression(masked, inside, seen, 0)) {
+            return "[" + std::string(inside) + "]";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> js_strict(std::string_view code) {
+    const Patterns& p = patterns();
+    const std::string body = p.js_literal_file.replace(code, "__FILE__");
+    for (const Regex& pattern : p.js_strict) {
+        if (const auto match = pattern.search_match(body)) {
+            return match->str();
+        }
+    }
+    const std::string masked = js_masked(code);
+    for (const Regex& pattern : p.js_strict_more) {
+        if (const auto match = pattern.search_match(masked)) {
+            return match->str();
+        }
+    }
+    return computed_member(masked);
+}
+
+// The code as PowerShell reads it, for PowerShell checks.
+std::string for_lang(std::string_view code, std::string_view lang) {
+    return lang == "ps" ? ascii_punctuation(code) : std::string(code);
+}
+
+std::string trim_tail(std::string path) {
+    while (!path.empty() && std::string_view("'\");, ").find(path.back()) != std::string_view::npos) {
+        path.pop_back();
+    }
+    return path;
+}
+
+}  // namespace
+
+std::string ascii_punctuation(std::string_view code) {
+    std::string out;
+    out.reserve(code.size());
+    for (char32_t c : text::to_u32(code)) {
+        switch (c) {
+            case U'\u2013':
+            case U'\u2014':
+            case U'\u2015':
+                out += '-';
+                break;
+            case U'\u2018':
+            case U'\u2019':
+            case U'\u201A':
+            case U'\u201B':
+                out += '\'';
+                break;
+            case U'\u201C':
+            case U'\u201D':
+            case U'\u201E':
+                out += '"';
+                break;
+            default:
+                text::append_utf8(out, c);
+                break;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> outside_action(std::string_view code, std::string_view lang) {
+    const Patterns& p = patterns();
+    const std::vector<Regex>* list = is_js(lang) ? &p.outside_js
+                                     : lang == "ps" ? &p.outside_ps
+                                                    : nullptr;
+    if (list == nullptr) {
+        return std::nullopt;
+    }
+    const std::string body = for_lang(code, lang);
+    if (auto hit = first_hit(*list, body)) {
+        return hit;
+    }
+    // Names split into joined literals or escaped with backticks.
+    return first_hit(*list, p.literal_join.replace(without_backticks(body), ""));
+}
+
+std::optional<std::string> strict_violation(std::string_view code, std::string_view lang) {
+    if (is_js(lang)) {
+        return js_strict(code);
+    }
+    if (lang != "ps") {
+        return std::nullopt;
+    }
+    const Patterns& p = patterns();
+    const std::string body = for_lang(code, lang);
+    if (const auto match = p.dde_formula.search_match(body)) {
+        return match->str();
+    }
+    const std::string joined = p.literal_join.replace(body, "");
+    if (const auto match = p.dde_formula.search_match(joined)) {
+        return match->str();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> network_literal(std::string_view code, std::string_view lang) {
+    const Patterns& p = patterns();
+    const Regex& pattern = lang == "ps" ? p.network_ps : p.network;
+    const auto match = pattern.search_match(without_backticks(for_lang(code, lang)));
+    if (!match) {
+        return std::nullopt;
+    }
+    std::string found = match->str();
+    const size_t start = found.find_first_not_of("'\" ");
+    if (start == std::string::npos) {
+        return std::string();
+    }
+    found = found.substr(start);
+    found.erase(found.find_last_not_of("'\" ") + 1);
+    return found;
+}
+
+std::string sends_out(std::string_view code) {
+    const auto match = patterns().send.search_match(code);
+    return match ? match->str().substr(1) : std::string();
+}
+
+bool writes(std::string_view code) {
+    const Regex& pattern = patterns().write;
+    return pattern.search(code) || pattern.search(plain_form(ascii_punctuation(code)));
+}
+
+std::vector<std::string> paths_in_code(std::string_view code) {
+    const Patterns& p = patterns();
+    std::vector<std::string> out;
+    std::string rest(code);
+    std::string_view scan = code;
+    while (const auto match = p.literal.search_match(scan)) {
+        std::string body;
+        if (match->groups[1].matched) {
+            body = replace_all(match->groups[1].text, "''", "'");
+        } else {
+            body = replace_all(backtick_escape(match->groups[2].text), "\\\\", "\\");
+        }
+        for (std::string& path : folders::paths_in(body)) {
+            out.push_back(std::move(path));
+        }
+        const size_t at = rest.find(match->str());
+        if (at != std::string::npos) {
+            rest.replace(at, match->str().size(), " ");
+        }
+        scan.remove_prefix(match->whole().byte_end);
+    }
+    for (const std::string& path : folders::paths_in(rest)) {
+        out.push_back(trim_tail(path));
+    }
+    if (code.find('`') != std::string_view::npos) {
+        for (const std::string& path : folders::paths_in(backtick_escape(code))) {
+            out.push_back(trim_tail(path));
+        }
+    }
+    std::vector<std::string> unique;
+    std::set<std::string> seen;
+    for (std::string& path : out) {
+        if (path.empty() || p.address_tail.search(path) || !seen.insert(path).second) {
+            continue;
+        }
+        unique.push_back(std::move(path));
+    }
+    return unique;
+}
+
+}  // namespace hdb::scripting
