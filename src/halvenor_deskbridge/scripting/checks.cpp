@@ -134,9 +134,9 @@ std::optional<std::string> first_hit(const std::vector<Regex>& list, std::string
     return std::nullopt;
 }
 
-// Quoted member names unquoted and backticks gone: the form PowerShell
-// itself calls.
-std::string plain_form(std::string_view code) {
+}  // namespace
+
+std::string plain_members(std::string_view code) {
     std::string body = without_backticks(code);
     std::string out;
     std::string_view rest = body;
@@ -148,6 +148,8 @@ std::string plain_form(std::string_view code) {
     out.append(rest);
     return out;
 }
+
+namespace {
 
 // JavaScript with every string literal's content emptied.
 std::string js_masked(std::string_view code) {
@@ -389,7 +391,7 @@ std::string sends_out(std::string_view code) {
 
 bool writes(std::string_view code) {
     const Regex& pattern = patterns().write;
-    return pattern.search(code) || pattern.search(plain_form(ascii_punctuation(code)));
+    return pattern.search(code) || pattern.search(plain_members(ascii_punctuation(code)));
 }
 
 std::vector<std::string> paths_in_code(std::string_view code) {

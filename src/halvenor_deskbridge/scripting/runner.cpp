@@ -166,6 +166,27 @@ ScriptResult run(const std::optional<ScriptApp>& app, std::string_view code, int
     return {result.exit_code, clip(out)};
 }
 
+platform::RunResult run_command_line(std::string_view command, const std::string& folder,
+                                     int timeout) {
+    platform::RunResult result;
+    const std::optional<std::string> program = powershell_program();
+    if (!program) {
+        result.error = "powershell.exe not found";
+        return result;
+    }
+    platform::RunOptions options;
+    options.working_directory = folder;
+    options.timeout_seconds = timeout;
+    result = platform::run_process(
+        *program,
+        {"-NoProfile", "-NonInteractive", "-Command",
+         "[Console]::OutputEncoding = [Text.Encoding]::UTF8; " + std::string(command)},
+        options);
+    result.out = lf_line_ends(result.out);
+    result.err = lf_line_ends(result.err);
+    return result;
+}
+
 void warm(bool strict) {
     if (worker_enabled()) {
         worker_for(strict).warm();

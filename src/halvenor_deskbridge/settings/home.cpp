@@ -23,10 +23,6 @@ std::string join(const std::string& folder, std::string_view name) {
     return folder + kSeparator + std::string(name);
 }
 
-std::string in_home(std::string_view name) {
-    return join(home_dir(), name);
-}
-
 std::string folder_of(const std::string& path) {
     const size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
@@ -71,6 +67,10 @@ const std::string& home_dir() {
     static const std::string home = resolve_home(platform::get_env("HDB_HOME"),
                                                  platform::known_folder(platform::Folder::Profile));
     return home;
+}
+
+std::string in_home(std::string_view name) {
+    return join(home_dir(), name);
 }
 
 const std::string& settings_file() {

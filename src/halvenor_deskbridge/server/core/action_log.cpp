@@ -9,9 +9,7 @@
 #include "settings/home.h"
 
 namespace hdb::server {
-namespace {
 
-// Local date and time to the second, without zone: 2025-03-14T09:05:07.
 std::string local_time_text(double epoch_seconds) {
     std::time_t t = static_cast<std::time_t>(std::floor(epoch_seconds));
     std::tm local{};
@@ -24,8 +22,6 @@ std::string local_time_text(double epoch_seconds) {
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     return text;
 }
-
-}  // namespace
 
 std::string log_line(const std::string& action, const std::vector<LogDetail>& details) {
     json::Object record;

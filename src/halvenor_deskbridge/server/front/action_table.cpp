@@ -2,6 +2,9 @@
 // beside its handler and one line here.
 #include "front/action_table.h"
 
+#include "desk/app_script.h"
+#include "desk/recipes.h"
+#include "desk/run_command.h"
 #include "front/batch.h"
 #include "front/notes.h"
 #include "desk/open_app.h"

@@ -43,6 +43,10 @@ bool writes(std::string_view code);
 // The file paths the code names, as written, in order, without repeats.
 std::vector<std::string> paths_in_code(std::string_view code);
 
+// The code with backticks removed and member names written as quoted
+// strings (.'Close', ."Saved") unquoted: the members PowerShell calls.
+std::string plain_members(std::string_view code);
+
 // The code with PowerShell's typographic dashes and quotation marks written
 // as their ASCII forms, which PowerShell reads them as.
 std::string ascii_punctuation(std::string_view code);

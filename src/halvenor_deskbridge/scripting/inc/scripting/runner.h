@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/process.h"
 #include "scripting/apps.h"
 
 namespace hdb::scripting {
@@ -47,6 +48,12 @@ std::string clean_stderr(std::string_view text);
 // "Quá <seconds> giây nên đã dừng.", the limit with at most six
 // significant digits.
 std::string timeout_text(double seconds);
+
+// Runs one PowerShell command line in `folder` within `timeout` seconds
+// (the whole tree killed at the limit), its output as UTF-8 with LF line
+// ends. PowerShell reads the command after setting its output to UTF-8.
+platform::RunResult run_command_line(std::string_view command, const std::string& folder,
+                                     int timeout);
 
 // The PowerShell every script, worker and command starts: the system's
 // powershell.exe by its full path, or the program tests put in its place.

@@ -11,6 +11,8 @@ namespace hdb::settings {
 // HDB_HOME when it is set and not empty, else ".halvenor-deskbridge" in the
 // user's profile folder. Not created until `ensure_home`.
 const std::string& home_dir();
+// `name` in home_dir.
+std::string in_home(std::string_view name);
 const std::string& settings_file();           // settings.json
 const std::string& stop_file();               // STOP: the emergency stop is on while it exists
 const std::string& log_file();                // actions.log

@@ -16,6 +16,9 @@ inline constexpr uint64_t kLogMaxBytes = 5242880;
 // A named detail of a record: a text or a list of texts.
 using LogDetail = std::pair<std::string, json::Value>;
 
+// Local date and time to the second, without zone: 2025-03-14T09:05:07.
+std::string local_time_text(double epoch_seconds);
+
 // The line of one record: `time` (local, whole seconds), `action`, then the
 // details in the given order; ends in CR LF.
 std::string log_line(const std::string& action, const std::vector<LogDetail>& details);

@@ -1,8 +1,7 @@
 #pragma once
 // What the open-application action needs of the document-scripting module:
 // the scriptable application a name stands for, and the warm-up of its
-// script worker. The scripting module fills these in when it is part of the
-// build; until then no application counts as scriptable.
+// script worker; by default the scripting module's own, replaced by tests.
 #include <functional>
 #include <optional>
 #include <string>

@@ -7,11 +7,8 @@
 
 namespace hdb::server::actions {
 
-const Action& app_script();
-const Action& recipe();
 const Action& image_edit();
 const Action& clean_up();
 const Action& software();
-const Action& run_command();
 
 }  // namespace hdb::server::actions
