@@ -164,6 +164,11 @@ std::string js_masked(std::string_view code) {
     return out;
 }
 
+// Keywords after which "[" opens an array literal, not an index.
+const std::set<std::string_view> kJsArrayAfter = {"return", "typeof", "case",   "in",
+                                                  "instanceof", "delete", "void", "throw",
+                                                  "new",    "do",     "else"};
+
 bool is_identifier_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            c == '_' || c == '$';
@@ -252,6 +257,13 @@ std::optional<std::string> computed_member(const std::string& masked) {
         const char prev = masked[before - 1];
         if (!is_identifier_char(prev) && prev != ')' && prev != ']' && prev != '"') {
             continue;  // an array literal
+        }
+        size_t word_start = before;
+        while (word_start > 0 && is_identifier_char(masked[word_start - 1])) {
+            --word_start;
+        }
+        if (kJsArrayAfter.contains(std::string_view(masked).substr(word_start, before - word_start))) {
+            continue;  // an array literal after a keyword: return [a, b]
         }
         int depth = 0;
         size_t end = i;

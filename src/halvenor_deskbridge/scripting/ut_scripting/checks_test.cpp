@@ -48,6 +48,7 @@ TEST(StrictViolation, JavaScript) {
         {"for (var i = 0; i < doc.layers.length; i++) { doc.layers[i].visible = true; }",
          std::nullopt},
         {"var n = doc.layers.length - 1; doc.layers[n].name;", std::nullopt},
+        {"function f(a, b) { return [a, b]; }", std::nullopt},
         // Ways around the word list.
         {"var a = app; a['sys' + 'tem']('calc')", "[\"\" + \"\"]"},
         {"var k = 'xsystemx'.slice(1, 7); var a = app; a[k]('calc')", "[k]"},
