@@ -10,11 +10,21 @@ namespace {
 
 // Short forms and executable stems that are not keys themselves.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kAliases = {{
-    {"ps", "photoshop"},     {"ai", "illustrator"},   {"id", "indesign"},
-    {"xl", "excel"},         {"ppt", "powerpoint"},   {"acad", "autocad"},
-    {"winword", "word"},     {"powerpnt", "powerpoint"}, {"corel", "coreldraw"},
-    {"coreldrw", "coreldraw"}, {"sldworks", "solidworks"}, {"msproject", "project"},
-    {"winproj", "project"},  {"mspub", "publisher"},  {"gcad", "gstarcad"},
+    {"ps", "photoshop"},
+    {"ai", "illustrator"},
+    {"id", "indesign"},
+    {"xl", "excel"},
+    {"ppt", "powerpoint"},
+    {"acad", "autocad"},
+    {"winword", "word"},
+    {"powerpnt", "powerpoint"},
+    {"corel", "coreldraw"},
+    {"coreldrw", "coreldraw"},
+    {"sldworks", "solidworks"},
+    {"msproject", "project"},
+    {"winproj", "project"},
+    {"mspub", "publisher"},
+    {"gcad", "gstarcad"},
     {"bricscadapp", "bricscad"},
 }};
 

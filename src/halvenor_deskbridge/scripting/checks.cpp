@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 #include "folders/folders.h"
@@ -28,40 +29,87 @@ std::vector<Regex> compile_all(const std::array<std::string_view, N>& patterns, 
 }
 
 // What reaches outside the application, per language, in the order tried.
-constexpr std::array<std::string_view, 52> kOutsidePs = {
-    R"(\bRemove-Item\b)", R"(\bdel\b)", R"(\brm\b)", R"(\brmdir\b)", R"(\bri\b)",
-    R"(\bStart-Process\b)", R"(\bsaps\b)", R"(\bInvoke-Expression\b)", R"(\biex\b)",
-    R"(\bInvoke-WebRequest\b)", R"(\biwr\b)", R"(\bInvoke-RestMethod\b)", R"(\birm\b)",
-    R"(\bcurl\b)", R"(\bwget\b)", R"(Net\.WebClient)", R"(DownloadString)", R"(DownloadFile)",
-    R"(\bSet-ItemProperty\b)", R"(\bNew-ItemProperty\b)", R"(\bRemove-ItemProperty\b)",
-    R"(\breg(\.exe)?\s)", R"(\bStop-Process\b)", R"(\bkill\b)", R"(\bRestart-Computer\b)",
-    R"(\bStop-Computer\b)", R"(\bshutdown\b)", R"(\bcmd(\.exe)?\b)", R"(\bpowershell(\.exe)?\b)",
-    R"(\bpwsh\b)", R"re((^|[\s;(])&\s*['"$])re", R"(\bMove-Item\b)", R"(\bRename-Item\b)",
-    R"(\bClear-Content\b)", R"(\bSet-Content\b)", R"(\bAdd-Content\b)", R"(\bOut-File\b)",
-    R"(\[IO\.(File|Directory)\])", R"(\[System\.IO\.(File|Directory)\])", R"(-ComObject)",
-    R"(GetActiveObject)", R"(CreateObject)", R"(WScript\.Shell)", R"(Shell\.Application)",
-    R"(Scripting\.FileSystemObject)", R"(\bAdd-Type\b)", R"(\bSet-ExecutionPolicy\b)",
-    R"(\bNew-Service\b)", R"(\bschtasks\b)", R"(Register-ScheduledTask)", R"(\.Shell\()",
-    R"(\bSendKeys\b)"};
+constexpr std::array<std::string_view, 52> kOutsidePs = {R"(\bRemove-Item\b)",
+                                                         R"(\bdel\b)",
+                                                         R"(\brm\b)",
+                                                         R"(\brmdir\b)",
+                                                         R"(\bri\b)",
+                                                         R"(\bStart-Process\b)",
+                                                         R"(\bsaps\b)",
+                                                         R"(\bInvoke-Expression\b)",
+                                                         R"(\biex\b)",
+                                                         R"(\bInvoke-WebRequest\b)",
+                                                         R"(\biwr\b)",
+                                                         R"(\bInvoke-RestMethod\b)",
+                                                         R"(\birm\b)",
+                                                         R"(\bcurl\b)",
+                                                         R"(\bwget\b)",
+                                                         R"(Net\.WebClient)",
+                                                         R"(DownloadString)",
+                                                         R"(DownloadFile)",
+                                                         R"(\bSet-ItemProperty\b)",
+                                                         R"(\bNew-ItemProperty\b)",
+                                                         R"(\bRemove-ItemProperty\b)",
+                                                         R"(\breg(\.exe)?\s)",
+                                                         R"(\bStop-Process\b)",
+                                                         R"(\bkill\b)",
+                                                         R"(\bRestart-Computer\b)",
+                                                         R"(\bStop-Computer\b)",
+                                                         R"(\bshutdown\b)",
+                                                         R"(\bcmd(\.exe)?\b)",
+                                                         R"(\bpowershell(\.exe)?\b)",
+                                                         R"(\bpwsh\b)",
+                                                         R"re((^|[\s;(])&\s*['"$])re",
+                                                         R"(\bMove-Item\b)",
+                                                         R"(\bRename-Item\b)",
+                                                         R"(\bClear-Content\b)",
+                                                         R"(\bSet-Content\b)",
+                                                         R"(\bAdd-Content\b)",
+                                                         R"(\bOut-File\b)",
+                                                         R"(\[IO\.(File|Directory)\])",
+                                                         R"(\[System\.IO\.(File|Directory)\])",
+                                                         R"(-ComObject)",
+                                                         R"(GetActiveObject)",
+                                                         R"(CreateObject)",
+                                                         R"(WScript\.Shell)",
+                                                         R"(Shell\.Application)",
+                                                         R"(Scripting\.FileSystemObject)",
+                                                         R"(\bAdd-Type\b)",
+                                                         R"(\bSet-ExecutionPolicy\b)",
+                                                         R"(\bNew-Service\b)",
+                                                         R"(\bschtasks\b)",
+                                                         R"(Register-ScheduledTask)",
+                                                         R"(\.Shell\()",
+                                                         R"(\bSendKeys\b)"};
 constexpr std::array<std::string_view, 9> kOutsideJs = {
-    R"(\.remove\s*\()", R"(\.execute\s*\()", R"(\bsystem\s*\()", R"(callSystem)",
-    R"(\bSocket\b)", R"(\$\.evalFile)", R"(\.rename\s*\()", R"(doScript)", R"(\bapp\.system\b)"};
+    R"(\.remove\s*\()", R"(\.execute\s*\()", R"(\bsystem\s*\()",
+    R"(callSystem)",    R"(\bSocket\b)",     R"(\$\.evalFile)",
+    R"(\.rename\s*\()", R"(doScript)",       R"(\bapp\.system\b)"};
 
 // Case-sensitive words and forms refused in strict JavaScript.
 constexpr std::array<std::string_view, 19> kJsStrict = {
-    R"(\bFile\b)", R"(\bFolder\b)", R"(\beval\b)", R"(\bFunction\b)", R"(\$\.)",
-    R"(\bsystem\b)", R"(callSystem)", R"(\bSocket\b)", R"(\bBridgeTalk\b)",
-    R"(\bExternalObject\b)", R"(\bXMLHttpRequest\b)", R"([#@]\s*include)", R"(\bapp\s*\[)",
-    R"(\bthis\s*\[)", R"(\bdoScript\b)", R"(\bdoJavaScript\b)", R"(\.execute\s*\()",
-    R"(\bimport\b)", R"(\bglobal\b)"};
+    R"(\bFile\b)",       R"(\bFolder\b)",         R"(\beval\b)",           R"(\bFunction\b)",
+    R"(\$\.)",           R"(\bsystem\b)",         R"(callSystem)",         R"(\bSocket\b)",
+    R"(\bBridgeTalk\b)", R"(\bExternalObject\b)", R"(\bXMLHttpRequest\b)", R"([#@]\s*include)",
+    R"(\bapp\s*\[)",     R"(\bthis\s*\[)",        R"(\bdoScript\b)",       R"(\bdoJavaScript\b)",
+    R"(\.execute\s*\()", R"(\bimport\b)",         R"(\bglobal\b)"};
 // Ways around the word checks: escapes in names, the paths from any value to
 // the Function constructor or the global object, text decoding, the host's
 // reflection and script scheduling.
 constexpr std::array<std::string_view, 13> kJsStrictMore = {
-    R"(\\u)", R"(\bconstructor\b)", R"(\bprototype\b)", R"(__proto__)",
-    R"(\bfromCharCode\b)", R"(\bunescape\b)", R"(\breflect\b)", R"(\bcallee\b)",
-    R"(\bcaller\b)", R"(__define[GS]etter__|__lookup[GS]etter__)", R"(\bscheduleTask\b)",
-    R"(\btoSource\b)", R"(\buneval\b)"};
+    R"(\\u)",
+    R"(\bconstructor\b)",
+    R"(\bprototype\b)",
+    R"(__proto__)",
+    R"(\bfromCharCode\b)",
+    R"(\bunescape\b)",
+    R"(\breflect\b)",
+    R"(\bcallee\b)",
+    R"(\bcaller\b)",
+    R"(__define[GS]etter__|__lookup[GS]etter__)",
+    R"(\bscheduleTask\b)",
+    R"(\btoSource\b)",
+    R"(\buneval\b)"};
 
 struct Patterns {
     std::vector<Regex> outside_ps = compile_all(kOutsidePs, kOutsideFlags);
@@ -96,10 +144,13 @@ const Patterns& patterns() {
     return compiled;
 }
 
-bool is_js(std::string_view lang) { return lang.starts_with("js"); }
+bool is_js(std::string_view lang) {
+    return lang.starts_with("js");
+}
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
     return text;
@@ -165,23 +216,26 @@ std::string js_masked(std::string_view code) {
 }
 
 // Keywords after which "[" opens an array literal, not an index.
-const std::set<std::string_view> kJsArrayAfter = {"return", "typeof", "case",   "in",
-                                                  "instanceof", "delete", "void", "throw",
-                                                  "new",    "do",     "else"};
+const std::set<std::string_view> kJsArrayAfter = {
+    "return", "typeof", "case", "in", "instanceof", "delete", "void", "throw", "new", "do", "else"};
 
 bool is_identifier_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '$';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$';
 }
 
 // Whether every value `name` is ever given in the (masked) code is a number:
 // assigned at least once, and only from numbers, lengths and other such
 // names; never a loop-over-keys variable, a caught error or a parameter.
+// What numeric_name found for each name, so that a long code with many
+// indexes is read once per name.
+using NameMemo = std::map<std::string, bool>;
+
 bool numeric_name(const std::string& masked, const std::string& name, std::set<std::string>& seen,
-                  int depth);
+                  int depth, NameMemo& memo);
 
 bool numeric_expression(const std::string& masked, std::string_view expression,
-                        std::set<std::string>& seen, int depth) {
+                        std::set<std::string>& seen, int depth, NameMemo& memo) {
     size_t i = 0;
     while (i < expression.size()) {
         const char c = expression[i];
@@ -194,14 +248,14 @@ bool numeric_expression(const std::string& masked, std::string_view expression,
             return false;
         }
         size_t end = i;
-        while (end < expression.size() && (is_identifier_char(expression[end]) ||
-                                           expression[end] == '.')) {
+        while (end < expression.size() &&
+               (is_identifier_char(expression[end]) || expression[end] == '.')) {
             ++end;
         }
         const std::string_view word = expression.substr(i, end - i);
         if (!(word.ends_with(".length") && word.size() > 7) &&
             (word.find('.') != std::string_view::npos ||
-             !numeric_name(masked, std::string(word), seen, depth + 1))) {
+             !numeric_name(masked, std::string(word), seen, depth + 1, memo))) {
             return false;
         }
         i = end;
@@ -209,29 +263,23 @@ bool numeric_expression(const std::string& masked, std::string_view expression,
     return true;
 }
 
-bool numeric_name(const std::string& masked, const std::string& name, std::set<std::string>& seen,
-                  int depth) {
-    if (depth > 8) {
-        return false;
-    }
-    if (!seen.insert(name).second) {
-        return true;  // already being proved
-    }
+// Every binding and assignment of `name` in the code, read.
+bool name_holds_numbers(const std::string& masked, const std::string& name,
+                        std::set<std::string>& seen, int depth, NameMemo& memo) {
     const std::string escaped = replace_all(name, "$", "\\$");
     const std::string word = "(?<![\\w$.])" + escaped + "(?![\\w$])";
-    const Regex binding = Regex::compile(
-        "for\\s*(each\\s*)?\\(\\s*(var\\s+)?" + escaped + "\\s+in\\b|catch\\s*\\(\\s*" + escaped +
-        "\\b|function\\s*[\\w$]*\\s*\\([^)]*" + word);
+    const Regex binding = Regex::compile("for\\s*(each\\s*)?\\(\\s*(var\\s+)?" + escaped +
+                                         "\\s+in\\b|catch\\s*\\(\\s*" + escaped +
+                                         "\\b|function\\s*[\\w$]*\\s*\\([^)]*" + word);
     if (binding.search(masked)) {
         return false;
     }
-    const Regex assignment =
-        Regex::compile(word + "\\s*([-+*/%]?=)(?!=)\\s*([^;,\\n)]*)");
+    const Regex assignment = Regex::compile(word + "\\s*([-+*/%]?=)(?!=)\\s*([^;,\\n)]*)");
     bool assigned = false;
     std::string_view rest = masked;
     while (const auto match = assignment.search_match(rest)) {
         assigned = true;
-        if (!numeric_expression(masked, match->groups[2].text, seen, depth)) {
+        if (!numeric_expression(masked, match->groups[2].text, seen, depth, memo)) {
             return false;
         }
         rest.remove_prefix(match->whole().byte_end);
@@ -239,9 +287,30 @@ bool numeric_name(const std::string& masked, const std::string& name, std::set<s
     return assigned;
 }
 
+bool numeric_name(const std::string& masked, const std::string& name, std::set<std::string>& seen,
+                  int depth, NameMemo& memo) {
+    if (depth > 8) {
+        return false;
+    }
+    if (const auto known = memo.find(name); known != memo.end()) {
+        return known->second;
+    }
+    if (!seen.insert(name).second) {
+        return true;  // already being proved
+    }
+    const bool numeric = name_holds_numbers(masked, name, seen, depth, memo);
+    // A proof inside another one may lean on names still being proved: only
+    // finished proofs and refusals are kept.
+    if (depth == 1 || !numeric) {
+        memo[name] = numeric;
+    }
+    return numeric;
+}
+
 // The first indexing by something other than a number or a numeric name
 // (a[x], app["system"], f()[k]), as "[...]".
 std::optional<std::string> computed_member(const std::string& masked) {
+    NameMemo memo;
     for (size_t i = 0; i < masked.size(); ++i) {
         if (masked[i] != '[') {
             continue;
@@ -262,7 +331,8 @@ std::optional<std::string> computed_member(const std::string& masked) {
         while (word_start > 0 && is_identifier_char(masked[word_start - 1])) {
             --word_start;
         }
-        if (kJsArrayAfter.contains(std::string_view(masked).substr(word_start, before - word_start))) {
+        if (kJsArrayAfter.contains(
+                std::string_view(masked).substr(word_start, before - word_start))) {
             continue;  // an array literal after a keyword: return [a, b]
         }
         int depth = 0;
@@ -276,8 +346,8 @@ std::optional<std::string> computed_member(const std::string& masked) {
         const std::string_view inside =
             std::string_view(masked).substr(i + 1, std::min(end, masked.size()) - i - 1);
         std::set<std::string> seen;
-        if (inside.find_first_of("[\"'") != std::string_view::npos ||
-            text::trim(inside).empty() || !numeric_expression(masked, inside, seen, 0)) {
+        if (inside.find_first_of("[\"'") != std::string_view::npos || text::trim(inside).empty() ||
+            !numeric_expression(masked, inside, seen, 0, memo)) {
             return "[" + std::string(inside) + "]";
         }
     }
@@ -307,7 +377,8 @@ std::string for_lang(std::string_view code, std::string_view lang) {
 }
 
 std::string trim_tail(std::string path) {
-    while (!path.empty() && std::string_view("'\");, ").find(path.back()) != std::string_view::npos) {
+    while (!path.empty() &&
+           std::string_view("'\");, ").find(path.back()) != std::string_view::npos) {
         path.pop_back();
     }
     return path;
@@ -346,7 +417,7 @@ std::string ascii_punctuation(std::string_view code) {
 
 std::optional<std::string> outside_action(std::string_view code, std::string_view lang) {
     const Patterns& p = patterns();
-    const std::vector<Regex>* list = is_js(lang) ? &p.outside_js
+    const std::vector<Regex>* list = is_js(lang)    ? &p.outside_js
                                      : lang == "ps" ? &p.outside_ps
                                                     : nullptr;
     if (list == nullptr) {

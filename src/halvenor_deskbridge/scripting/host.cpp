@@ -8,18 +8,44 @@ namespace hdb::scripting {
 namespace {
 
 // Syntax-node kinds that may appear anywhere in strict code.
-constexpr std::array<std::string_view, 38> kAllowedAst = {
-    "ScriptBlockAst", "NamedBlockAst", "StatementBlockAst", "PipelineAst",
-    "CommandExpressionAst", "AssignmentStatementAst", "VariableExpressionAst",
-    "MemberExpressionAst", "InvokeMemberExpressionAst", "ConstantExpressionAst",
-    "StringConstantExpressionAst", "ExpandableStringExpressionAst", "BinaryExpressionAst",
-    "UnaryExpressionAst", "IndexExpressionAst", "ArrayLiteralAst", "ArrayExpressionAst",
-    "SubExpressionAst", "ParenExpressionAst", "IfStatementAst", "ForEachStatementAst",
-    "ForStatementAst", "WhileStatementAst", "DoWhileStatementAst", "DoUntilStatementAst",
-    "HashtableAst", "CommandAst", "CommandParameterAst", "ScriptBlockExpressionAst",
-    "BreakStatementAst", "ContinueStatementAst", "ConvertExpressionAst", "TypeConstraintAst",
-    "ParamBlockAst", "TryStatementAst", "CatchClauseAst", "ThrowStatementAst",
-    "ReturnStatementAst"};
+constexpr std::array<std::string_view, 38> kAllowedAst = {"ScriptBlockAst",
+                                                          "NamedBlockAst",
+                                                          "StatementBlockAst",
+                                                          "PipelineAst",
+                                                          "CommandExpressionAst",
+                                                          "AssignmentStatementAst",
+                                                          "VariableExpressionAst",
+                                                          "MemberExpressionAst",
+                                                          "InvokeMemberExpressionAst",
+                                                          "ConstantExpressionAst",
+                                                          "StringConstantExpressionAst",
+                                                          "ExpandableStringExpressionAst",
+                                                          "BinaryExpressionAst",
+                                                          "UnaryExpressionAst",
+                                                          "IndexExpressionAst",
+                                                          "ArrayLiteralAst",
+                                                          "ArrayExpressionAst",
+                                                          "SubExpressionAst",
+                                                          "ParenExpressionAst",
+                                                          "IfStatementAst",
+                                                          "ForEachStatementAst",
+                                                          "ForStatementAst",
+                                                          "WhileStatementAst",
+                                                          "DoWhileStatementAst",
+                                                          "DoUntilStatementAst",
+                                                          "HashtableAst",
+                                                          "CommandAst",
+                                                          "CommandParameterAst",
+                                                          "ScriptBlockExpressionAst",
+                                                          "BreakStatementAst",
+                                                          "ContinueStatementAst",
+                                                          "ConvertExpressionAst",
+                                                          "TypeConstraintAst",
+                                                          "ParamBlockAst",
+                                                          "TryStatementAst",
+                                                          "CatchClauseAst",
+                                                          "ThrowStatementAst",
+                                                          "ReturnStatementAst"};
 
 // Commands strict code may call, under exactly these names.
 constexpr std::array<std::string_view, 11> kAllowedCommands = {
@@ -29,40 +55,163 @@ constexpr std::array<std::string_view, 11> kAllowedCommands = {
 
 // Types allowed in a constraint or cast, without "System." and "[]".
 constexpr std::array<std::string_view, 15> kAllowedTypes = {
-    "int",    "long",  "double", "decimal", "string", "bool",   "char",     "datetime",
-    "array",  "object", "int32", "int64",   "single", "float",  "exception"};
+    "int",   "long",   "double", "decimal", "string", "bool",  "char",     "datetime",
+    "array", "object", "int32",  "int64",   "single", "float", "exception"};
 
 // Members that may be neither read, written nor called: macros, shells,
 // reflection, the engine's own objects, DDE and dialogs.
-constexpr std::array<std::string_view, 152> kBlockedMembers = {
-    "Run", "RunAutoMacros", "ExecuteExcel4Macro", "Evaluate", "Shell", "SendKeys", "VBE",
-    "VBProject", "Invoke", "InvokeMember", "InvokeScript", "GetType", "CreateObject",
-    "GetObject", "AutomationSecurity", "DoScript", "DoJavaScript", "DoJavaScriptFile",
-    "MacroOptions", "OnTime", "OnKey", "FollowHyperlink", "AddIns", "COMAddIns", "Dialogs",
-    "RegisterXLL", "PSObject", "psbase", "psextended", "psadapted", "InvokeReturnAsIs",
-    "GetNewClosure", "Methods", "Ast", "Follow", "Hyperlink", "Hyperlinks", "ActionSettings",
-    "AddHyperlink", "Address", "SubAddress", "OLEFormat", "AddOLEObject", "ShellExecute",
-    "TargetSite", "DeclaringType", "ReflectedType", "BaseType", "UnderlyingSystemType",
-    "Assembly", "Assemblies", "Module", "Modules", "ManifestModule", "CreateInstance",
-    "CreateInstanceFrom", "GetMethod", "GetMethods", "GetProperty", "GetProperties",
-    "GetField", "GetFields", "GetConstructor", "GetConstructors", "GetMember", "GetMembers",
-    "GetInterface", "GetInterfaces", "GetNestedType", "GetNestedTypes", "GetEvent",
-    "GetEvents", "GetTypes", "GetExportedTypes", "DefinedTypes", "ExportedTypes",
-    "DeclaredMembers", "DeclaredMethods", "DeclaredProperties", "DeclaredFields",
-    "DeclaredConstructors", "DeclaredEvents", "DeclaredNestedTypes", "DeclaringMethod",
-    "MethodHandle", "TypeHandle", "MakeGenericType", "MakeGenericMethod", "MakeArrayType",
-    "MakeByRefType", "MakePointerType", "GetElementType", "GetGenericArguments",
-    "GenericTypeArguments", "GetGenericTypeDefinition", "ImplementedInterfaces", "Load",
-    "LoadFrom", "LoadFile", "LoadWithPartialName", "EntryPoint", "CreateDelegate",
-    "DynamicInvoke", "Method", "Target", "InvokeWithContext", "GetValue", "SetValue",
-    "Instance", "ImplementingType", "TypeInitializer", "SetMethod", "AddMethod",
-    "RemoveMethod", "RaiseMethod", "FieldHandle", "ScriptBlock", "MyCommand",
-    "InvocationInfo", "SessionState", "InvokeCommand", "InvokeProvider", "Runspace",
-    "SendCommand", "PostCommand", "SendStringToExecute", "RunMacro", "RunMacro2", "Macro",
-    "LoadAddIn", "LoadDVB", "UnloadDVB", "LoadArx", "UnloadArx", "Eval", "DDEInitiate",
-    "DDEExecute", "DDEPoke", "DDERequest", "DDETerminate", "ActivateMicrosoftApp", "Tasks",
-    "ExitWindows", "PrivateProfileString", "ProfileString", "ExecuteMso", "ExecuteLine",
-    "OLEObjects", "Verb", "FileDialog", "Rules", "GetRules"};
+constexpr std::array<std::string_view, 152> kBlockedMembers = {"Run",
+                                                               "RunAutoMacros",
+                                                               "ExecuteExcel4Macro",
+                                                               "Evaluate",
+                                                               "Shell",
+                                                               "SendKeys",
+                                                               "VBE",
+                                                               "VBProject",
+                                                               "Invoke",
+                                                               "InvokeMember",
+                                                               "InvokeScript",
+                                                               "GetType",
+                                                               "CreateObject",
+                                                               "GetObject",
+                                                               "AutomationSecurity",
+                                                               "DoScript",
+                                                               "DoJavaScript",
+                                                               "DoJavaScriptFile",
+                                                               "MacroOptions",
+                                                               "OnTime",
+                                                               "OnKey",
+                                                               "FollowHyperlink",
+                                                               "AddIns",
+                                                               "COMAddIns",
+                                                               "Dialogs",
+                                                               "RegisterXLL",
+                                                               "PSObject",
+                                                               "psbase",
+                                                               "psextended",
+                                                               "psadapted",
+                                                               "InvokeReturnAsIs",
+                                                               "GetNewClosure",
+                                                               "Methods",
+                                                               "Ast",
+                                                               "Follow",
+                                                               "Hyperlink",
+                                                               "Hyperlinks",
+                                                               "ActionSettings",
+                                                               "AddHyperlink",
+                                                               "Address",
+                                                               "SubAddress",
+                                                               "OLEFormat",
+                                                               "AddOLEObject",
+                                                               "ShellExecute",
+                                                               "TargetSite",
+                                                               "DeclaringType",
+                                                               "ReflectedType",
+                                                               "BaseType",
+                                                               "UnderlyingSystemType",
+                                                               "Assembly",
+                                                               "Assemblies",
+                                                               "Module",
+                                                               "Modules",
+                                                               "ManifestModule",
+                                                               "CreateInstance",
+                                                               "CreateInstanceFrom",
+                                                               "GetMethod",
+                                                               "GetMethods",
+                                                               "GetProperty",
+                                                               "GetProperties",
+                                                               "GetField",
+                                                               "GetFields",
+                                                               "GetConstructor",
+                                                               "GetConstructors",
+                                                               "GetMember",
+                                                               "GetMembers",
+                                                               "GetInterface",
+                                                               "GetInterfaces",
+                                                               "GetNestedType",
+                                                               "GetNestedTypes",
+                                                               "GetEvent",
+                                                               "GetEvents",
+                                                               "GetTypes",
+                                                               "GetExportedTypes",
+                                                               "DefinedTypes",
+                                                               "ExportedTypes",
+                                                               "DeclaredMembers",
+                                                               "DeclaredMethods",
+                                                               "DeclaredProperties",
+                                                               "DeclaredFields",
+                                                               "DeclaredConstructors",
+                                                               "DeclaredEvents",
+                                                               "DeclaredNestedTypes",
+                                                               "DeclaringMethod",
+                                                               "MethodHandle",
+                                                               "TypeHandle",
+                                                               "MakeGenericType",
+                                                               "MakeGenericMethod",
+                                                               "MakeArrayType",
+                                                               "MakeByRefType",
+                                                               "MakePointerType",
+                                                               "GetElementType",
+                                                               "GetGenericArguments",
+                                                               "GenericTypeArguments",
+                                                               "GetGenericTypeDefinition",
+                                                               "ImplementedInterfaces",
+                                                               "Load",
+                                                               "LoadFrom",
+                                                               "LoadFile",
+                                                               "LoadWithPartialName",
+                                                               "EntryPoint",
+                                                               "CreateDelegate",
+                                                               "DynamicInvoke",
+                                                               "Method",
+                                                               "Target",
+                                                               "InvokeWithContext",
+                                                               "GetValue",
+                                                               "SetValue",
+                                                               "Instance",
+                                                               "ImplementingType",
+                                                               "TypeInitializer",
+                                                               "SetMethod",
+                                                               "AddMethod",
+                                                               "RemoveMethod",
+                                                               "RaiseMethod",
+                                                               "FieldHandle",
+                                                               "ScriptBlock",
+                                                               "MyCommand",
+                                                               "InvocationInfo",
+                                                               "SessionState",
+                                                               "InvokeCommand",
+                                                               "InvokeProvider",
+                                                               "Runspace",
+                                                               "SendCommand",
+                                                               "PostCommand",
+                                                               "SendStringToExecute",
+                                                               "RunMacro",
+                                                               "RunMacro2",
+                                                               "Macro",
+                                                               "LoadAddIn",
+                                                               "LoadDVB",
+                                                               "UnloadDVB",
+                                                               "LoadArx",
+                                                               "UnloadArx",
+                                                               "Eval",
+                                                               "DDEInitiate",
+                                                               "DDEExecute",
+                                                               "DDEPoke",
+                                                               "DDERequest",
+                                                               "DDETerminate",
+                                                               "ActivateMicrosoftApp",
+                                                               "Tasks",
+                                                               "ExitWindows",
+                                                               "PrivateProfileString",
+                                                               "ProfileString",
+                                                               "ExecuteMso",
+                                                               "ExecuteLine",
+                                                               "OLEObjects",
+                                                               "Verb",
+                                                               "FileDialog",
+                                                               "Rules",
+                                                               "GetRules"};
 
 // Method names whose arguments are file paths or file-like parameters.
 constexpr std::string_view kPathMembers =
@@ -81,7 +230,7 @@ std::string array_literal(const std::array<std::string_view, N>& items) {
 // The walk over every node of the syntax tree, nested script blocks
 // included, a node before the nodes inside it; the first rule a node breaks
 // ends the script through __block. Beyond the plain rules it also refuses:
-// parameters that assign variables by name (-OutVariable and the like) or
+// #requires; parameters that assign variables by name (-OutVariable and the like) or
 // carry their argument after a colon past the argument checks; rv_
 // variables assigned inside a constraint or a list; formulas and cell
 // values (Value, Value2, an index) given anything but a constant; -as, -is
@@ -94,6 +243,9 @@ constexpr std::string_view kWalk =
     "foreach ($__n in $__ast.FindAll({ $true }, $true)) { "
     "$__t = $__n.GetType().Name; $__x = $__n.Extent.Text; "
     "if ($__okAst -notcontains $__t) { __block ('cú pháp ' + $__t + ': ' + $__x) }; "
+    // #requires loads modules and snap-ins before anything runs.
+    "if ($__t -eq 'ScriptBlockAst' -and $__n.ScriptRequirements) "
+    "{ __block ('cú pháp #requires: ' + $__x) }; "
     // Commands and their elements.
     "if ($__t -eq 'CommandAst') { $__c = $__n.GetCommandName(); "
     "if (-not $__c -or $__okCmd -notcontains $__c) { __block ('lệnh ' + $__x) }; "
@@ -104,7 +256,8 @@ constexpr std::string_view kWalk =
     "argu|argum|argume|argumen|argument|argumentl|argumentli|argumentlis|argumentlist)$') "
     "{ __block ('tham số -' + $__p) }; "
     "if ($__p -match '^(ov|ev|wv|iv|pv)$' -or @('outvariable','errorvariable','warningvariable',"
-    "'informationvariable','pipelinevariable') -like ($__p + '*')) { __block ('tham số -' + $__p) }; "
+    "'informationvariable','pipelinevariable') -like ($__p + '*')) { __block ('tham số -' + $__p) "
+    "}; "
     "if ($__e.Argument) { $__e = $__e.Argument; $__et = $__e.GetType().Name } }; "
     "if ($__c -eq 'ForEach-Object' -and $__et -ne 'ScriptBlockExpressionAst' -and "
     "$__et -ne 'CommandParameterAst') { __block ('ForEach-Object chỉ nhận khối lệnh { }: ' + "
@@ -114,7 +267,8 @@ constexpr std::string_view kWalk =
     "if (@('Select-Object','Sort-Object','Group-Object','Measure-Object','Where-Object',"
     "'Format-Table','Format-List') -contains $__c) { "
     "if ($__et -eq 'ArrayLiteralAst') { foreach ($__v in $__e.Elements) { "
-    "if (@('StringConstantExpressionAst','ConstantExpressionAst') -notcontains $__v.GetType().Name) "
+    "if (@('StringConstantExpressionAst','ConstantExpressionAst') -notcontains "
+    "$__v.GetType().Name) "
     "{ __block ('tham số động ' + $__e.Extent.Text) }; "
     "if ($__badMem -contains $__v.Value) { __block ([string]$__v.Value) } } } "
     "elseif (@('ScriptBlockExpressionAst','CommandParameterAst','StringConstantExpressionAst',"
@@ -141,7 +295,8 @@ constexpr std::string_view kWalk =
     "while ($__g.GetType().Name -eq 'ConvertExpressionAst') { $__g = $__g.Child }; $__gm = ''; "
     "if ($__g.GetType().Name -eq 'MemberExpressionAst' -and $__g.Member.GetType().Name -eq "
     "'StringConstantExpressionAst') { $__gm = [string]$__g.Member.Value }; "
-    "if ($__gm -match '^(formula|attachedtemplate|connection|sourcedata|commandtext|linksource)') { "
+    "if ($__gm -match '^(formula|attachedtemplate|connection|sourcedata|commandtext|linksource)') "
+    "{ "
     "if (-not $__const) { __block ('công thức / mẫu / nguồn dữ liệu phải là chuỗi cố định: ' + "
     "$__x) }; "
     "if ([string]$__r.Expression.Value -match "
@@ -265,7 +420,8 @@ std::string windows_script(const ScriptApp& app, std::string_view code_file, boo
         script += "try { $app.AutomationSecurity = 3 } catch { }; ";
     }
     if (app.lang == kLangJs) {
-        script += "$r = $app.DoJavaScript($code); if ($r -ne $null) { [Console]::Out.Write([string]$r) }";
+        script +=
+            "$r = $app.DoJavaScript($code); if ($r -ne $null) { [Console]::Out.Write([string]$r) }";
     } else if (app.lang == kLangJsInDesign) {
         script +=
             "$r = $app.DoScript($code, 1246973031); if ($r -ne $null) { "
@@ -275,7 +431,8 @@ std::string windows_script(const ScriptApp& app, std::string_view code_file, boo
             "$__sb = [ScriptBlock]::Create($code); [Console]::Out.Write((& $__sb | Out-String "
             "-Width 200))";
     } else {
-        script += "$__sb = [ScriptBlock]::Create($code); & $__sb | Out-String -Width 200 | Write-Output";
+        script +=
+            "$__sb = [ScriptBlock]::Create($code); & $__sb | Out-String -Width 200 | Write-Output";
     }
     return script;
 }

@@ -135,8 +135,8 @@ ScriptResult run(const std::optional<ScriptApp>& app, std::string_view code, int
         throw std::invalid_argument("app");
     }
     if (worker_enabled()) {
-        const std::optional<ScriptResult> answer = worker_for(strict).run(
-            windows_script(*app, code_file->path(), strict, true), timeout);
+        const std::optional<ScriptResult> answer =
+            worker_for(strict).run(windows_script(*app, code_file->path(), strict, true), timeout);
         if (answer) {
             return {answer->exit_code, clip(answer->text)};
         }
@@ -147,11 +147,11 @@ ScriptResult run(const std::optional<ScriptApp>& app, std::string_view code, int
     }
     platform::RunOptions options;
     options.timeout_seconds = timeout;
-    const platform::RunResult result = platform::run_process(
-        *program,
-        {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command",
-         windows_script(*app, code_file->path(), strict, false)},
-        options);
+    const platform::RunResult result =
+        platform::run_process(*program,
+                              {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass",
+                               "-Command", windows_script(*app, code_file->path(), strict, false)},
+                              options);
     if (!result.started) {
         throw std::runtime_error(result.error);
     }

@@ -1,8 +1,8 @@
 #include "scripting/worker.h"
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -128,11 +128,11 @@ struct PsWorker::State : std::enable_shared_from_this<PsWorker::State> {
             error = "powershell.exe not found";
             return false;
         }
-        std::unique_ptr<platform::PipedChild> child = platform::start_piped(
-            *program,
-            {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-EncodedCommand",
-             encoded_loop()},
-            error);
+        std::unique_ptr<platform::PipedChild> child =
+            platform::start_piped(*program,
+                                  {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass",
+                                   "-EncodedCommand", encoded_loop()},
+                                  error);
         if (!child) {
             return false;
         }
@@ -236,9 +236,8 @@ struct PsWorker::State : std::enable_shared_from_this<PsWorker::State> {
                 }
                 if (const std::optional<int> ended = process->child->exit_code()) {
                     // Its last bytes may still be in the pipes.
-                    process->cv.wait_for(
-                        waiting, std::chrono::duration<double>(kLastOutputSeconds),
-                        [&] { return process->open_streams == 0; });
+                    process->cv.wait_for(waiting, std::chrono::duration<double>(kLastOutputSeconds),
+                                         [&] { return process->open_streams == 0; });
                     if (const auto marker = find_end_marker(process->buf, nonce)) {
                         out = process->buf.substr(0, marker->begin);
                         exit_code = marker->exit_code;
@@ -256,8 +255,8 @@ struct PsWorker::State : std::enable_shared_from_this<PsWorker::State> {
                     process->child->kill_tree();
                     return ScriptResult{-1, timeout_text(timeout)};
                 }
-                process->cv.wait_for(waiting, std::chrono::duration<double>(
-                                                  std::min(left, kWaitSliceSeconds)));
+                process->cv.wait_for(
+                    waiting, std::chrono::duration<double>(std::min(left, kWaitSliceSeconds)));
             }
         }
         last = time.wall();
@@ -303,7 +302,9 @@ bool PsWorker::alive() {
     return state_->alive_locked();
 }
 
-int PsWorker::broken() { return state_->broken_count(); }
+int PsWorker::broken() {
+    return state_->broken_count();
+}
 
 PsWorker& worker_for(bool strict) {
     // Never destroyed: their threads may outlive the end of main.

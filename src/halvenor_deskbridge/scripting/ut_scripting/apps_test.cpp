@@ -7,11 +7,20 @@ namespace {
 
 TEST(Find, NamesKeysExecutablesAndShortForms) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"Microsoft Excel", "excel"},   {"excel", "excel"},         {"EXCEL.EXE", "excel"},
-        {"  Excel.exe  ", "excel"},     {"xl", "excel"},            {"WINWORD.EXE", "word"},
-        {"POWERPNT.EXE", "powerpoint"}, {"ppt", "powerpoint"},      {"acad.exe", "autocad"},
-        {"BricscadApp", "bricscad"},    {"Adobe Photoshop 2025", "photoshop"},
-        {"AutoCAD 2024", "autocad"},    {"ps", "photoshop"},        {"gcad.exe", "gstarcad"},
+        {"Microsoft Excel", "excel"},
+        {"excel", "excel"},
+        {"EXCEL.EXE", "excel"},
+        {"  Excel.exe  ", "excel"},
+        {"xl", "excel"},
+        {"WINWORD.EXE", "word"},
+        {"POWERPNT.EXE", "powerpoint"},
+        {"ppt", "powerpoint"},
+        {"acad.exe", "autocad"},
+        {"BricscadApp", "bricscad"},
+        {"Adobe Photoshop 2025", "photoshop"},
+        {"AutoCAD 2024", "autocad"},
+        {"ps", "photoshop"},
+        {"gcad.exe", "gstarcad"},
     };
     for (const auto& [name, key] : cases) {
         const auto found = find(name);

@@ -70,8 +70,7 @@ TEST(StrictViolation, JavaScript) {
 }
 
 TEST(StrictViolation, PowerShellFormulas) {
-    EXPECT_EQ(strict_violation("$c.Formula = '=cmd|'' /c calc''!A1'", "ps"),
-              "=cmd|'' /c calc''!");
+    EXPECT_EQ(strict_violation("$c.Formula = '=cmd|'' /c calc''!A1'", "ps"), "=cmd|'' /c calc''!");
     EXPECT_EQ(strict_violation("$c.Formula = '=cm' + 'd|x!A1'", "ps"), "=cmd|x!");
     EXPECT_EQ(strict_violation("$x = \"File\"", "ps"), std::nullopt);
     EXPECT_EQ(strict_violation("anything", "vb"), std::nullopt);

@@ -58,7 +58,9 @@ void err(std::string_view bytes) {
     std::fflush(stderr);
 }
 
-std::string line_end() { return g_crlf ? "\r\n" : "\n"; }
+std::string line_end() {
+    return g_crlf ? "\r\n" : "\n";
+}
 
 // Runs the directives; the exit code when one of them ends the job.
 Outcome run_directives(std::string_view code, const std::string& self) {
@@ -82,7 +84,8 @@ Outcome run_directives(std::string_view code, const std::string& self) {
         } else if (word == "stderr") {
             err(arg + "\n");
         } else if (word == "clixml") {
-            err("#< CLIXML\r\n<Objs Version=\"1.1.0.1\" xmlns=\"x\"><Obj S=\"progress\"></Obj></Objs>\r\n");
+            err("#< CLIXML\r\n<Objs Version=\"1.1.0.1\" xmlns=\"x\"><Obj "
+                "S=\"progress\"></Obj></Objs>\r\n");
         } else if (word == "bad-utf8") {
             out("\xff\xfe");
         } else if (word == "crlf") {
@@ -246,10 +249,13 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) {
-        args.push_back(hdb::text::to_utf8(std::u16string(reinterpret_cast<const char16_t*>(argv[i]))));
+        args.push_back(
+            hdb::text::to_utf8(std::u16string(reinterpret_cast<const char16_t*>(argv[i]))));
     }
     return fake_main(args);
 }
 #else
-int main(int argc, char** argv) { return fake_main(std::vector<std::string>(argv, argv + argc)); }
+int main(int argc, char** argv) {
+    return fake_main(std::vector<std::string>(argv, argv + argc));
+}
 #endif

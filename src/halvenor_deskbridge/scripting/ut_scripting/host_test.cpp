@@ -43,12 +43,13 @@ TEST(WindowsScript, TailsOfEachLanguage) {
               std::string(kHead) + bind_ps +
                   "$r = $app.DoJavaScript($code); if ($r -ne $null) { "
                   "[Console]::Out.Write([string]$r) }");
-    EXPECT_TRUE(windows_script(*find("indesign"), kPath).ends_with(
-        "$r = $app.DoScript($code, 1246973031); if ($r -ne $null) { "
-        "[Console]::Out.Write([string]$r) }"));
-    EXPECT_TRUE(windows_script(*find("autocad"), kPath, false, true).ends_with(
-        "catch { } }; $__sb = [ScriptBlock]::Create($code); [Console]::Out.Write((& $__sb | "
-        "Out-String -Width 200))"));
+    EXPECT_TRUE(windows_script(*find("indesign"), kPath)
+                    .ends_with("$r = $app.DoScript($code, 1246973031); if ($r -ne $null) { "
+                               "[Console]::Out.Write([string]$r) }"));
+    EXPECT_TRUE(windows_script(*find("autocad"), kPath, false, true)
+                    .ends_with("catch { } }; $__sb = [ScriptBlock]::Create($code); "
+                               "[Console]::Out.Write((& $__sb | "
+                               "Out-String -Width 200))"));
 }
 
 TEST(WindowsScript, StrictPowerShellHasTheValidatorBetweenCodeAndApplication) {
@@ -90,6 +91,13 @@ TEST(Validator, FixedPiecesListsAndExits) {
     EXPECT_NE(worker.find("[Console]::Out.Write('HDB_BLOCKED: ' + $why); throw 'HDB_EXIT:3' };"),
               std::string::npos);
     EXPECT_EQ(worker.find("exit "), std::string::npos);
+}
+
+TEST(WindowsScript, StrictHostScriptFitsOnACommandLine) {
+    const std::string long_path =
+        "C:\\Users\\" + std::string(200, 'u') + "\\AppData\\Local\\Temp\\x.txt";
+    // Windows command lines hold at most 32767 characters.
+    EXPECT_LT(windows_script(*find("excel"), long_path, true, false).size(), 24000u);
 }
 
 TEST(WorkerLoop, ExactText) {

@@ -86,7 +86,8 @@ using OneShot = WithFake;
 
 TEST_F(OneShot, OutputErrorsExitCodesAndTimeOut) {
     platform::set_env("HDB_PS_WORKER", "0");
-    EXPECT_EQ(run(find("excel"), "print xin chào\nprint two", 10), (ScriptResult{0, "xin chào\ntwo"}));
+    EXPECT_EQ(run(find("excel"), "print xin chào\nprint two", 10),
+              (ScriptResult{0, "xin chào\ntwo"}));
     EXPECT_EQ(run(find("word"), "stderr boom\nexit 1", 10), (ScriptResult{1, "boom"}));
     EXPECT_EQ(run(find("photoshop"), "clixml\nprint ok", 10, false), (ScriptResult{0, "ok"}));
     EXPECT_EQ(run(find("autocad"), "clixml", 10), (ScriptResult{0, ""}));

@@ -62,8 +62,8 @@ std::string replaced(std::string_view text, bool (*hidden)(char32_t)) {
 }
 
 void log_blocked(const std::string& shown, const std::string& code) {
-    log_action("app_script",
-               {{"description", shown + ": " + text::cut(code, kLogCodeMax)}, {"result", "blocked"}});
+    log_action("app_script", {{"description", shown + ": " + text::cut(code, kLogCodeMax)},
+                              {"result", "blocked"}});
 }
 
 std::string seconds_text(double seconds) {
@@ -75,9 +75,8 @@ std::string seconds_text(double seconds) {
 // The refusal of a code check whose pattern the text defeated.
 ToolError too_complex(const std::string& shown, const std::string& code) {
     log_blocked(shown, code);
-    return ToolError(full_access_msg(
-        "Lệnh quá phức tạp để kiểm tra an toàn (việc ngoài " + shown +
-        "); hãy viết lệnh ngắn và đơn giản hơn"));
+    return ToolError(full_access_msg("Lệnh quá phức tạp để kiểm tra an toàn (việc ngoài " + shown +
+                                     "); hãy viết lệnh ngắn và đơn giản hơn"));
 }
 
 }  // namespace
@@ -136,8 +135,9 @@ std::string app_script(std::string_view app_arg, std::string_view code_arg, int6
         }
         if (hit && !s.full_access) {
             log_blocked(shown, code);
-            throw ToolError(full_access_msg("Lệnh có '" + safe_text(*hit) + "' (việc ngoài " + shown +
-                                            ": xoá / di chuyển tệp, chạy chương trình, tải mạng...)"));
+            throw ToolError(
+                full_access_msg("Lệnh có '" + safe_text(*hit) + "' (việc ngoài " + shown +
+                                ": xoá / di chuyển tệp, chạy chương trình, tải mạng...)"));
         }
         writes = scripting::writes(code);
         paths = scripting::paths_in_code(code);
@@ -158,7 +158,8 @@ std::string app_script(std::string_view app_arg, std::string_view code_arg, int6
                 throw folder_block("Lệnh dùng " + path + " nằm ngoài vùng được phép.", s);
             }
             if (writes && *mode != folders::kWrite) {
-                throw folder_block(path + " chỉ được xem, lệnh không được lưu / xuất / xoá ở đó.", s);
+                throw folder_block(path + " chỉ được xem, lệnh không được lưu / xuất / xoá ở đó.",
+                                   s);
             }
         }
     }
@@ -195,15 +196,14 @@ std::string app_script(std::string_view app_arg, std::string_view code_arg, int6
         }
     }
     if (!discard.empty()) {
-        preview = (discard.starts_with("GHI ĐÈ")
-                       ? discard + ": tệp cũ sẽ mất.\n"
-                       : "ĐÓNG KHÔNG LƯU / XOÁ NỘI DUNG (" + discard +
-                             "): thay đổi chưa lưu sẽ mất.\n") +
+        preview = (discard.starts_with("GHI ĐÈ") ? discard + ": tệp cũ sẽ mất.\n"
+                                                 : "ĐÓNG KHÔNG LƯU / XOÁ NỘI DUNG (" + discard +
+                                                       "): thay đổi chưa lưu sẽ mất.\n") +
                   preview;
     }
     if (!send.empty()) {
-        preview = "GỬI RA NGOÀI (" + send + "): email / thư gửi đi rồi không lấy lại được.\n" +
-                  preview;
+        preview =
+            "GỬI RA NGOÀI (" + send + "): email / thư gửi đi rồi không lấy lại được.\n" + preview;
     }
     guard("app_script", "Ra lệnh thẳng cho " + shown + ":\n" + preview,
           {.risky = writes,

@@ -76,7 +76,9 @@ std::vector<std::string> params_of(const json::Value& record) {
     return params;
 }
 
-std::string joined(const std::vector<std::string>& items) { return text::join(items, ", "); }
+std::string joined(const std::vector<std::string>& items) {
+    return text::join(items, ", ");
+}
 
 std::string names_of(const json::Object& store) {
     std::vector<std::string> names;
@@ -219,7 +221,8 @@ std::string remove(std::string_view name_arg) {
 std::string listing() {
     const json::Object store = load_recipes();
     if (store.empty()) {
-        return "Chưa có công thức nào. Lệnh app_script chạy đúng và hay dùng thì lưu: recipe {save, "
+        return "Chưa có công thức nào. Lệnh app_script chạy đúng và hay dùng thì lưu: recipe "
+               "{save, "
                "app, code}.";
     }
     std::string text = "Công thức:";
@@ -239,9 +242,13 @@ std::string listing() {
 
 }  // namespace
 
-std::string recipes_file() { return settings::in_home("recipes.json"); }
+std::string recipes_file() {
+    return settings::in_home("recipes.json");
+}
 
-json::Object load_recipes() { return read_recipes().store; }
+json::Object load_recipes() {
+    return read_recipes().store;
+}
 
 void save_recipes(const json::Object& store) {
     settings::ensure_home();
@@ -263,7 +270,8 @@ std::string quote_value(const json::Value& value, std::string_view lang) {
     if (lang == "ps") {
         std::string quoted = "'";
         for (char32_t c : text::to_u32(text)) {
-            if (c == U'\'' || c == U'\u2018' || c == U'\u2019' || c == U'\u201A' || c == U'\u201B') {
+            if (c == U'\'' || c == U'\u2018' || c == U'\u2019' || c == U'\u201A' ||
+                c == U'\u201B') {
                 quoted += "''";
             } else {
                 text::append_utf8(quoted, c);
@@ -312,8 +320,8 @@ const Action& actions::recipe() {
             [](const Args& a) {
                 check_stop();
                 if (!a.text("save").empty()) {
-                    return text_result(save(a.text("save"), a.text("app"), a.text("code"),
-                                            a.text("note")));
+                    return text_result(
+                        save(a.text("save"), a.text("app"), a.text("code"), a.text("note")));
                 }
                 if (!a.text("run").empty()) {
                     return text_result(run(a.text("run"), a.value("values"), a.integer("timeout")));

@@ -10,9 +10,9 @@
 namespace hdb::scripting {
 
 // Script language tags: how the runner hands code to the application.
-inline constexpr std::string_view kLangJs = "js";                  // DoJavaScript
+inline constexpr std::string_view kLangJs = "js";                   // DoJavaScript
 inline constexpr std::string_view kLangJsInDesign = "js_indesign";  // DoScript, JavaScript
-inline constexpr std::string_view kLangPs = "ps";                  // PowerShell with $app
+inline constexpr std::string_view kLangPs = "ps";                   // PowerShell with $app
 
 struct ScriptApp {
     std::string_view key;     // lower case; stored in recipes, listed to the AI

@@ -104,7 +104,8 @@ class Scripts : public settings::testing::DataFolder {
 };
 
 TEST_F(Scripts, ArgumentRefusals) {
-    EXPECT_EQ(refusal([] { app_script("", ""); }), "Chưa ghi tên phần mềm (app). Có: " + kNames + ".");
+    EXPECT_EQ(refusal([] { app_script("", ""); }),
+              "Chưa ghi tên phần mềm (app). Có: " + kNames + ".");
     EXPECT_EQ(refusal([] { app_script("excel", "  \n "); }), "Lệnh đang trống.");
     EXPECT_EQ(refusal([] { app_script(std::string(100, 'q'), "x"); }),
               "'" + std::string(60, 'q') + "' chưa có cổng ra lệnh thẳng trên Windows (có: " +
@@ -128,8 +129,9 @@ TEST_F(Scripts, BlockedAndOutsideCode) {
 }
 
 TEST_F(Scripts, FilePlacesWithoutFullAccess) {
-    EXPECT_EQ(refusal([] { app_script("excel", "$wb.SaveAs('C:\\Users\\me\\Documents\\a.xlsm')"); }),
-              full_access("Lưu / mở tệp chạy được (C:\\Users\\me\\Documents\\a.xlsm)"));
+    EXPECT_EQ(
+        refusal([] { app_script("excel", "$wb.SaveAs('C:\\Users\\me\\Documents\\a.xlsm')"); }),
+        full_access("Lưu / mở tệp chạy được (C:\\Users\\me\\Documents\\a.xlsm)"));
     EXPECT_EQ(refusal([] { app_script("excel", "$app.Workbooks.Open('C:\\Windows\\win.ini')"); }),
               full_access("Mở / đọc / lưu tệp hệ thống (C:\\Windows\\win.ini)"));
     EXPECT_EQ(refusal([] { app_script("excel", "$wb.SaveAs('C:\\Tools\\a.xlsx')"); }),
@@ -137,8 +139,9 @@ TEST_F(Scripts, FilePlacesWithoutFullAccess) {
                           "Desktop, Downloads, Pictures, Videos, Music, OneDrive hoặc thư mục "
                           "được phép)"));
     // A member name escaped with a backtick still counts as writing.
-    EXPECT_NE(refusal([] { app_script("excel", "$wb.Sa`veAs('C:\\Tools\\a.xlsx')"); })
-                  .find("Lưu vào C:\\Tools\\a.xlsx"),
+    EXPECT_NE(refusal([] {
+                  app_script("excel", "$wb.Sa`veAs('C:\\Tools\\a.xlsx')");
+              }).find("Lưu vào C:\\Tools\\a.xlsx"),
               std::string::npos);
 }
 
@@ -167,14 +170,20 @@ TEST_F(Scripts, RunsResultsAndValidatorAnswers) {
 
 TEST_F(Scripts, HelpersSafeTextAndDiscards) {
     EXPECT_EQ(safe_text(""), "");
-    EXPECT_EQ(safe_text("a\x1b" "b\x07\tc\nd\r"), "a?b?\tc\nd\r");
+    EXPECT_EQ(safe_text("a\x1b"
+                        "b\x07\tc\nd\r"),
+              "a?b?\tc\nd\r");
     EXPECT_EQ(preview_text("a\u202Eb\u200Bc"), "a?b?c");
     EXPECT_EQ(safe_text("a\u202Eb"), "a\u202Eb");
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"$wb.Close($false)", "Close($false"}, {"$wb.Close()", "Close()"},
-        {"$app.Quit()", "Quit()"},            {"$wb.Saved = $true", "Saved ="},
-        {"$ws.UsedRange.Clear()", "UsedRange.Clear("}, {"$doc.Undo(10)", "Undo(10"},
-        {"$wb.Close($true)", ""},             {"$wb.Saved -eq 1", ""},
+        {"$wb.Close($false)", "Close($false"},
+        {"$wb.Close()", "Close()"},
+        {"$app.Quit()", "Quit()"},
+        {"$wb.Saved = $true", "Saved ="},
+        {"$ws.UsedRange.Clear()", "UsedRange.Clear("},
+        {"$doc.Undo(10)", "Undo(10"},
+        {"$wb.Close($true)", ""},
+        {"$wb.Saved -eq 1", ""},
     };
     for (const auto& [code, found] : cases) {
         EXPECT_EQ(discards_changes(code), found) << code;
@@ -198,16 +207,17 @@ TEST_F(Scripts, RecipeFileByteForByte) {
     const size_t saved_at = bytes.find("\"saved\": \"");
     ASSERT_NE(saved_at, std::string::npos);
     const std::string saved = bytes.substr(saved_at + 10, 19);
-    EXPECT_EQ(bytes, "{\r\n \"Tổng hợp 1\": {\r\n  \"app\": \"excel\",\r\n  \"code\": \"print "
-                     "{{file}} {{ file }} {{file}} {{b}}\",\r\n  \"note\": \"" +
-                         std::string(200, 'n') +
-                         "\",\r\n  \"params\": [\r\n   \"b\",\r\n   \"file\"\r\n  ],\r\n  "
-                         "\"saved\": \"" +
-                         saved + "\"\r\n }\r\n}");
+    EXPECT_EQ(bytes,
+              "{\r\n \"Tổng hợp 1\": {\r\n  \"app\": \"excel\",\r\n  \"code\": \"print "
+              "{{file}} {{ file }} {{file}} {{b}}\",\r\n  \"note\": \"" +
+                  std::string(200, 'n') +
+                  "\",\r\n  \"params\": [\r\n   \"b\",\r\n   \"file\"\r\n  ],\r\n  "
+                  "\"saved\": \"" +
+                  saved + "\"\r\n }\r\n}");
     EXPECT_EQ(saved[10], 'T');
     EXPECT_EQ(last("description"), "Lưu công thức Tổng hợp 1");
-    EXPECT_EQ(call(json::Object{}), "Công thức:\n- Tổng hợp 1 [excel] (b, file): " +
-                                        std::string(200, 'n'));
+    EXPECT_EQ(call(json::Object{}),
+              "Công thức:\n- Tổng hợp 1 [excel] (b, file): " + std::string(200, 'n'));
 }
 
 TEST_F(Scripts, RecipeSaveRules) {
@@ -218,10 +228,12 @@ TEST_F(Scripts, RecipeSaveRules) {
         args.set("code", std::move(code));
         return call_action(actions::recipe(), args)[0].text;
     };
-    const std::string bad_name = "Tên công thức chỉ gồm chữ, số, dấu cách, - _ . (tối đa 60 ký tự).";
+    const std::string bad_name =
+        "Tên công thức chỉ gồm chữ, số, dấu cách, - _ . (tối đa 60 ký tự).";
     EXPECT_EQ(refusal([&] { save(std::string(61, 'a'), "excel", "x"); }), bad_name);
     EXPECT_EQ(refusal([&] { save("a/b", "excel", "x"); }), bad_name);
-    EXPECT_EQ(save(std::string(60, 'a'), "excel", "x"), "Đã lưu công thức '" + std::string(60, 'a') + "'.");
+    EXPECT_EQ(save(std::string(60, 'a'), "excel", "x"),
+              "Đã lưu công thức '" + std::string(60, 'a') + "'.");
     EXPECT_EQ(refusal([&] { save("x", "excel", "   "); }), "Công thức chưa có lệnh (code).");
     EXPECT_EQ(refusal([&] { save("x", "excel", std::string(20001, 'c')); }),
               "Lệnh quá dài (tối đa 20000 ký tự).");
@@ -253,7 +265,8 @@ TEST_F(Scripts, DamagedStoreIsKeptAside) {
     EXPECT_EQ(platform::read_file(recipes_file() + ".bad").bytes, "{ not json");
     EXPECT_EQ(load_recipes().size(), 1u);
     // A member that is no recipe is neither listed nor kept.
-    platform::write_file(recipes_file(), "\xEF\xBB\xBF{\"a\": {\"code\": 5}, \"b\": {\"code\": \"x\"}}");
+    platform::write_file(recipes_file(),
+                         "\xEF\xBB\xBF{\"a\": {\"code\": 5}, \"b\": {\"code\": \"x\"}}");
     EXPECT_EQ(call_action(actions::recipe(), json::Object{})[0].text, "Công thức:\n- b []");
 }
 
@@ -317,10 +330,12 @@ TEST_F(Scripts, CommandFolderLimits) {
         s.folder_rules = {{home, "read"}};
     });
     EXPECT_TRUE(refusal([] { run_command("print x"); })
-                    .starts_with("Lệnh dùng thư mục " + std::string("C:\\Users\\me") + " nằm ngoài vùng được phép."));
-    EXPECT_TRUE(refusal([&] { run_command("print x", home); })
-                    .starts_with("Lệnh chỉ được chạy trong thư mục được sửa (" + home +
-                                 " chỉ được xem)."));
+                    .starts_with("Lệnh dùng thư mục " + std::string("C:\\Users\\me") +
+                                 " nằm ngoài vùng được phép."));
+    EXPECT_TRUE(
+        refusal([&] {
+            run_command("print x", home);
+        }).starts_with("Lệnh chỉ được chạy trong thư mục được sửa (" + home + " chỉ được xem)."));
 }
 
 TEST_F(Scripts, CommandOutput) {
@@ -329,29 +344,35 @@ TEST_F(Scripts, CommandOutput) {
     EXPECT_EQ(run_command("print x", home), "Mã thoát 0.\nx");
     EXPECT_EQ(run_command("sleep 0", home), "Mã thoát 0, không có kết quả in ra.");
     EXPECT_EQ(run_command("stderr boom\nthrow boom", home), "Mã thoát 1.\nboom\nboom");
-    EXPECT_EQ(run_command("write " + std::string(4000, 'a'), home), "Mã thoát 0.\n" + std::string(4000, 'a'));
+    EXPECT_EQ(run_command("write " + std::string(4000, 'a'), home),
+              "Mã thoát 0.\n" + std::string(4000, 'a'));
     EXPECT_EQ(run_command("write b" + std::string(4000, 'a'), home),
               "Mã thoát 0.\n...(bỏ bớt phần đầu)\n" + std::string(4000, 'a'));
-    EXPECT_EQ(refusal([&] { run_command("sleep 5", home, 0); }), "Lệnh chạy quá 1 giây nên đã dừng.");
+    EXPECT_EQ(refusal([&] { run_command("sleep 5", home, 0); }),
+              "Lệnh chạy quá 1 giây nên đã dừng.");
     const std::string where = run_command("cwd", home);
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(where.substr(where.find('\n') + 1)),
-                                            std::filesystem::u8path(home)))
+    EXPECT_TRUE(std::filesystem::equivalent(
+        std::filesystem::u8path(where.substr(where.find('\n') + 1)), std::filesystem::u8path(home)))
         << where;
 }
 
 #ifndef _WIN32
 TEST_F(Scripts, ConfirmationTexts) {
-    sim::edit_scene([](sim::Scene& s) { s.dialog_answers.assign({platform::kAnswerYes, platform::kAnswerYes}); });
+    sim::edit_scene([](sim::Scene& s) {
+        s.dialog_answers.assign({platform::kAnswerYes, platform::kAnswerYes});
+    });
     app_script("outlook", "$mail.Send()\n$wb.Close($false)");
     const auto dialogs = sim::journal("dialog");
     ASSERT_EQ(dialogs.size(), 1u);
     const std::string text = dialogs[0].find("text")->as_string();
-    EXPECT_TRUE(text.starts_with("XOÁ: Ra lệnh thẳng cho Microsoft Outlook:\nGỬI RA NGOÀI (Send): "
-                                 "email / thư gửi đi rồi không lấy lại được.\nĐÓNG KHÔNG LƯU / XOÁ "
-                                 "NỘI DUNG (Close($false): thay đổi chưa lưu sẽ mất.\n$mail.Send()"))
+    EXPECT_TRUE(
+        text.starts_with("XOÁ: Ra lệnh thẳng cho Microsoft Outlook:\nGỬI RA NGOÀI (Send): "
+                         "email / thư gửi đi rồi không lấy lại được.\nĐÓNG KHÔNG LƯU / XOÁ "
+                         "NỘI DUNG (Close($false): thay đổi chưa lưu sẽ mất.\n$mail.Send()"))
         << text;
     set_settings([](settings::Settings& s) { s.full_access = true; });
-    EXPECT_EQ(run_command("Remove-Item x", settings::home_dir()), "Mã thoát 0, không có kết quả in ra.");
+    EXPECT_EQ(run_command("Remove-Item x", settings::home_dir()),
+              "Mã thoát 0, không có kết quả in ra.");
     const auto both = sim::journal("dialog");
     ASSERT_EQ(both.size(), 2u);
     EXPECT_TRUE(both[1].find("text")->as_string().starts_with("XOÁ: Chạy lệnh: Remove-Item x"));
@@ -366,7 +387,9 @@ TEST_F(Scripts, DeniedRecipeDeletionKeepsIt) {
     json::Object remove;
     remove.set("delete", "keep");
     sim::edit_scene([](sim::Scene& s) { s.dialog_answers.assign({7}); });
-    EXPECT_TRUE(refusal([&] { call_action(actions::recipe(), remove); }).starts_with("Người dùng đã TỪ CHỐI"));
+    EXPECT_TRUE(refusal([&] {
+                    call_action(actions::recipe(), remove);
+                }).starts_with("Người dùng đã TỪ CHỐI"));
     EXPECT_TRUE(load_recipes().contains("keep"));
     sim::edit_scene([](sim::Scene& s) { s.dialog_answers.assign({platform::kAnswerYes}); });
     EXPECT_EQ(call_action(actions::recipe(), remove)[0].text, "Đã xoá công thức 'keep'.");
