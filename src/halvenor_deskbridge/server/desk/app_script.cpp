@@ -43,6 +43,15 @@ const text::Regex& discard_pattern() {
     return pattern;
 }
 
+// Files that run code in the document applications themselves and that the
+// general list leaves out: ExtendScript files (which Photoshop's actions
+// can run) and the macro-enabled Office formats without an "m" ending.
+const text::Regex& host_runnable_pattern() {
+    static const text::Regex pattern =
+        text::Regex::compile(R"(\.(jsx|jsxbin|xlsb|xlm|ppsm|sldm)$)", text::Flags::ignore_case);
+    return pattern;
+}
+
 bool reorders_or_hides(char32_t c) {
     return c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
            (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) ||
@@ -165,7 +174,7 @@ std::string app_script(std::string_view app_arg, std::string_view code_arg, int6
     }
     if (!s.full_access) {
         for (const std::string& path : paths) {
-            if (is_runnable_file(path)) {
+            if (is_runnable_file(path) || host_runnable_pattern().search(path)) {
                 throw ToolError(full_access_msg("Lưu / mở tệp chạy được (" + path + ")"));
             }
             if (system_place(path) && !folders::mode_for(path, s.folder_rules)) {

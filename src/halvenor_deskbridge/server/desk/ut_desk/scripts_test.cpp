@@ -132,6 +132,10 @@ TEST_F(Scripts, FilePlacesWithoutFullAccess) {
     EXPECT_EQ(
         refusal([] { app_script("excel", "$wb.SaveAs('C:\\Users\\me\\Documents\\a.xlsm')"); }),
         full_access("Lưu / mở tệp chạy được (C:\\Users\\me\\Documents\\a.xlsm)"));
+    EXPECT_EQ(refusal([] {
+                  app_script("photoshop", "app.activeDocument.saveAs(File('C:/Users/me/Documents/a.JSX'))");
+              }),
+              full_access("Lưu / mở tệp chạy được (C:/Users/me/Documents/a.JSX)"));
     EXPECT_EQ(refusal([] { app_script("excel", "$app.Workbooks.Open('C:\\Windows\\win.ini')"); }),
               full_access("Mở / đọc / lưu tệp hệ thống (C:\\Windows\\win.ini)"));
     EXPECT_EQ(refusal([] { app_script("excel", "$wb.SaveAs('C:\\Tools\\a.xlsx')"); }),
