@@ -82,6 +82,16 @@ constexpr auto kOutsidePs = std::to_array<std::string_view>({R"(\bRemove-Item\b)
                                                              R"(\.Shell\()",
                                                              R"(\bSendKeys\b)"});
 static_assert(kOutsidePs.size() == 52);
+// More ways out of the application, tried after the list above: the call
+// operator on an expression or a script block, remote and background runs,
+// opening files with their program, objects of any class, aliases, code
+// made from text, management calls and event handlers.
+constexpr auto kOutsidePsMore = std::to_array<std::string_view>(
+    {R"re((^|[\s;(|])&\s*[({])re", R"(\bInvoke-Command\b)", R"(\bicm\b)", R"(\bInvoke-Item\b)",
+     R"(\bii\b)", R"(\bStart-Job\b)", R"(\bNew-Object\b)", R"(\b(Set|New)-Alias\b)",
+     R"(\[ScriptBlock\])", R"(\bFromBase64String\b)",
+     R"(\b(Get-WmiObject|Invoke-WmiMethod|Invoke-CimMethod)\b)",
+     R"(\bRegister-(Object|Wmi|Engine)Event\b)"});
 constexpr auto kOutsideJs = std::to_array<std::string_view>(
     {R"(\.remove\s*\()", R"(\.execute\s*\()", R"(\bsystem\s*\()", R"(callSystem)", R"(\bSocket\b)",
      R"(\$\.evalFile)", R"(\.rename\s*\()", R"(doScript)", R"(\bapp\.system\b)"});
@@ -107,6 +117,7 @@ static_assert(kJsStrictMore.size() == 14);
 
 struct Patterns {
     std::vector<Regex> outside_ps = compile_all(kOutsidePs, kOutsideFlags);
+    std::vector<Regex> outside_ps_more = compile_all(kOutsidePsMore, kOutsideFlags);
     std::vector<Regex> outside_js = compile_all(kOutsideJs, kOutsideFlags);
     Regex js_literal_file =
         Regex::compile(R"re((new\s+)?(File|Folder)\s*\(\s*(['"])[^'"\n]*\3\s*\))re");
@@ -422,7 +433,11 @@ std::optional<std::string> outside_action(std::string_view code, std::string_vie
         return hit;
     }
     // Names split into joined literals or escaped with backticks.
-    return first_hit(*list, p.literal_join.replace(without_backticks(body), ""));
+    const std::string joined = p.literal_join.replace(without_backticks(body), "");
+    if (auto hit = first_hit(*list, joined)) {
+        return hit;
+    }
+    return lang == "ps" ? first_hit(p.outside_ps_more, joined) : std::nullopt;
 }
 
 std::optional<std::string> strict_violation(std::string_view code, std::string_view lang) {

@@ -143,7 +143,7 @@ ScriptResult run(const std::optional<ScriptApp>& app, std::string_view code, int
     }
     const std::optional<std::string> program = powershell_program();
     if (!program) {
-        throw std::runtime_error("powershell.exe not found");
+        throw std::runtime_error(std::string(kNoPowerShell));
     }
     platform::RunOptions options;
     options.timeout_seconds = timeout;
@@ -171,7 +171,7 @@ platform::RunResult run_command_line(std::string_view command, const std::string
     platform::RunResult result;
     const std::optional<std::string> program = powershell_program();
     if (!program) {
-        result.error = "powershell.exe not found";
+        result.error = kNoPowerShell;
         return result;
     }
     platform::RunOptions options;

@@ -125,7 +125,7 @@ struct PsWorker::State : std::enable_shared_from_this<PsWorker::State> {
     bool start_locked(std::string& error) {
         const std::optional<std::string> program = powershell_program();
         if (!program) {
-            error = "powershell.exe not found";
+            error = kNoPowerShell;
             return false;
         }
         std::unique_ptr<platform::PipedChild> child =

@@ -27,6 +27,11 @@ TEST(OutsideAction, ListOrderAndLanguages) {
         {"$x = 'Remove-' + 'Item'", "ps", "Remove-Item"},
         {"R`emove-Item x", "ps", "Remove-Item"},
         {"var s = 'app.sys' + 'tem'; s", "js", "app.system"},
+        {"& (gcm R*-It*) x", "ps", "& ("},
+        {"$x = New-Object -TypeName Diagnostics.Process", "ps", "New-Object"},
+        {"[ScriptBlock]::Create('x')", "ps", "[ScriptBlock]"},
+        // The spec list comes first: the extras only when it finds nothing.
+        {"Invoke-Item C:\\x; del y", "ps", "del"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(outside_action(c.code, c.lang), c.hit) << c.code;

@@ -55,6 +55,10 @@ std::string timeout_text(double seconds);
 platform::RunResult run_command_line(std::string_view command, const std::string& folder,
                                      int timeout);
 
+// Why nothing could start when the computer has no PowerShell.
+inline constexpr std::string_view kNoPowerShell =
+    "Không tìm thấy Windows PowerShell (powershell.exe) trên máy này.";
+
 // The PowerShell every script, worker and command starts: the system's
 // powershell.exe by its full path, or the program tests put in its place.
 std::optional<std::string> powershell_program();
