@@ -85,6 +85,32 @@ fi
       </dev/null >/dev/null 2>&1 9>&-
     touch "$WINEPREFIX/.hdb-unmanaged"
   fi
+  # The test stand-ins of the services Wine lacks, where the build has them:
+  # registered in this prefix only, and serving only a process whose
+  # HDB_STANDIN_SCENE names a scene.
+  standins=${HDB_STANDIN_DIR:-$state/../bin}
+  if [ -f "$standins/hdb_uia_standin.dll" ]; then
+    standins=$(cd "$standins" && pwd)
+    winpath() { printf 'Z:%s' "$1" | sed 's|/|\\\\|g'; }
+    reg_file=$state/standins.reg
+    {
+      printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+      printf '[HKEY_CLASSES_ROOT\\CLSID\\{FF48DBA4-60EF-4201-AA87-54103EEF594E}\\InprocServer32]\r\n'
+      printf '@="%s"\r\n"ThreadingModel"="Both"\r\n\r\n' "$(winpath "$standins/hdb_uia_standin.dll")"
+      for class in Windows.Media.Ocr.OcrEngine Windows.Graphics.Imaging.SoftwareBitmap; do
+        [ -f "$standins/hdb_ocr_standin.dll" ] || break
+        printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\%s]\r\n' "$class"
+        printf '"DllPath"="%s"\r\n"ActivationType"=dword:00000000\r\n"Threading"=dword:00000000\r\n\r\n' \
+          "$(winpath "$standins/hdb_ocr_standin.dll")"
+      done
+    } > "$reg_file.new"
+    if ! cmp -s "$reg_file.new" "$reg_file"; then
+      wine regedit /S "$(winpath "$reg_file.new" | sed 's|\\\\|\\|g')" </dev/null >/dev/null 2>&1 9>&-
+      mv "$reg_file.new" "$reg_file"
+    else
+      rm -f "$reg_file.new"
+    fi
+  fi
   # Wine's own background programs (services, winedevice) start with the first
   # program after the Wine server and inherit its output. Start them here with
   # no output of ours, or the first test's caller (CTest) waits on them for ever.

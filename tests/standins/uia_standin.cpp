@@ -1,0 +1,830 @@
+// A stand-in for UI Automation's CUIAutomation class, for the tests of the
+// UI Automation back-end under Wine (which has no CUIAutomation). It is
+// compiled against Wine's declarations of the client interfaces, not ours,
+// so a slot that our declarations got wrong shows up as a wrong or
+// unexpected call in the record.
+//
+// It serves the element tree of the scene for windows matched by their
+// title: each element has a name, a control type, a rectangle relative to
+// the window, and optionally a value, a password flag, an automation id, a
+// class name, enabled/offscreen flags, a parent (an index into the list;
+// the window itself when absent) and a focus flag. Every call is recorded,
+// and faults from the scene make a named call hang once or fail.
+#define CINTERFACE
+#include <initguid.h>
+// initguid.h first: the headers below then define the ids they declare.
+#include <windows.h>
+
+#include <ole2.h>
+#include <oleauto.h>
+#include <uiautomationclient.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com_object.h"
+#include "standin_scene.h"
+
+namespace hdb::standin {
+namespace {
+
+struct SceneElement {
+    std::string name;
+    int type = 50020;  // Text
+    RECT rect{};       // relative to the window
+    std::optional<std::string> value;
+    bool password = false;
+    std::string automation_id;
+    std::string class_name;
+    bool enabled = true;
+    bool offscreen = false;
+    bool focused = false;
+    int parent = -1;  // -1: the window
+};
+
+struct SceneWindow {
+    std::string title;
+    std::vector<SceneElement> elements;
+};
+
+// The scene of one CUIAutomation object: its windows and faults.
+struct UiaScene {
+    json::Value scene;
+    std::vector<SceneWindow> windows;
+    Faults faults;
+    std::atomic<bool> hung{false};
+};
+
+std::shared_ptr<UiaScene>& last_scene() {
+    static std::shared_ptr<UiaScene> scene;
+    return scene;
+}
+
+std::string text_of(const json::Value& v, std::string fallback = "") {
+    return v.is_string() ? v.as_string() : fallback;
+}
+
+int int_of(const json::Value& v, int fallback) {
+    return v.is_int() ? static_cast<int>(v.as_int()) : fallback;
+}
+
+bool flag_of(const json::Value& v, bool fallback) {
+    return v.is_bool() ? v.as_bool() : fallback;
+}
+
+std::shared_ptr<UiaScene> uia_scene(json::Value scene) {
+    auto made = std::make_shared<UiaScene>();
+    const json::Value& uia = member(scene, "uia");
+    made->faults = faults_of(uia);
+    const json::Value& windows = member(uia, "windows");
+    for (const json::Value& w : windows.is_array() ? windows.as_array() : json::Array{}) {
+        SceneWindow window{text_of(member(w, "title")), {}};
+        const json::Value& elements = member(w, "elements");
+        for (const json::Value& e : elements.is_array() ? elements.as_array() : json::Array{}) {
+            SceneElement el;
+            el.name = text_of(member(e, "name"));
+            el.type = int_of(member(e, "type"), el.type);
+            const json::Value& r = member(e, "rect");
+            if (r.is_array() && r.as_array().size() == 4) {
+                const auto& a = r.as_array();
+                el.rect = {int_of(a[0], 0), int_of(a[1], 0), int_of(a[0], 0) + int_of(a[2], 0),
+                           int_of(a[1], 0) + int_of(a[3], 0)};
+            }
+            if (member(e, "value").is_string()) {
+                el.value = member(e, "value").as_string();
+            }
+            el.password = flag_of(member(e, "password"), false);
+            el.automation_id = text_of(member(e, "automation_id"));
+            el.class_name = text_of(member(e, "class"));
+            el.enabled = flag_of(member(e, "enabled"), true);
+            el.offscreen = flag_of(member(e, "offscreen"), false);
+            el.focused = flag_of(member(e, "focused"), false);
+            el.parent = int_of(member(e, "parent"), -1);
+            window.elements.push_back(std::move(el));
+        }
+        made->windows.push_back(std::move(window));
+    }
+    made->scene = std::move(scene);
+    return made;
+}
+
+json::Object entry(std::initializer_list<json::Member> members) {
+    return json::Object{std::vector<json::Member>(members)};
+}
+
+// Records the call and applies the scene's faults: true when it must fail.
+bool called(UiaScene& s, const char* name, json::Object details = {}) {
+    json::Object e = entry({{"call", json::Value(name)}});
+    for (auto& m : details.members) {
+        e.set(m.first, std::move(m.second));
+    }
+    record(s.scene, std::move(e));
+    if (s.faults.hang == name && !s.hung.exchange(true)) {
+        Sleep(static_cast<DWORD>(s.faults.hang_seconds * 1000));
+    }
+    return s.faults.fail == name;
+}
+
+std::string window_title(HWND hwnd) {
+    wchar_t title[512];
+    const int n = GetWindowTextW(hwnd, title, 512);
+    return to_utf8(title, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+const SceneWindow* scene_window(const UiaScene& s, HWND hwnd) {
+    const std::string title = window_title(hwnd);
+    for (const SceneWindow& w : s.windows) {
+        if (w.title == title) {
+            return &w;
+        }
+    }
+    return nullptr;
+}
+
+constexpr int kDesktop = -2;
+constexpr int kWindowRoot = -1;
+
+constexpr char kElementName[] = "IUIAutomationElement";
+constexpr char kArrayName[] = "IUIAutomationElementArray";
+constexpr char kWalkerName[] = "IUIAutomationTreeWalker";
+constexpr char kCacheName[] = "IUIAutomationCacheRequest";
+constexpr char kConditionName[] = "IUIAutomationCondition";
+constexpr char kAutomationName[] = "IUIAutomation";
+constexpr char kFactoryName[] = "IClassFactory";
+
+}  // namespace
+
+void record_unexpected(const char* interface_name, size_t slot) {
+    if (const auto& s = last_scene()) {
+        record(s->scene, entry({{"call", json::Value("unexpected")},
+                                {"interface", json::Value(interface_name)},
+                                {"slot", json::Value(slot)}}));
+    }
+}
+
+namespace {
+
+// --- Conditions ---------------------------------------------------------
+
+struct Condition : Object<Condition, IUIAutomationCondition> {
+    bool always = true;
+    PROPERTYID property = 0;
+    VARIANT value{};
+    ~Condition() { VariantClear(&value); }
+};
+
+HRESULT STDMETHODCALLTYPE condition_query(IUIAutomationCondition* This, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationCondition)) {
+        Condition::add_ref(This);
+        *out = This;
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+const IUIAutomationConditionVtbl* condition_vtable() {
+    static const IUIAutomationConditionVtbl table = [] {
+        auto t = stub_vtable<IUIAutomationConditionVtbl, kConditionName>();
+        t.QueryInterface = condition_query;
+        t.AddRef = Condition::add_ref;
+        t.Release = Condition::release;
+        return t;
+    }();
+    return &table;
+}
+
+Condition* make_condition() {
+    auto* c = new Condition();
+    c->iface.lpVtbl = const_cast<IUIAutomationConditionVtbl*>(condition_vtable());
+    return c;
+}
+
+// --- Cache requests -----------------------------------------------------
+
+struct CacheRequest : Object<CacheRequest, IUIAutomationCacheRequest> {
+    std::shared_ptr<UiaScene> scene;
+    std::vector<PROPERTYID> properties;
+};
+
+HRESULT STDMETHODCALLTYPE cache_query(IUIAutomationCacheRequest* This, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationCacheRequest)) {
+        CacheRequest::add_ref(This);
+        *out = This;
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE cache_add_property(IUIAutomationCacheRequest* This, PROPERTYID id) {
+    CacheRequest* self = CacheRequest::of(This);
+    if (called(*self->scene, "AddProperty", entry({{"property", json::Value(id)}}))) {
+        return E_FAIL;
+    }
+    self->properties.push_back(id);
+    return S_OK;
+}
+
+const IUIAutomationCacheRequestVtbl* cache_vtable() {
+    static const IUIAutomationCacheRequestVtbl table = [] {
+        auto t = stub_vtable<IUIAutomationCacheRequestVtbl, kCacheName>();
+        t.QueryInterface = cache_query;
+        t.AddRef = CacheRequest::add_ref;
+        t.Release = CacheRequest::release;
+        t.AddProperty = cache_add_property;
+        return t;
+    }();
+    return &table;
+}
+
+// --- Elements -----------------------------------------------------------
+
+struct Element : Object<Element, IUIAutomationElement> {
+    std::shared_ptr<UiaScene> scene;
+    HWND window = nullptr;
+    int index = kWindowRoot;            // kDesktop, kWindowRoot or an element
+    std::vector<PROPERTYID> cached;     // what the cache request held
+    bool has_cache = false;
+
+    const SceneWindow* scene_win() const { return window ? scene_window(*scene, window) : nullptr; }
+    const SceneElement* element() const {
+        const SceneWindow* w = scene_win();
+        return w != nullptr && index >= 0 && index < static_cast<int>(w->elements.size())
+                   ? &w->elements[static_cast<size_t>(index)]
+                   : nullptr;
+    }
+    std::string label() const {
+        if (index == kDesktop) {
+            return "Desktop";
+        }
+        if (const SceneElement* e = element()) {
+            return e->name;
+        }
+        return window_title(window);
+    }
+};
+
+Element* make_element(std::shared_ptr<UiaScene> scene, HWND window, int index);
+
+BSTR bstr(const std::string& text) {
+    return SysAllocString(to_wide(text).c_str());
+}
+
+// The value of a property as UI Automation gives it; VT_EMPTY when the
+// element does not support it.
+void property_value(const Element& e, PROPERTYID id, VARIANT* out) {
+    VariantInit(out);
+    const SceneElement* el = e.element();
+    RECT screen{};
+    if (e.index == kDesktop) {
+        screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    } else {
+        RECT window{};
+        GetWindowRect(e.window, &window);
+        screen = el == nullptr ? window
+                               : RECT{window.left + el->rect.left, window.top + el->rect.top,
+                                      window.left + el->rect.right, window.top + el->rect.bottom};
+    }
+    switch (id) {
+        case UIA_NamePropertyId:
+            out->vt = VT_BSTR;
+            out->bstrVal = bstr(e.label());
+            break;
+        case UIA_ControlTypePropertyId:
+            out->vt = VT_I4;
+            out->lVal = el != nullptr ? el->type
+                                      : (e.index == kDesktop ? UIA_PaneControlTypeId
+                                                             : UIA_WindowControlTypeId);
+            break;
+        case UIA_BoundingRectanglePropertyId: {
+            SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, 4);
+            double* values = nullptr;
+            SafeArrayAccessData(array, reinterpret_cast<void**>(&values));
+            values[0] = screen.left;
+            values[1] = screen.top;
+            values[2] = screen.right - screen.left;
+            values[3] = screen.bottom - screen.top;
+            SafeArrayUnaccessData(array);
+            out->vt = VT_ARRAY | VT_R8;
+            out->parray = array;
+            break;
+        }
+        case UIA_IsPasswordPropertyId:
+        case UIA_IsEnabledPropertyId:
+        case UIA_IsOffscreenPropertyId: {
+            bool flag = false;
+            if (id == UIA_IsPasswordPropertyId) {
+                flag = el != nullptr && el->password;
+            } else if (id == UIA_IsEnabledPropertyId) {
+                flag = el == nullptr || el->enabled;
+            } else {
+                flag = el != nullptr && el->offscreen;
+            }
+            out->vt = VT_BOOL;
+            out->boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
+            break;
+        }
+        case UIA_AutomationIdPropertyId:
+        case UIA_ClassNamePropertyId:
+            out->vt = VT_BSTR;
+            out->bstrVal = bstr(el == nullptr ? ""
+                                : id == UIA_AutomationIdPropertyId ? el->automation_id
+                                                                   : el->class_name);
+            break;
+        case UIA_ValueValuePropertyId:
+            if (el != nullptr && el->value) {
+                out->vt = VT_BSTR;
+                out->bstrVal = bstr(*el->value);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool matches(const Element& e, const Condition& c) {
+    if (c.always) {
+        return true;
+    }
+    VARIANT v;
+    property_value(e, c.property, &v);
+    bool same = false;
+    if (v.vt == c.value.vt) {
+        switch (v.vt) {
+            case VT_I4:
+                same = v.lVal == c.value.lVal;
+                break;
+            case VT_BOOL:
+                same = v.boolVal == c.value.boolVal;
+                break;
+            case VT_BSTR:
+                same = VarBstrCmp(v.bstrVal, c.value.bstrVal, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+                break;
+            default:
+                same = false;
+                break;
+        }
+    }
+    VariantClear(&v);
+    return same;
+}
+
+HRESULT STDMETHODCALLTYPE element_query(IUIAutomationElement* This, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationElement)) {
+        Element::add_ref(This);
+        *out = This;
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT read_property(IUIAutomationElement* This, PROPERTYID id, VARIANT* out, bool cached) {
+    Element* self = Element::of(This);
+    const char* name = cached ? "GetCachedPropertyValue" : "GetCurrentPropertyValue";
+    if (called(*self->scene, name,
+               entry({{"element", json::Value(self->label())}, {"property", json::Value(id)}}))) {
+        return E_FAIL;
+    }
+    if (cached) {
+        bool held = false;
+        for (PROPERTYID p : self->cached) {
+            held = held || p == id;
+        }
+        if (!self->has_cache || !held) {
+            return E_INVALIDARG;
+        }
+    }
+    if (self->index >= 0 && self->element() == nullptr) {
+        return static_cast<HRESULT>(0x80040201);  // UIA_E_ELEMENTNOTAVAILABLE
+    }
+    property_value(*self, id, out);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE element_current(IUIAutomationElement* This, PROPERTYID id, VARIANT* out) {
+    return read_property(This, id, out, false);
+}
+
+HRESULT STDMETHODCALLTYPE element_cached(IUIAutomationElement* This, PROPERTYID id, VARIANT* out) {
+    return read_property(This, id, out, true);
+}
+
+struct ElementArray : Object<ElementArray, IUIAutomationElementArray> {
+    std::vector<IUIAutomationElement*> items;
+    ~ElementArray() {
+        for (IUIAutomationElement* e : items) {
+            Element::release(e);
+        }
+    }
+};
+
+ElementArray* make_array();
+
+HRESULT find_all(IUIAutomationElement* This, enum TreeScope scope, IUIAutomationCondition* condition,
+                 IUIAutomationCacheRequest* cache, IUIAutomationElementArray** found) {
+    Element* self = Element::of(This);
+    *found = nullptr;
+    const char* name = cache != nullptr ? "FindAllBuildCache" : "FindAll";
+    if (called(*self->scene, name,
+               entry({{"element", json::Value(self->label())}, {"scope", json::Value(static_cast<int>(scope))}}))) {
+        return E_FAIL;
+    }
+    if (condition == nullptr || condition->lpVtbl != condition_vtable() ||
+        scope != TreeScope_Descendants || self->index != kWindowRoot) {
+        return E_INVALIDARG;
+    }
+    const Condition* c = Condition::of(condition);
+    ElementArray* array = make_array();
+    if (const SceneWindow* w = self->scene_win()) {
+        for (size_t i = 0; i < w->elements.size(); ++i) {
+            Element* e = make_element(self->scene, self->window, static_cast<int>(i));
+            if (cache != nullptr) {
+                e->has_cache = true;
+                e->cached = CacheRequest::of(cache)->properties;
+            }
+            if (matches(*e, *c)) {
+                array->items.push_back(e->get());
+            } else {
+                Element::release(e->get());
+            }
+        }
+    }
+    *found = array->get();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE element_find_all(IUIAutomationElement* This, enum TreeScope scope,
+                                           IUIAutomationCondition* condition,
+                                           IUIAutomationElementArray** found) {
+    return find_all(This, scope, condition, nullptr, found);
+}
+
+HRESULT STDMETHODCALLTYPE element_find_all_cached(IUIAutomationElement* This, enum TreeScope scope,
+                                                  IUIAutomationCondition* condition,
+                                                  IUIAutomationCacheRequest* cache,
+                                                  IUIAutomationElementArray** found) {
+    if (cache == nullptr || cache->lpVtbl != cache_vtable()) {
+        *found = nullptr;
+        return E_INVALIDARG;
+    }
+    return find_all(This, scope, condition, cache, found);
+}
+
+const IUIAutomationElementVtbl* element_vtable() {
+    static const IUIAutomationElementVtbl table = [] {
+        auto t = stub_vtable<IUIAutomationElementVtbl, kElementName>();
+        t.QueryInterface = element_query;
+        t.AddRef = Element::add_ref;
+        t.Release = Element::release;
+        t.FindAll = element_find_all;
+        t.FindAllBuildCache = element_find_all_cached;
+        t.GetCurrentPropertyValue = element_current;
+        t.GetCachedPropertyValue = element_cached;
+        return t;
+    }();
+    return &table;
+}
+
+Element* make_element(std::shared_ptr<UiaScene> scene, HWND window, int index) {
+    auto* e = new Element();
+    e->iface.lpVtbl = const_cast<IUIAutomationElementVtbl*>(element_vtable());
+    e->scene = std::move(scene);
+    e->window = window;
+    e->index = index;
+    return e;
+}
+
+// --- Element arrays -----------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE array_query(IUIAutomationElementArray* This, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationElementArray)) {
+        ElementArray::add_ref(This);
+        *out = This;
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE array_length(IUIAutomationElementArray* This, int* length) {
+    *length = static_cast<int>(ElementArray::of(This)->items.size());
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE array_element(IUIAutomationElementArray* This, int index,
+                                        IUIAutomationElement** element) {
+    const auto& items = ElementArray::of(This)->items;
+    if (index < 0 || index >= static_cast<int>(items.size())) {
+        *element = nullptr;
+        return E_INVALIDARG;
+    }
+    *element = items[static_cast<size_t>(index)];
+    Element::add_ref(*element);
+    return S_OK;
+}
+
+ElementArray* make_array() {
+    static const IUIAutomationElementArrayVtbl table = [] {
+        auto t = stub_vtable<IUIAutomationElementArrayVtbl, kArrayName>();
+        t.QueryInterface = array_query;
+        t.AddRef = ElementArray::add_ref;
+        t.Release = ElementArray::release;
+        t.get_Length = array_length;
+        t.GetElement = array_element;
+        return t;
+    }();
+    auto* a = new ElementArray();
+    a->iface.lpVtbl = const_cast<IUIAutomationElementArrayVtbl*>(&table);
+    return a;
+}
+
+// --- The control-view walker --------------------------------------------
+
+struct Walker : Object<Walker, IUIAutomationTreeWalker> {
+    std::shared_ptr<UiaScene> scene;
+};
+
+HRESULT STDMETHODCALLTYPE walker_query(IUIAutomationTreeWalker* This, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationTreeWalker)) {
+        Walker::add_ref(This);
+        *out = This;
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE walker_parent(IUIAutomationTreeWalker* This, IUIAutomationElement* of,
+                                        IUIAutomationElement** parent) {
+    Walker* self = Walker::of(This);
+    *parent = nullptr;
+    if (of == nullptr || of->lpVtbl != element_vtable()) {
+        return E_INVALIDARG;
+    }
+    const Element* child = Element::of(of);
+    if (called(*self->scene, "GetParentElement", entry({{"element", json::Value(child->label())}}))) {
+        return E_FAIL;
+    }
+    if (child->index == kDesktop) {
+        return S_OK;  // the root has no parent
+    }
+    int up = kDesktop;
+    if (const SceneElement* e = child->element()) {
+        up = e->parent;
+    }
+    *parent = make_element(self->scene, child->window, up)->get();
+    return S_OK;
+}
+
+// --- The automation object ----------------------------------------------
+
+struct Automation : Object<Automation, IUIAutomation> {
+    std::shared_ptr<UiaScene> scene;
+};
+
+HRESULT STDMETHODCALLTYPE automation_query(IUIAutomation* This, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomation)) {
+        Automation::add_ref(This);
+        *out = This;
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE from_handle(IUIAutomation* This, UIA_HWND hwnd,
+                                      IUIAutomationElement** element) {
+    Automation* self = Automation::of(This);
+    *element = nullptr;
+    const HWND window = static_cast<HWND>(hwnd);
+    if (called(*self->scene, "ElementFromHandle", entry({{"window", json::Value(window_title(window))}}))) {
+        return E_FAIL;
+    }
+    if (!IsWindow(window)) {
+        return E_INVALIDARG;
+    }
+    *element = make_element(self->scene, window, kWindowRoot)->get();
+    return S_OK;
+}
+
+// The smallest scene element of the window under the point, else the window.
+HRESULT STDMETHODCALLTYPE from_point(IUIAutomation* This, POINT pt, IUIAutomationElement** element) {
+    Automation* self = Automation::of(This);
+    *element = nullptr;
+    if (called(*self->scene, "ElementFromPoint", entry({{"x", json::Value(pt.x)}, {"y", json::Value(pt.y)}}))) {
+        return E_FAIL;
+    }
+    const HWND under = WindowFromPoint(pt);
+    const HWND top = under != nullptr ? GetAncestor(under, GA_ROOT) : nullptr;
+    if (top == nullptr) {
+        *element = make_element(self->scene, nullptr, kDesktop)->get();
+        return S_OK;
+    }
+    int best = kWindowRoot;
+    long best_area = 0;
+    if (const SceneWindow* w = scene_window(*self->scene, top)) {
+        RECT window{};
+        GetWindowRect(top, &window);
+        for (size_t i = 0; i < w->elements.size(); ++i) {
+            const RECT& r = w->elements[i].rect;
+            const POINT local{pt.x - window.left, pt.y - window.top};
+            const long area = (r.right - r.left) * (r.bottom - r.top);
+            if (PtInRect(&r, local) && (best == kWindowRoot || area < best_area)) {
+                best = static_cast<int>(i);
+                best_area = area;
+            }
+        }
+    }
+    *element = make_element(self->scene, top, best)->get();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE focused(IUIAutomation* This, IUIAutomationElement** element) {
+    Automation* self = Automation::of(This);
+    *element = nullptr;
+    if (called(*self->scene, "GetFocusedElement")) {
+        return E_FAIL;
+    }
+    const HWND top = GetForegroundWindow();
+    int index = kWindowRoot;
+    if (const SceneWindow* w = top != nullptr ? scene_window(*self->scene, top) : nullptr) {
+        for (size_t i = 0; i < w->elements.size(); ++i) {
+            if (w->elements[i].focused) {
+                index = static_cast<int>(i);
+            }
+        }
+    }
+    *element = make_element(self->scene, top, top != nullptr ? index : kDesktop)->get();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE control_view_walker(IUIAutomation* This, IUIAutomationTreeWalker** out) {
+    static const IUIAutomationTreeWalkerVtbl table = [] {
+        auto t = stub_vtable<IUIAutomationTreeWalkerVtbl, kWalkerName>();
+        t.QueryInterface = walker_query;
+        t.AddRef = Walker::add_ref;
+        t.Release = Walker::release;
+        t.GetParentElement = walker_parent;
+        return t;
+    }();
+    Automation* self = Automation::of(This);
+    *out = nullptr;
+    if (called(*self->scene, "get_ControlViewWalker")) {
+        return E_FAIL;
+    }
+    auto* w = new Walker();
+    w->iface.lpVtbl = const_cast<IUIAutomationTreeWalkerVtbl*>(&table);
+    w->scene = self->scene;
+    *out = w->get();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE create_cache(IUIAutomation* This, IUIAutomationCacheRequest** out) {
+    Automation* self = Automation::of(This);
+    *out = nullptr;
+    if (called(*self->scene, "CreateCacheRequest")) {
+        return E_FAIL;
+    }
+    auto* c = new CacheRequest();
+    c->iface.lpVtbl = const_cast<IUIAutomationCacheRequestVtbl*>(cache_vtable());
+    c->scene = self->scene;
+    *out = c->get();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE true_condition(IUIAutomation* This, IUIAutomationCondition** out) {
+    *out = nullptr;
+    if (called(*Automation::of(This)->scene, "CreateTrueCondition")) {
+        return E_FAIL;
+    }
+    *out = make_condition()->get();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE property_condition(IUIAutomation* This, PROPERTYID id, VARIANT value,
+                                             IUIAutomationCondition** out) {
+    *out = nullptr;
+    if (called(*Automation::of(This)->scene, "CreatePropertyCondition",
+               entry({{"property", json::Value(id)}}))) {
+        return E_FAIL;
+    }
+    Condition* c = make_condition();
+    c->always = false;
+    c->property = id;
+    VariantCopy(&c->value, &value);
+    *out = c->get();
+    return S_OK;
+}
+
+Automation* make_automation(std::shared_ptr<UiaScene> scene) {
+    static const IUIAutomationVtbl table = [] {
+        auto t = stub_vtable<IUIAutomationVtbl, kAutomationName>();
+        t.QueryInterface = automation_query;
+        t.AddRef = Automation::add_ref;
+        t.Release = Automation::release;
+        t.ElementFromHandle = from_handle;
+        t.ElementFromPoint = from_point;
+        t.GetFocusedElement = focused;
+        t.get_ControlViewWalker = control_view_walker;
+        t.CreateCacheRequest = create_cache;
+        t.CreateTrueCondition = true_condition;
+        t.CreatePropertyCondition = property_condition;
+        return t;
+    }();
+    auto* a = new Automation();
+    a->iface.lpVtbl = const_cast<IUIAutomationVtbl*>(&table);
+    a->scene = std::move(scene);
+    return a;
+}
+
+// --- The class factory --------------------------------------------------
+
+struct Factory : Object<Factory, IClassFactory> {
+    std::shared_ptr<UiaScene> scene;
+};
+
+HRESULT STDMETHODCALLTYPE factory_query(IClassFactory* This, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
+        Factory::add_ref(This);
+        *out = This;
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE factory_create(IClassFactory* This, IUnknown* outer, REFIID iid,
+                                         void** out) {
+    *out = nullptr;
+    if (outer != nullptr) {
+        return CLASS_E_NOAGGREGATION;
+    }
+    Automation* a = make_automation(Factory::of(This)->scene);
+    called(*a->scene, "CoCreateInstance");
+    const HRESULT hr = automation_query(a->get(), iid, out);
+    Automation::release(a->get());
+    return hr;
+}
+
+HRESULT STDMETHODCALLTYPE factory_lock(IClassFactory*, BOOL) {
+    return S_OK;
+}
+
+}  // namespace
+}  // namespace hdb::standin
+
+using namespace hdb::standin;
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid,
+                                                                          REFIID iid, void** out) {
+    *out = nullptr;
+    if (!IsEqualCLSID(clsid, CLSID_CUIAutomation)) {
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    std::optional<hdb::json::Value> scene = load_scene();
+    if (!scene || !member(*scene, "uia").is_object()) {
+        // No scene for UI Automation: the class is missing, as under Wine.
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    static const IClassFactoryVtbl table = [] {
+        auto t = stub_vtable<IClassFactoryVtbl, kFactoryName>();
+        t.QueryInterface = factory_query;
+        t.AddRef = Factory::add_ref;
+        t.Release = Factory::release;
+        t.CreateInstance = factory_create;
+        t.LockServer = factory_lock;
+        return t;
+    }();
+    auto* f = new Factory();
+    f->iface.lpVtbl = const_cast<IClassFactoryVtbl*>(&table);
+    f->scene = uia_scene(std::move(*scene));
+    last_scene() = f->scene;
+    const HRESULT hr = factory_query(f->get(), iid, out);
+    Factory::release(f->get());
+    return hr;
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+    return live_objects() == 0 ? S_OK : S_FALSE;
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_DETACH) {
+        if (const auto& s = last_scene()) {
+            record(s->scene, hdb::json::Object{{{"call", hdb::json::Value("unload")},
+                                                {"live", hdb::json::Value(live_objects().load())}}});
+        }
+    }
+    return TRUE;
+}
+
+// The live objects now, for tests in the process that loaded the stand-in.
+extern "C" __declspec(dllexport) long StandinLiveObjects() {
+    return live_objects().load();
+}
