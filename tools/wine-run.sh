@@ -97,7 +97,8 @@ fi
       printf 'Windows Registry Editor Version 5.00\r\n\r\n'
       printf '[HKEY_CLASSES_ROOT\\CLSID\\{FF48DBA4-60EF-4201-AA87-54103EEF594E}\\InprocServer32]\r\n'
       printf '@="%s"\r\n"ThreadingModel"="Both"\r\n\r\n' "$(winpath "$standins/hdb_uia_standin.dll")"
-      for class in Windows.Media.Ocr.OcrEngine Windows.Graphics.Imaging.SoftwareBitmap; do
+      for class in Windows.Media.Ocr.OcrEngine Windows.Graphics.Imaging.SoftwareBitmap \
+                   Windows.Globalization.Language; do
         [ -f "$standins/hdb_ocr_standin.dll" ] || break
         printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\%s]\r\n' "$class"
         printf '"DllPath"="%s"\r\n"ActivationType"=dword:00000000\r\n"Threading"=dword:00000000\r\n\r\n' \

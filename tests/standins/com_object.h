@@ -24,13 +24,26 @@ HRESULT STDMETHODCALLTYPE unexpected_call(void*) {
     return E_NOTIMPL;
 }
 
+// A vtable of `Slots` slots, for interfaces that no packaged header declares:
+// every slot the unexpected-call stub until a stand-in sets it.
+template <size_t Slots, const char* Name>
+std::array<void*, Slots> stub_slots() {
+    return []<size_t... I>(std::index_sequence<I...>) {
+        return std::array<void*, Slots>{reinterpret_cast<void*>(&unexpected_call<Name, I>)...};
+    }(std::make_index_sequence<Slots>{});
+}
+
+// A function as a vtable slot.
+template <typename F>
+void* slot(F* function) {
+    return reinterpret_cast<void*>(function);
+}
+
 // A vtable of `Vtbl`'s shape whose every slot is the unexpected-call stub.
 template <typename Vtbl, const char* Name>
 Vtbl stub_vtable() {
     constexpr size_t kSlots = sizeof(Vtbl) / sizeof(void*);
-    const auto slots = []<size_t... I>(std::index_sequence<I...>) {
-        return std::array<void*, kSlots>{reinterpret_cast<void*>(&unexpected_call<Name, I>)...};
-    }(std::make_index_sequence<kSlots>{});
+    const auto slots = stub_slots<kSlots, Name>();
     Vtbl table;
     std::memcpy(&table, slots.data(), sizeof(table));
     return table;

@@ -56,8 +56,14 @@ struct UiaScene {
     json::Value scene;
     std::vector<SceneWindow> windows;
     Faults faults;
-    std::atomic<bool> hung{false};
 };
+
+// A hang happens once per process: the worker that replaces an abandoned
+// one must get its answer.
+std::atomic<bool>& hung_once() {
+    static std::atomic<bool> hung{false};
+    return hung;
+}
 
 std::shared_ptr<UiaScene>& last_scene() {
     static std::shared_ptr<UiaScene> scene;
@@ -123,7 +129,7 @@ bool called(UiaScene& s, const char* name, json::Object details = {}) {
         e.set(m.first, std::move(m.second));
     }
     record(s.scene, std::move(e));
-    if (s.faults.hang == name && !s.hung.exchange(true)) {
+    if (s.faults.hang == name && !hung_once().exchange(true)) {
         Sleep(static_cast<DWORD>(s.faults.hang_seconds * 1000));
     }
     return s.faults.fail == name;
