@@ -65,10 +65,6 @@ std::atomic<bool>& hung_once() {
     return hung;
 }
 
-std::shared_ptr<UiaScene>& last_scene() {
-    static std::shared_ptr<UiaScene> scene;
-    return scene;
-}
 
 std::string text_of(const json::Value& v, std::string fallback = "") {
     return v.is_string() ? v.as_string() : fallback;
@@ -118,6 +114,39 @@ std::shared_ptr<UiaScene> uia_scene(json::Value scene) {
     return made;
 }
 
+// The scene now: read again whenever HDB_STANDIN_SCENE names another file or
+// the file has changed, so that a worker that lives across tests serves each
+// test's scene. The last one stays while the variable is unset.
+std::mutex& scene_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<UiaScene>& loaded_scene() {
+    static std::shared_ptr<UiaScene> scene = std::make_shared<UiaScene>();
+    return scene;
+}
+
+std::shared_ptr<UiaScene> current_scene() {
+    static std::wstring path;
+    static FILETIME written{};
+    std::shared_ptr<UiaScene>& scene = loaded_scene();
+    wchar_t now[MAX_PATH * 2];
+    const DWORD n = GetEnvironmentVariableW(L"HDB_STANDIN_SCENE", now, MAX_PATH * 2);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const bool readable = n > 0 && n < MAX_PATH * 2 &&
+                          GetFileAttributesExW(now, GetFileExInfoStandard, &data);
+    const std::lock_guard lock(scene_mutex());
+    if (readable && (path != now || CompareFileTime(&written, &data.ftLastWriteTime) != 0)) {
+        if (std::optional<json::Value> loaded = load_scene()) {
+            scene = uia_scene(std::move(*loaded));
+            path = now;
+            written = data.ftLastWriteTime;
+        }
+    }
+    return scene;
+}
+
 json::Object entry(std::initializer_list<json::Member> members) {
     return json::Object{std::vector<json::Member>(members)};
 }
@@ -135,9 +164,11 @@ bool called(UiaScene& s, const char* name, json::Object details = {}) {
     return s.faults.fail == name;
 }
 
+// Read without a message to the window's thread, which may be the one
+// waiting for this call.
 std::string window_title(HWND hwnd) {
     wchar_t title[512];
-    const int n = GetWindowTextW(hwnd, title, 512);
+    const int n = InternalGetWindowText(hwnd, title, 512);
     return to_utf8(title, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
@@ -165,7 +196,7 @@ constexpr char kFactoryName[] = "IClassFactory";
 }  // namespace
 
 void record_unexpected(const char* interface_name, size_t slot) {
-    if (const auto& s = last_scene()) {
+    if (const auto s = current_scene()) {
         record(s->scene, entry({{"call", json::Value("unexpected")},
                                 {"interface", json::Value(interface_name)},
                                 {"slot", json::Value(slot)}}));
@@ -213,7 +244,6 @@ Condition* make_condition() {
 // --- Cache requests -----------------------------------------------------
 
 struct CacheRequest : Object<CacheRequest, IUIAutomationCacheRequest> {
-    std::shared_ptr<UiaScene> scene;
     std::vector<PROPERTYID> properties;
 };
 
@@ -229,7 +259,7 @@ HRESULT STDMETHODCALLTYPE cache_query(IUIAutomationCacheRequest* This, REFIID ii
 
 HRESULT STDMETHODCALLTYPE cache_add_property(IUIAutomationCacheRequest* This, PROPERTYID id) {
     CacheRequest* self = CacheRequest::of(This);
-    if (called(*self->scene, "AddProperty", entry({{"property", json::Value(id)}}))) {
+    if (called(*current_scene(), "AddProperty", entry({{"property", json::Value(id)}}))) {
         return E_FAIL;
     }
     self->properties.push_back(id);
@@ -251,31 +281,32 @@ const IUIAutomationCacheRequestVtbl* cache_vtable() {
 // --- Elements -----------------------------------------------------------
 
 struct Element : Object<Element, IUIAutomationElement> {
-    std::shared_ptr<UiaScene> scene;
     HWND window = nullptr;
     int index = kWindowRoot;            // kDesktop, kWindowRoot or an element
     std::vector<PROPERTYID> cached;     // what the cache request held
     bool has_cache = false;
 
-    const SceneWindow* scene_win() const { return window ? scene_window(*scene, window) : nullptr; }
-    const SceneElement* element() const {
-        const SceneWindow* w = scene_win();
+    const SceneWindow* scene_win(const UiaScene& scene) const {
+        return window ? scene_window(scene, window) : nullptr;
+    }
+    const SceneElement* element(const UiaScene& scene) const {
+        const SceneWindow* w = scene_win(scene);
         return w != nullptr && index >= 0 && index < static_cast<int>(w->elements.size())
                    ? &w->elements[static_cast<size_t>(index)]
                    : nullptr;
     }
-    std::string label() const {
+    std::string label(const UiaScene& scene) const {
         if (index == kDesktop) {
             return "Desktop";
         }
-        if (const SceneElement* e = element()) {
+        if (const SceneElement* e = element(scene)) {
             return e->name;
         }
         return window_title(window);
     }
 };
 
-Element* make_element(std::shared_ptr<UiaScene> scene, HWND window, int index);
+Element* make_element(HWND window, int index);
 
 BSTR bstr(const std::string& text) {
     return SysAllocString(to_wide(text).c_str());
@@ -283,9 +314,9 @@ BSTR bstr(const std::string& text) {
 
 // The value of a property as UI Automation gives it; VT_EMPTY when the
 // element does not support it.
-void property_value(const Element& e, PROPERTYID id, VARIANT* out) {
+void property_value(const UiaScene& scene, const Element& e, PROPERTYID id, VARIANT* out) {
     VariantInit(out);
-    const SceneElement* el = e.element();
+    const SceneElement* el = e.element(scene);
     RECT screen{};
     if (e.index == kDesktop) {
         screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -299,7 +330,7 @@ void property_value(const Element& e, PROPERTYID id, VARIANT* out) {
     switch (id) {
         case UIA_NamePropertyId:
             out->vt = VT_BSTR;
-            out->bstrVal = bstr(e.label());
+            out->bstrVal = bstr(e.label(scene));
             break;
         case UIA_ControlTypePropertyId:
             out->vt = VT_I4;
@@ -353,12 +384,12 @@ void property_value(const Element& e, PROPERTYID id, VARIANT* out) {
     }
 }
 
-bool matches(const Element& e, const Condition& c) {
+bool matches(const UiaScene& scene, const Element& e, const Condition& c) {
     if (c.always) {
         return true;
     }
     VARIANT v;
-    property_value(e, c.property, &v);
+    property_value(scene, e, c.property, &v);
     bool same = false;
     if (v.vt == c.value.vt) {
         switch (v.vt) {
@@ -392,9 +423,10 @@ HRESULT STDMETHODCALLTYPE element_query(IUIAutomationElement* This, REFIID iid, 
 
 HRESULT read_property(IUIAutomationElement* This, PROPERTYID id, VARIANT* out, bool cached) {
     Element* self = Element::of(This);
+    const auto scene = current_scene();
     const char* name = cached ? "GetCachedPropertyValue" : "GetCurrentPropertyValue";
-    if (called(*self->scene, name,
-               entry({{"element", json::Value(self->label())}, {"property", json::Value(id)}}))) {
+    if (called(*scene, name,
+               entry({{"element", json::Value(self->label(*scene))}, {"property", json::Value(id)}}))) {
         return E_FAIL;
     }
     if (cached) {
@@ -406,10 +438,10 @@ HRESULT read_property(IUIAutomationElement* This, PROPERTYID id, VARIANT* out, b
             return E_INVALIDARG;
         }
     }
-    if (self->index >= 0 && self->element() == nullptr) {
+    if (self->index >= 0 && self->element(*scene) == nullptr) {
         return static_cast<HRESULT>(0x80040201);  // UIA_E_ELEMENTNOTAVAILABLE
     }
-    property_value(*self, id, out);
+    property_value(*scene, *self, id, out);
     return S_OK;
 }
 
@@ -435,10 +467,11 @@ ElementArray* make_array();
 HRESULT find_all(IUIAutomationElement* This, enum TreeScope scope, IUIAutomationCondition* condition,
                  IUIAutomationCacheRequest* cache, IUIAutomationElementArray** found) {
     Element* self = Element::of(This);
+    const auto scene = current_scene();
     *found = nullptr;
     const char* name = cache != nullptr ? "FindAllBuildCache" : "FindAll";
-    if (called(*self->scene, name,
-               entry({{"element", json::Value(self->label())}, {"scope", json::Value(static_cast<int>(scope))}}))) {
+    if (called(*scene, name,
+               entry({{"element", json::Value(self->label(*scene))}, {"scope", json::Value(static_cast<int>(scope))}}))) {
         return E_FAIL;
     }
     if (condition == nullptr || condition->lpVtbl != condition_vtable() ||
@@ -447,14 +480,14 @@ HRESULT find_all(IUIAutomationElement* This, enum TreeScope scope, IUIAutomation
     }
     const Condition* c = Condition::of(condition);
     ElementArray* array = make_array();
-    if (const SceneWindow* w = self->scene_win()) {
+    if (const SceneWindow* w = self->scene_win(*scene)) {
         for (size_t i = 0; i < w->elements.size(); ++i) {
-            Element* e = make_element(self->scene, self->window, static_cast<int>(i));
+            Element* e = make_element(self->window, static_cast<int>(i));
             if (cache != nullptr) {
                 e->has_cache = true;
                 e->cached = CacheRequest::of(cache)->properties;
             }
-            if (matches(*e, *c)) {
+            if (matches(*scene, *e, *c)) {
                 array->items.push_back(e->get());
             } else {
                 Element::release(e->get());
@@ -497,10 +530,9 @@ const IUIAutomationElementVtbl* element_vtable() {
     return &table;
 }
 
-Element* make_element(std::shared_ptr<UiaScene> scene, HWND window, int index) {
+Element* make_element(HWND window, int index) {
     auto* e = new Element();
     e->iface.lpVtbl = const_cast<IUIAutomationElementVtbl*>(element_vtable());
-    e->scene = std::move(scene);
     e->window = window;
     e->index = index;
     return e;
@@ -552,9 +584,7 @@ ElementArray* make_array() {
 
 // --- The control-view walker --------------------------------------------
 
-struct Walker : Object<Walker, IUIAutomationTreeWalker> {
-    std::shared_ptr<UiaScene> scene;
-};
+struct Walker : Object<Walker, IUIAutomationTreeWalker> {};
 
 HRESULT STDMETHODCALLTYPE walker_query(IUIAutomationTreeWalker* This, REFIID iid, void** out) {
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationTreeWalker)) {
@@ -566,33 +596,31 @@ HRESULT STDMETHODCALLTYPE walker_query(IUIAutomationTreeWalker* This, REFIID iid
     return E_NOINTERFACE;
 }
 
-HRESULT STDMETHODCALLTYPE walker_parent(IUIAutomationTreeWalker* This, IUIAutomationElement* of,
+HRESULT STDMETHODCALLTYPE walker_parent(IUIAutomationTreeWalker*, IUIAutomationElement* of,
                                         IUIAutomationElement** parent) {
-    Walker* self = Walker::of(This);
+    const auto scene = current_scene();
     *parent = nullptr;
     if (of == nullptr || of->lpVtbl != element_vtable()) {
         return E_INVALIDARG;
     }
     const Element* child = Element::of(of);
-    if (called(*self->scene, "GetParentElement", entry({{"element", json::Value(child->label())}}))) {
+    if (called(*scene, "GetParentElement", entry({{"element", json::Value(child->label(*scene))}}))) {
         return E_FAIL;
     }
     if (child->index == kDesktop) {
         return S_OK;  // the root has no parent
     }
     int up = kDesktop;
-    if (const SceneElement* e = child->element()) {
+    if (const SceneElement* e = child->element(*scene)) {
         up = e->parent;
     }
-    *parent = make_element(self->scene, child->window, up)->get();
+    *parent = make_element(child->window, up)->get();
     return S_OK;
 }
 
 // --- The automation object ----------------------------------------------
 
-struct Automation : Object<Automation, IUIAutomation> {
-    std::shared_ptr<UiaScene> scene;
-};
+struct Automation : Object<Automation, IUIAutomation> {};
 
 HRESULT STDMETHODCALLTYPE automation_query(IUIAutomation* This, REFIID iid, void** out) {
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomation)) {
@@ -604,37 +632,36 @@ HRESULT STDMETHODCALLTYPE automation_query(IUIAutomation* This, REFIID iid, void
     return E_NOINTERFACE;
 }
 
-HRESULT STDMETHODCALLTYPE from_handle(IUIAutomation* This, UIA_HWND hwnd,
+HRESULT STDMETHODCALLTYPE from_handle(IUIAutomation*, UIA_HWND hwnd,
                                       IUIAutomationElement** element) {
-    Automation* self = Automation::of(This);
     *element = nullptr;
     const HWND window = static_cast<HWND>(hwnd);
-    if (called(*self->scene, "ElementFromHandle", entry({{"window", json::Value(window_title(window))}}))) {
+    if (called(*current_scene(), "ElementFromHandle", entry({{"window", json::Value(window_title(window))}}))) {
         return E_FAIL;
     }
     if (!IsWindow(window)) {
         return E_INVALIDARG;
     }
-    *element = make_element(self->scene, window, kWindowRoot)->get();
+    *element = make_element(window, kWindowRoot)->get();
     return S_OK;
 }
 
 // The smallest scene element of the window under the point, else the window.
-HRESULT STDMETHODCALLTYPE from_point(IUIAutomation* This, POINT pt, IUIAutomationElement** element) {
-    Automation* self = Automation::of(This);
+HRESULT STDMETHODCALLTYPE from_point(IUIAutomation*, POINT pt, IUIAutomationElement** element) {
+    const auto scene = current_scene();
     *element = nullptr;
-    if (called(*self->scene, "ElementFromPoint", entry({{"x", json::Value(pt.x)}, {"y", json::Value(pt.y)}}))) {
+    if (called(*scene, "ElementFromPoint", entry({{"x", json::Value(pt.x)}, {"y", json::Value(pt.y)}}))) {
         return E_FAIL;
     }
     const HWND under = WindowFromPoint(pt);
     const HWND top = under != nullptr ? GetAncestor(under, GA_ROOT) : nullptr;
     if (top == nullptr) {
-        *element = make_element(self->scene, nullptr, kDesktop)->get();
+        *element = make_element(nullptr, kDesktop)->get();
         return S_OK;
     }
     int best = kWindowRoot;
     long best_area = 0;
-    if (const SceneWindow* w = scene_window(*self->scene, top)) {
+    if (const SceneWindow* w = scene_window(*scene, top)) {
         RECT window{};
         GetWindowRect(top, &window);
         for (size_t i = 0; i < w->elements.size(); ++i) {
@@ -647,30 +674,30 @@ HRESULT STDMETHODCALLTYPE from_point(IUIAutomation* This, POINT pt, IUIAutomatio
             }
         }
     }
-    *element = make_element(self->scene, top, best)->get();
+    *element = make_element(top, best)->get();
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE focused(IUIAutomation* This, IUIAutomationElement** element) {
-    Automation* self = Automation::of(This);
+HRESULT STDMETHODCALLTYPE focused(IUIAutomation*, IUIAutomationElement** element) {
+    const auto scene = current_scene();
     *element = nullptr;
-    if (called(*self->scene, "GetFocusedElement")) {
+    if (called(*scene, "GetFocusedElement")) {
         return E_FAIL;
     }
     const HWND top = GetForegroundWindow();
     int index = kWindowRoot;
-    if (const SceneWindow* w = top != nullptr ? scene_window(*self->scene, top) : nullptr) {
+    if (const SceneWindow* w = top != nullptr ? scene_window(*scene, top) : nullptr) {
         for (size_t i = 0; i < w->elements.size(); ++i) {
             if (w->elements[i].focused) {
                 index = static_cast<int>(i);
             }
         }
     }
-    *element = make_element(self->scene, top, top != nullptr ? index : kDesktop)->get();
+    *element = make_element(top, top != nullptr ? index : kDesktop)->get();
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE control_view_walker(IUIAutomation* This, IUIAutomationTreeWalker** out) {
+HRESULT STDMETHODCALLTYPE control_view_walker(IUIAutomation*, IUIAutomationTreeWalker** out) {
     static const IUIAutomationTreeWalkerVtbl table = [] {
         auto t = stub_vtable<IUIAutomationTreeWalkerVtbl, kWalkerName>();
         t.QueryInterface = walker_query;
@@ -679,44 +706,40 @@ HRESULT STDMETHODCALLTYPE control_view_walker(IUIAutomation* This, IUIAutomation
         t.GetParentElement = walker_parent;
         return t;
     }();
-    Automation* self = Automation::of(This);
     *out = nullptr;
-    if (called(*self->scene, "get_ControlViewWalker")) {
+    if (called(*current_scene(), "get_ControlViewWalker")) {
         return E_FAIL;
     }
     auto* w = new Walker();
     w->iface.lpVtbl = const_cast<IUIAutomationTreeWalkerVtbl*>(&table);
-    w->scene = self->scene;
     *out = w->get();
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE create_cache(IUIAutomation* This, IUIAutomationCacheRequest** out) {
-    Automation* self = Automation::of(This);
+HRESULT STDMETHODCALLTYPE create_cache(IUIAutomation*, IUIAutomationCacheRequest** out) {
     *out = nullptr;
-    if (called(*self->scene, "CreateCacheRequest")) {
+    if (called(*current_scene(), "CreateCacheRequest")) {
         return E_FAIL;
     }
     auto* c = new CacheRequest();
     c->iface.lpVtbl = const_cast<IUIAutomationCacheRequestVtbl*>(cache_vtable());
-    c->scene = self->scene;
     *out = c->get();
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE true_condition(IUIAutomation* This, IUIAutomationCondition** out) {
+HRESULT STDMETHODCALLTYPE true_condition(IUIAutomation*, IUIAutomationCondition** out) {
     *out = nullptr;
-    if (called(*Automation::of(This)->scene, "CreateTrueCondition")) {
+    if (called(*current_scene(), "CreateTrueCondition")) {
         return E_FAIL;
     }
     *out = make_condition()->get();
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE property_condition(IUIAutomation* This, PROPERTYID id, VARIANT value,
+HRESULT STDMETHODCALLTYPE property_condition(IUIAutomation*, PROPERTYID id, VARIANT value,
                                              IUIAutomationCondition** out) {
     *out = nullptr;
-    if (called(*Automation::of(This)->scene, "CreatePropertyCondition",
+    if (called(*current_scene(), "CreatePropertyCondition",
                entry({{"property", json::Value(id)}}))) {
         return E_FAIL;
     }
@@ -728,7 +751,7 @@ HRESULT STDMETHODCALLTYPE property_condition(IUIAutomation* This, PROPERTYID id,
     return S_OK;
 }
 
-Automation* make_automation(std::shared_ptr<UiaScene> scene) {
+Automation* make_automation() {
     static const IUIAutomationVtbl table = [] {
         auto t = stub_vtable<IUIAutomationVtbl, kAutomationName>();
         t.QueryInterface = automation_query;
@@ -745,15 +768,12 @@ Automation* make_automation(std::shared_ptr<UiaScene> scene) {
     }();
     auto* a = new Automation();
     a->iface.lpVtbl = const_cast<IUIAutomationVtbl*>(&table);
-    a->scene = std::move(scene);
     return a;
 }
 
 // --- The class factory --------------------------------------------------
 
-struct Factory : Object<Factory, IClassFactory> {
-    std::shared_ptr<UiaScene> scene;
-};
+struct Factory : Object<Factory, IClassFactory> {};
 
 HRESULT STDMETHODCALLTYPE factory_query(IClassFactory* This, REFIID iid, void** out) {
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
@@ -765,14 +785,14 @@ HRESULT STDMETHODCALLTYPE factory_query(IClassFactory* This, REFIID iid, void** 
     return E_NOINTERFACE;
 }
 
-HRESULT STDMETHODCALLTYPE factory_create(IClassFactory* This, IUnknown* outer, REFIID iid,
+HRESULT STDMETHODCALLTYPE factory_create(IClassFactory*, IUnknown* outer, REFIID iid,
                                          void** out) {
     *out = nullptr;
     if (outer != nullptr) {
         return CLASS_E_NOAGGREGATION;
     }
-    Automation* a = make_automation(Factory::of(This)->scene);
-    called(*a->scene, "CoCreateInstance");
+    Automation* a = make_automation();
+    called(*current_scene(), "CoCreateInstance");
     const HRESULT hr = automation_query(a->get(), iid, out);
     Automation::release(a->get());
     return hr;
@@ -793,8 +813,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLS
     if (!IsEqualCLSID(clsid, CLSID_CUIAutomation)) {
         return CLASS_E_CLASSNOTAVAILABLE;
     }
-    std::optional<hdb::json::Value> scene = load_scene();
-    if (!scene || !member(*scene, "uia").is_object()) {
+    if (!member(current_scene()->scene, "uia").is_object() || !load_scene()) {
         // No scene for UI Automation: the class is missing, as under Wine.
         return CLASS_E_CLASSNOTAVAILABLE;
     }
@@ -809,8 +828,6 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLS
     }();
     auto* f = new Factory();
     f->iface.lpVtbl = const_cast<IClassFactoryVtbl*>(&table);
-    f->scene = uia_scene(std::move(*scene));
-    last_scene() = f->scene;
     const HRESULT hr = factory_query(f->get(), iid, out);
     Factory::release(f->get());
     return hr;
@@ -822,7 +839,8 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_DETACH) {
-        if (const auto& s = last_scene()) {
+        const std::lock_guard lock(scene_mutex());
+        if (const auto& s = loaded_scene()) {
             record(s->scene, hdb::json::Object{{{"call", hdb::json::Value("unload")},
                                                 {"live", hdb::json::Value(live_objects().load())}}});
         }
