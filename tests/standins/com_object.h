@@ -30,7 +30,8 @@ template <size_t Slots, const char* Name>
 std::array<void*, Slots> stub_slots() {
     return []<size_t... I>(std::index_sequence<I...>) {
         return std::array<void*, Slots>{reinterpret_cast<void*>(&unexpected_call<Name, I>)...};
-    }(std::make_index_sequence<Slots>{});
+    }
+    (std::make_index_sequence<Slots>{});
 }
 
 // A function as a vtable slot.

@@ -356,8 +356,10 @@ HRESULT STDMETHODCALLTYPE copy_with_alpha(RawInterface* This, RawInterface* buff
         reinterpret_cast<Release>(bytes->vtbl[2])(bytes);
     }
     recorded(*BitmapStatics::of(This)->scene, "CreateCopyWithAlphaFromBuffer",
-             entry({{"format", json::Value(format)}, {"width", json::Value(width)},
-                    {"height", json::Value(height)}, {"alpha", json::Value(alpha)},
+             entry({{"format", json::Value(format)},
+                    {"width", json::Value(width)},
+                    {"height", json::Value(height)},
+                    {"alpha", json::Value(alpha)},
                     {"length", json::Value(static_cast<int64_t>(length))},
                     {"readable", json::Value(readable && data != nullptr)}}));
     if (!readable || length < static_cast<UINT32>(width) * static_cast<UINT32>(height) * 4) {
@@ -648,14 +650,14 @@ std::array<void*, Slots> inspectable_slots(void* query, void* add_ref, void* rel
 Operation* start_recognition(std::shared_ptr<OcrScene> scene, int bitmap_width) {
     static const auto op_table = [] {
         auto t = inspectable_slots<kFirst + 3, kOperationName>(slot(&op_query), slot(&op_add_ref),
-                                                                slot(&op_release));
+                                                               slot(&op_release));
         t[kFirst + 0] = slot(&op_put_completed);
         t[kFirst + 2] = slot(&op_results);
         return t;
     }();
     static const auto info_table = [] {
         auto t = inspectable_slots<kFirst + 5, kInfoName>(slot(&info_query), slot(&info_add_ref),
-                                                           slot(&info_release));
+                                                          slot(&info_release));
         t[kFirst + 1] = slot(&info_status);
         t[kFirst + 2] = slot(&info_error);
         t[kFirst + 3] = slot(&info_cancel);
@@ -765,8 +767,8 @@ HRESULT STDMETHODCALLTYPE from_profile(RawInterface* This, RawInterface** out) {
     EngineStatics* self = EngineStatics::of(This);
     recorded(*self->scene, "TryCreateFromUserProfileLanguages");
     *out = self->scene->profile
-               ? make_engine(self->scene, self->scene->languages.empty() ? ""
-                                                                        : self->scene->languages[0])
+               ? make_engine(self->scene,
+                             self->scene->languages.empty() ? "" : self->scene->languages[0])
                      ->get()
                : nullptr;
     return S_OK;
@@ -837,8 +839,8 @@ HRESULT STDMETHODCALLTYPE factory_query(RawInterface* This, REFIID iid, void** o
 
 using namespace hdb::standin;
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetActivationFactory(HSTRING class_id,
-                                                                                void** factory) {
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    DllGetActivationFactory(HSTRING class_id, void** factory) {
     *factory = nullptr;
     std::optional<hdb::json::Value> scene = load_scene();
     if (!scene || !member(*scene, "ocr").is_object()) {
@@ -854,7 +856,8 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetActivationFactory(
     f->scene = ocr_scene(std::move(*scene));
     f->class_id = utf8_of(class_id);
     last_scene() = f->scene;
-    recorded(*f->scene, "DllGetActivationFactory", entry({{"class", hdb::json::Value(f->class_id)}}));
+    recorded(*f->scene, "DllGetActivationFactory",
+             entry({{"class", hdb::json::Value(f->class_id)}}));
     *factory = f->get();
     return S_OK;
 }

@@ -33,9 +33,9 @@ std::atomic<long>& live_objects();
 // A test fault: the name of the call that hangs or fails, from the scene's
 // "faults" object of the given service.
 struct Faults {
-    std::string hang;           // the first call of this name sleeps
+    std::string hang;  // the first call of this name sleeps
     double hang_seconds = 30;
-    std::string fail;           // every call of this name fails with E_FAIL
+    std::string fail;  // every call of this name fails with E_FAIL
 };
 Faults faults_of(const json::Value& service);
 

@@ -65,7 +65,6 @@ std::atomic<bool>& hung_once() {
     return hung;
 }
 
-
 std::string text_of(const json::Value& v, std::string fallback = "") {
     return v.is_string() ? v.as_string() : fallback;
 }
@@ -134,8 +133,8 @@ std::shared_ptr<UiaScene> current_scene() {
     wchar_t now[MAX_PATH * 2];
     const DWORD n = GetEnvironmentVariableW(L"HDB_STANDIN_SCENE", now, MAX_PATH * 2);
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    const bool readable = n > 0 && n < MAX_PATH * 2 &&
-                          GetFileAttributesExW(now, GetFileExInfoStandard, &data);
+    const bool readable =
+        n > 0 && n < MAX_PATH * 2 && GetFileAttributesExW(now, GetFileExInfoStandard, &data);
     const std::lock_guard lock(scene_mutex());
     if (readable && (path != now || CompareFileTime(&written, &data.ftLastWriteTime) != 0)) {
         if (std::optional<json::Value> loaded = load_scene()) {
@@ -205,6 +204,18 @@ void record_unexpected(const char* interface_name, size_t slot) {
 
 namespace {
 
+// QueryInterface of an object with one interface besides IUnknown.
+template <typename Self, const IID& Iid, typename Interface>
+HRESULT STDMETHODCALLTYPE query(Interface* This, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, Iid)) {
+        Self::add_ref(This);
+        *out = This;
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
 // --- Conditions ---------------------------------------------------------
 
 struct Condition : Object<Condition, IUIAutomationCondition> {
@@ -214,20 +225,10 @@ struct Condition : Object<Condition, IUIAutomationCondition> {
     ~Condition() { VariantClear(&value); }
 };
 
-HRESULT STDMETHODCALLTYPE condition_query(IUIAutomationCondition* This, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationCondition)) {
-        Condition::add_ref(This);
-        *out = This;
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 const IUIAutomationConditionVtbl* condition_vtable() {
     static const IUIAutomationConditionVtbl table = [] {
         auto t = stub_vtable<IUIAutomationConditionVtbl, kConditionName>();
-        t.QueryInterface = condition_query;
+        t.QueryInterface = query<Condition, IID_IUIAutomationCondition>;
         t.AddRef = Condition::add_ref;
         t.Release = Condition::release;
         return t;
@@ -247,16 +248,6 @@ struct CacheRequest : Object<CacheRequest, IUIAutomationCacheRequest> {
     std::vector<PROPERTYID> properties;
 };
 
-HRESULT STDMETHODCALLTYPE cache_query(IUIAutomationCacheRequest* This, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationCacheRequest)) {
-        CacheRequest::add_ref(This);
-        *out = This;
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT STDMETHODCALLTYPE cache_add_property(IUIAutomationCacheRequest* This, PROPERTYID id) {
     CacheRequest* self = CacheRequest::of(This);
     if (called(*current_scene(), "AddProperty", entry({{"property", json::Value(id)}}))) {
@@ -269,7 +260,7 @@ HRESULT STDMETHODCALLTYPE cache_add_property(IUIAutomationCacheRequest* This, PR
 const IUIAutomationCacheRequestVtbl* cache_vtable() {
     static const IUIAutomationCacheRequestVtbl table = [] {
         auto t = stub_vtable<IUIAutomationCacheRequestVtbl, kCacheName>();
-        t.QueryInterface = cache_query;
+        t.QueryInterface = query<CacheRequest, IID_IUIAutomationCacheRequest>;
         t.AddRef = CacheRequest::add_ref;
         t.Release = CacheRequest::release;
         t.AddProperty = cache_add_property;
@@ -282,8 +273,8 @@ const IUIAutomationCacheRequestVtbl* cache_vtable() {
 
 struct Element : Object<Element, IUIAutomationElement> {
     HWND window = nullptr;
-    int index = kWindowRoot;            // kDesktop, kWindowRoot or an element
-    std::vector<PROPERTYID> cached;     // what the cache request held
+    int index = kWindowRoot;         // kDesktop, kWindowRoot or an element
+    std::vector<PROPERTYID> cached;  // what the cache request held
     bool has_cache = false;
 
     const SceneWindow* scene_win(const UiaScene& scene) const {
@@ -369,7 +360,7 @@ void property_value(const UiaScene& scene, const Element& e, PROPERTYID id, VARI
         case UIA_AutomationIdPropertyId:
         case UIA_ClassNamePropertyId:
             out->vt = VT_BSTR;
-            out->bstrVal = bstr(el == nullptr ? ""
+            out->bstrVal = bstr(el == nullptr                      ? ""
                                 : id == UIA_AutomationIdPropertyId ? el->automation_id
                                                                    : el->class_name);
             break;
@@ -411,22 +402,13 @@ bool matches(const UiaScene& scene, const Element& e, const Condition& c) {
     return same;
 }
 
-HRESULT STDMETHODCALLTYPE element_query(IUIAutomationElement* This, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationElement)) {
-        Element::add_ref(This);
-        *out = This;
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT read_property(IUIAutomationElement* This, PROPERTYID id, VARIANT* out, bool cached) {
     Element* self = Element::of(This);
     const auto scene = current_scene();
     const char* name = cached ? "GetCachedPropertyValue" : "GetCurrentPropertyValue";
     if (called(*scene, name,
-               entry({{"element", json::Value(self->label(*scene))}, {"property", json::Value(id)}}))) {
+               entry({{"element", json::Value(self->label(*scene))},
+                      {"property", json::Value(id)}}))) {
         return E_FAIL;
     }
     if (cached) {
@@ -464,14 +446,16 @@ struct ElementArray : Object<ElementArray, IUIAutomationElementArray> {
 
 ElementArray* make_array();
 
-HRESULT find_all(IUIAutomationElement* This, enum TreeScope scope, IUIAutomationCondition* condition,
-                 IUIAutomationCacheRequest* cache, IUIAutomationElementArray** found) {
+HRESULT find_all(IUIAutomationElement* This, enum TreeScope scope,
+                 IUIAutomationCondition* condition, IUIAutomationCacheRequest* cache,
+                 IUIAutomationElementArray** found) {
     Element* self = Element::of(This);
     const auto scene = current_scene();
     *found = nullptr;
     const char* name = cache != nullptr ? "FindAllBuildCache" : "FindAll";
     if (called(*scene, name,
-               entry({{"element", json::Value(self->label(*scene))}, {"scope", json::Value(static_cast<int>(scope))}}))) {
+               entry({{"element", json::Value(self->label(*scene))},
+                      {"scope", json::Value(static_cast<int>(scope))}}))) {
         return E_FAIL;
     }
     if (condition == nullptr || condition->lpVtbl != condition_vtable() ||
@@ -518,7 +502,7 @@ HRESULT STDMETHODCALLTYPE element_find_all_cached(IUIAutomationElement* This, en
 const IUIAutomationElementVtbl* element_vtable() {
     static const IUIAutomationElementVtbl table = [] {
         auto t = stub_vtable<IUIAutomationElementVtbl, kElementName>();
-        t.QueryInterface = element_query;
+        t.QueryInterface = query<Element, IID_IUIAutomationElement>;
         t.AddRef = Element::add_ref;
         t.Release = Element::release;
         t.FindAll = element_find_all;
@@ -540,16 +524,6 @@ Element* make_element(HWND window, int index) {
 
 // --- Element arrays -----------------------------------------------------
 
-HRESULT STDMETHODCALLTYPE array_query(IUIAutomationElementArray* This, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationElementArray)) {
-        ElementArray::add_ref(This);
-        *out = This;
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT STDMETHODCALLTYPE array_length(IUIAutomationElementArray* This, int* length) {
     *length = static_cast<int>(ElementArray::of(This)->items.size());
     return S_OK;
@@ -570,7 +544,7 @@ HRESULT STDMETHODCALLTYPE array_element(IUIAutomationElementArray* This, int ind
 ElementArray* make_array() {
     static const IUIAutomationElementArrayVtbl table = [] {
         auto t = stub_vtable<IUIAutomationElementArrayVtbl, kArrayName>();
-        t.QueryInterface = array_query;
+        t.QueryInterface = query<ElementArray, IID_IUIAutomationElementArray>;
         t.AddRef = ElementArray::add_ref;
         t.Release = ElementArray::release;
         t.get_Length = array_length;
@@ -586,16 +560,6 @@ ElementArray* make_array() {
 
 struct Walker : Object<Walker, IUIAutomationTreeWalker> {};
 
-HRESULT STDMETHODCALLTYPE walker_query(IUIAutomationTreeWalker* This, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomationTreeWalker)) {
-        Walker::add_ref(This);
-        *out = This;
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT STDMETHODCALLTYPE walker_parent(IUIAutomationTreeWalker*, IUIAutomationElement* of,
                                         IUIAutomationElement** parent) {
     const auto scene = current_scene();
@@ -604,7 +568,8 @@ HRESULT STDMETHODCALLTYPE walker_parent(IUIAutomationTreeWalker*, IUIAutomationE
         return E_INVALIDARG;
     }
     const Element* child = Element::of(of);
-    if (called(*scene, "GetParentElement", entry({{"element", json::Value(child->label(*scene))}}))) {
+    if (called(*scene, "GetParentElement",
+               entry({{"element", json::Value(child->label(*scene))}}))) {
         return E_FAIL;
     }
     if (child->index == kDesktop) {
@@ -622,21 +587,12 @@ HRESULT STDMETHODCALLTYPE walker_parent(IUIAutomationTreeWalker*, IUIAutomationE
 
 struct Automation : Object<Automation, IUIAutomation> {};
 
-HRESULT STDMETHODCALLTYPE automation_query(IUIAutomation* This, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IUIAutomation)) {
-        Automation::add_ref(This);
-        *out = This;
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT STDMETHODCALLTYPE from_handle(IUIAutomation*, UIA_HWND hwnd,
                                       IUIAutomationElement** element) {
     *element = nullptr;
     const HWND window = static_cast<HWND>(hwnd);
-    if (called(*current_scene(), "ElementFromHandle", entry({{"window", json::Value(window_title(window))}}))) {
+    if (called(*current_scene(), "ElementFromHandle",
+               entry({{"window", json::Value(window_title(window))}}))) {
         return E_FAIL;
     }
     if (!IsWindow(window)) {
@@ -650,7 +606,8 @@ HRESULT STDMETHODCALLTYPE from_handle(IUIAutomation*, UIA_HWND hwnd,
 HRESULT STDMETHODCALLTYPE from_point(IUIAutomation*, POINT pt, IUIAutomationElement** element) {
     const auto scene = current_scene();
     *element = nullptr;
-    if (called(*scene, "ElementFromPoint", entry({{"x", json::Value(pt.x)}, {"y", json::Value(pt.y)}}))) {
+    if (called(*scene, "ElementFromPoint",
+               entry({{"x", json::Value(pt.x)}, {"y", json::Value(pt.y)}}))) {
         return E_FAIL;
     }
     const HWND under = WindowFromPoint(pt);
@@ -700,7 +657,7 @@ HRESULT STDMETHODCALLTYPE focused(IUIAutomation*, IUIAutomationElement** element
 HRESULT STDMETHODCALLTYPE control_view_walker(IUIAutomation*, IUIAutomationTreeWalker** out) {
     static const IUIAutomationTreeWalkerVtbl table = [] {
         auto t = stub_vtable<IUIAutomationTreeWalkerVtbl, kWalkerName>();
-        t.QueryInterface = walker_query;
+        t.QueryInterface = query<Walker, IID_IUIAutomationTreeWalker>;
         t.AddRef = Walker::add_ref;
         t.Release = Walker::release;
         t.GetParentElement = walker_parent;
@@ -754,7 +711,7 @@ HRESULT STDMETHODCALLTYPE property_condition(IUIAutomation*, PROPERTYID id, VARI
 Automation* make_automation() {
     static const IUIAutomationVtbl table = [] {
         auto t = stub_vtable<IUIAutomationVtbl, kAutomationName>();
-        t.QueryInterface = automation_query;
+        t.QueryInterface = query<Automation, IID_IUIAutomation>;
         t.AddRef = Automation::add_ref;
         t.Release = Automation::release;
         t.ElementFromHandle = from_handle;
@@ -775,25 +732,14 @@ Automation* make_automation() {
 
 struct Factory : Object<Factory, IClassFactory> {};
 
-HRESULT STDMETHODCALLTYPE factory_query(IClassFactory* This, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-        Factory::add_ref(This);
-        *out = This;
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT STDMETHODCALLTYPE factory_create(IClassFactory*, IUnknown* outer, REFIID iid,
-                                         void** out) {
+HRESULT STDMETHODCALLTYPE factory_create(IClassFactory*, IUnknown* outer, REFIID iid, void** out) {
     *out = nullptr;
     if (outer != nullptr) {
         return CLASS_E_NOAGGREGATION;
     }
     Automation* a = make_automation();
     called(*current_scene(), "CoCreateInstance");
-    const HRESULT hr = automation_query(a->get(), iid, out);
+    const HRESULT hr = query<Automation, IID_IUIAutomation>(a->get(), iid, out);
     Automation::release(a->get());
     return hr;
 }
@@ -807,8 +753,8 @@ HRESULT STDMETHODCALLTYPE factory_lock(IClassFactory*, BOOL) {
 
 using namespace hdb::standin;
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid,
-                                                                          REFIID iid, void** out) {
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
     *out = nullptr;
     if (!IsEqualCLSID(clsid, CLSID_CUIAutomation)) {
         return CLASS_E_CLASSNOTAVAILABLE;
@@ -819,7 +765,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLS
     }
     static const IClassFactoryVtbl table = [] {
         auto t = stub_vtable<IClassFactoryVtbl, kFactoryName>();
-        t.QueryInterface = factory_query;
+        t.QueryInterface = query<Factory, IID_IClassFactory>;
         t.AddRef = Factory::add_ref;
         t.Release = Factory::release;
         t.CreateInstance = factory_create;
@@ -828,7 +774,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLS
     }();
     auto* f = new Factory();
     f->iface.lpVtbl = const_cast<IClassFactoryVtbl*>(&table);
-    const HRESULT hr = factory_query(f->get(), iid, out);
+    const HRESULT hr = query<Factory, IID_IClassFactory>(f->get(), iid, out);
     Factory::release(f->get());
     return hr;
 }
@@ -841,8 +787,9 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_DETACH) {
         const std::lock_guard lock(scene_mutex());
         if (const auto& s = loaded_scene()) {
-            record(s->scene, hdb::json::Object{{{"call", hdb::json::Value("unload")},
-                                                {"live", hdb::json::Value(live_objects().load())}}});
+            record(s->scene,
+                   hdb::json::Object{{{"call", hdb::json::Value("unload")},
+                                      {"live", hdb::json::Value(live_objects().load())}}});
         }
     }
     return TRUE;

@@ -55,10 +55,14 @@ struct SlotRow {
 
 // Our method and Wine's of the same name; a place holder of ours is
 // `name_unused`.
-#define HDB_SAME_SLOT(ours, theirs, method) \
-    SlotRow{#ours "::" #method, slot_of(&ours::method), slot_of(&theirs::method)}
-#define HDB_HELD_SLOT(ours, theirs, method) \
-    SlotRow{#ours "::" #method, slot_of(&ours::method##_unused), slot_of(&theirs::method)}
+#define HDB_SAME_SLOT(ours, theirs, method)                                  \
+    SlotRow {                                                                \
+#ours "::" #method, slot_of(&ours::method), slot_of(&theirs::method) \
+    }
+#define HDB_HELD_SLOT(ours, theirs, method)                                           \
+    SlotRow {                                                                         \
+#ours "::" #method, slot_of(&ours::method##_unused), slot_of(&theirs::method) \
+    }
 
 void expect_same_slots(const std::vector<SlotRow>& rows) {
     for (const SlotRow& row : rows) {
@@ -167,8 +171,7 @@ TEST(WindowsRuntimeDeclarations, EveryMethodSitsInWinesSlot) {
 TEST(WindowsRuntimeDeclarations, IdsAndConstantsAreWines) {
     EXPECT_TRUE(IsEqualGUID(rt::kIidLanguageFactory,
                             __uuidof(ABI::Windows::Globalization::ILanguageFactory)));
-    EXPECT_TRUE(
-        IsEqualGUID(rt::kIidBuffer, __uuidof(ABI::Windows::Storage::Streams::IBuffer)));
+    EXPECT_TRUE(IsEqualGUID(rt::kIidBuffer, __uuidof(ABI::Windows::Storage::Streams::IBuffer)));
     EXPECT_TRUE(IsEqualGUID(rt::kIidAsyncInfo, IID_IAsyncInfo));
     EXPECT_TRUE(IsEqualGUID(rt::kIidAgileObject, IID_IAgileObject));
     EXPECT_EQ(rt::Started, static_cast<int>(::Started));

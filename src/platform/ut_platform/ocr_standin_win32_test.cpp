@@ -15,35 +15,28 @@
 namespace hdb::platform {
 namespace {
 
-json::Object with(std::initializer_list<json::Member> members) {
-    return json::Object{std::vector<json::Member>(members)};
-}
-
-json::Value word(std::string text, std::vector<int> rect) {
-    json::Array r;
-    for (int v : rect) {
-        r.push_back(json::Value(v));
-    }
-    return json::Value(with({{"text", json::Value(std::move(text))}, {"rect", json::Value(std::move(r))}}));
-}
+using testing::members;
+using testing::ocr_word;
 
 // Two lines of words given on a 200-pixel-wide picture.
 json::Value ocr_scene(json::Object extra = {}) {
     json::Array lines = {
-        json::Value(with({{"words", json::Value(json::Array{word("Tệp", {10, 10, 30, 12}),
-                                                            word("Sửa", {50, 10, 30, 12})})}})),
-        json::Value(with({{"words", json::Value(json::Array{word("Xin", {10, 40, 25, 12}),
-                                                            word("chào", {40, 40, 35, 12})})}})),
+        json::Value(
+            members({{"words", json::Value(json::Array{ocr_word("Tệp", {10, 10, 30, 12}),
+                                                       ocr_word("Sửa", {50, 10, 30, 12})})}})),
+        json::Value(
+            members({{"words", json::Value(json::Array{ocr_word("Xin", {10, 40, 25, 12}),
+                                                       ocr_word("chào", {40, 40, 35, 12})})}})),
     };
-    json::Object ocr = with({{"languages", json::Value(json::Array{json::Value("en-US")})},
-                             {"supported", json::Value(json::Array{json::Value("en-US"),
-                                                                   json::Value("vi")})},
-                             {"base_width", json::Value(200)},
-                             {"lines", json::Value(std::move(lines))}});
+    json::Object ocr =
+        members({{"languages", json::Value(json::Array{json::Value("en-US")})},
+                 {"supported", json::Value(json::Array{json::Value("en-US"), json::Value("vi")})},
+                 {"base_width", json::Value(200)},
+                 {"lines", json::Value(std::move(lines))}});
     for (auto& m : extra.members) {
         ocr.set(m.first, std::move(m.second));
     }
-    return json::Value(with({{"ocr", json::Value(std::move(ocr))}}));
+    return json::Value(members({{"ocr", json::Value(std::move(ocr))}}));
 }
 
 long live_standin_objects() {
@@ -107,7 +100,7 @@ TEST(OcrStandin, AnErrorOrAnEmptyResultIsReportedAsSuch) {
         OcrStatus status;
     };
     for (const Case& c : {Case{"error", OcrStatus::Failed}, Case{"empty", OcrStatus::Ok}}) {
-        testing::StandinScene scene(ocr_scene(with({{"fault", json::Value(c.fault)}})));
+        testing::StandinScene scene(ocr_scene(members({{"fault", json::Value(c.fault)}})));
         {
             const OcrRecognizerResult made = ocr_recognizer_for_language("en-US");
             ASSERT_TRUE(made.recognizer) << made.reason;
@@ -120,7 +113,7 @@ TEST(OcrStandin, AnErrorOrAnEmptyResultIsReportedAsSuch) {
 }
 
 TEST(OcrStandin, ARecognitionThatNeverCompletesIsCancelledAfterItsTimeLimit) {
-    testing::StandinScene scene(ocr_scene(with({{"fault", json::Value("never")}})));
+    testing::StandinScene scene(ocr_scene(members({{"fault", json::Value("never")}})));
     {
         const OcrRecognizerResult made = ocr_recognizer_for_language("en-US");
         ASSERT_TRUE(made.recognizer) << made.reason;

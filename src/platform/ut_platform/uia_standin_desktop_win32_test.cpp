@@ -13,48 +13,32 @@
 namespace hdb::platform {
 namespace {
 
+using testing::members;
+using testing::uia_element;
+
 using test::DesktopWindow;
 
 constexpr DWORD kFramed = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-
-json::Value element(std::string name, int type, std::vector<int> rect,
-                    json::Object extra = {}) {
-    json::Object e;
-    e.set("name", json::Value(std::move(name)));
-    e.set("type", json::Value(type));
-    json::Array r;
-    for (int v : rect) {
-        r.push_back(json::Value(v));
-    }
-    e.set("rect", json::Value(std::move(r)));
-    for (auto& m : extra.members) {
-        e.set(m.first, std::move(m.second));
-    }
-    return json::Value(std::move(e));
-}
-
-json::Object with(std::initializer_list<json::Member> members) {
-    return json::Object{std::vector<json::Member>(members)};
-}
 
 // A window of our own with a tool bar address field, a button with a text
 // label over it, an edit box and a password box.
 json::Value form_scene(json::Object faults = {}) {
     json::Array elements = {
-        element("Address: C:\\Users\\An\\Documents", 50021, {0, 30, 500, 24}),
-        element("Xóa", 50000, {20, 80, 120, 40}),
-        element("Xóa", 50020, {40, 90, 60, 20}, with({{"parent", json::Value(1)}})),
-        element("Tên", 50004, {20, 140, 300, 24},
-                with({{"value", json::Value("An")}, {"focused", json::Value(true)}})),
-        element("Mật khẩu", 50004, {20, 180, 300, 24},
-                with({{"value", json::Value("bí mật")}, {"password", json::Value(true)}})),
-        element("Ẩn", 50020, {20, 220, 100, 20}, with({{"offscreen", json::Value(true)}})),
+        uia_element("Address: C:\\Users\\An\\Documents", 50021, {0, 30, 500, 24}),
+        uia_element("Xóa", 50000, {20, 80, 120, 40}),
+        uia_element("Xóa", 50020, {40, 90, 60, 20}, members({{"parent", json::Value(1)}})),
+        uia_element("Tên", 50004, {20, 140, 300, 24},
+                    members({{"value", json::Value("An")}, {"focused", json::Value(true)}})),
+        uia_element("Mật khẩu", 50004, {20, 180, 300, 24},
+                    members({{"value", json::Value("bí mật")}, {"password", json::Value(true)}})),
+        uia_element("Ẩn", 50020, {20, 220, 100, 20}, members({{"offscreen", json::Value(true)}})),
     };
-    json::Object window = with({{"title", json::Value("Standin Form")},
-                                {"elements", json::Value(std::move(elements))}});
-    json::Object uia = with({{"windows", json::Value(json::Array{json::Value(std::move(window))})},
-                             {"faults", json::Value(std::move(faults))}});
-    return json::Value(with({{"uia", json::Value(std::move(uia))}}));
+    json::Object window = members(
+        {{"title", json::Value("Standin Form")}, {"elements", json::Value(std::move(elements))}});
+    json::Object uia =
+        members({{"windows", json::Value(json::Array{json::Value(std::move(window))})},
+                 {"faults", json::Value(std::move(faults))}});
+    return json::Value(members({{"uia", json::Value(std::move(uia))}}));
 }
 
 long live_standin_objects() {
@@ -70,7 +54,9 @@ long live_standin_objects() {
 class UiaStandin : public ::testing::Test {
   protected:
     UiaStandin()
-        : window_({.rect = {100, 100, 700, 500}, .style = kFramed, .ex_style = 0,
+        : window_({.rect = {100, 100, 700, 500},
+                   .style = kFramed,
+                   .ex_style = 0,
                    .title = L"Standin Form"}) {
         SetForegroundWindow(window_.hwnd());
         test::pump_for(0.05);
@@ -156,8 +142,9 @@ TEST_F(UiaStandin, FindsTheElementAtAPointWithItsAncestorsAndTheFocus) {
 }
 
 TEST_F(UiaStandin, AFailingProviderCallGivesNoAnswerAndLeaksNothing) {
-    for (const char* failing : {"FindAllBuildCache", "ElementFromHandle", "GetCachedPropertyValue"}) {
-        testing::StandinScene scene(form_scene(with({{"fail", json::Value(failing)}})));
+    for (const char* failing :
+         {"FindAllBuildCache", "ElementFromHandle", "GetCachedPropertyValue"}) {
+        testing::StandinScene scene(form_scene(members({{"fail", json::Value(failing)}})));
         {
             UiaOpenResult opened = open_uia_session();
             ASSERT_TRUE(opened.session) << opened.reason;

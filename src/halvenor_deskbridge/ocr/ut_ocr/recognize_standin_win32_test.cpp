@@ -11,18 +11,8 @@
 namespace hdb::ocr {
 namespace {
 
-json::Object with(std::initializer_list<json::Member> members) {
-    return json::Object{std::vector<json::Member>(members)};
-}
-
-json::Value word(std::string text, std::vector<int> rect) {
-    json::Array r;
-    for (int v : rect) {
-        r.push_back(json::Value(v));
-    }
-    return json::Value(
-        with({{"text", json::Value(std::move(text))}, {"rect", json::Value(std::move(r))}}));
-}
+using platform::testing::members;
+using platform::testing::ocr_word;
 
 json::Array tags(std::initializer_list<const char*> list) {
     json::Array out;
@@ -36,17 +26,18 @@ json::Array tags(std::initializer_list<const char*> list) {
 // whatever the engine is given.
 // `languages`: the recognisers Windows has, all of them supported.
 json::Value scene(json::Array languages, json::Object extra = {}) {
-    json::Object ocr = with(
+    json::Object ocr = members(
         {{"languages", json::Value(languages)},
          {"supported", json::Value(languages)},
          {"base_width", json::Value(300)},
-         {"lines", json::Value(json::Array{json::Value(with(
-                       {{"words", json::Value(json::Array{word("Lưu", {20, 30, 40, 16}),
-                                                          word("lại", {66, 30, 30, 16})})}}))})}});
+         {"lines",
+          json::Value(json::Array{json::Value(members(
+              {{"words", json::Value(json::Array{ocr_word("Lưu", {20, 30, 40, 16}),
+                                                 ocr_word("lại", {66, 30, 30, 16})})}}))})}});
     for (auto& m : extra.members) {
         ocr.set(m.first, std::move(m.second));
     }
-    return json::Value(with({{"ocr", json::Value(std::move(ocr))}}));
+    return json::Value(members({{"ocr", json::Value(std::move(ocr))}}));
 }
 
 const platform::BgraImage kPicture{300, 80, std::vector<uint8_t>(300 * 80 * 4, 0xFF)};
@@ -89,7 +80,7 @@ TEST_F(RecognizeWithStandin, WithoutVietnameseTheProfileLanguagesRecogniserReads
 
 TEST_F(RecognizeWithStandin, AnEngineErrorReachesTheAiAsTheRecognitionError) {
     platform::testing::StandinScene standin(
-        scene(tags({"vi"}), with({{"fault", json::Value("error")}})));
+        scene(tags({"vi"}), members({{"fault", json::Value("error")}})));
     try {
         recognize(kPicture);
         FAIL() << "an engine error gave a reading";
@@ -102,7 +93,7 @@ TEST_F(RecognizeWithStandin, AnEngineErrorReachesTheAiAsTheRecognitionError) {
 
 TEST_F(RecognizeWithStandin, NoRecogniserAtAllIsTheMissingLanguageCase) {
     platform::testing::StandinScene standin(
-        scene(tags({}), with({{"profile", json::Value(false)}})));
+        scene(tags({}), members({{"profile", json::Value(false)}})));
     EXPECT_THROW(recognize(kPicture), OcrUnavailable);
 }
 

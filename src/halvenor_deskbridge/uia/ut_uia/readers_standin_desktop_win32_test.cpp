@@ -14,37 +14,24 @@
 namespace hdb::uia {
 namespace {
 
-json::Object with(std::initializer_list<json::Member> members) {
-    return json::Object{std::vector<json::Member>(members)};
-}
-
-json::Value element(std::string name, int type, std::vector<int> rect, json::Object extra = {}) {
-    json::Array r;
-    for (int v : rect) {
-        r.push_back(json::Value(v));
-    }
-    json::Object e = with({{"name", json::Value(std::move(name))}, {"type", json::Value(type)},
-                           {"rect", json::Value(std::move(r))}});
-    for (auto& m : extra.members) {
-        e.set(m.first, std::move(m.second));
-    }
-    return json::Value(std::move(e));
-}
+using platform::testing::members;
+using platform::testing::uia_element;
 
 json::Value scene(json::Object faults = {}) {
     json::Array elements = {
-        element("Address: D:\\Work", 50021, {0, 30, 500, 24}),
-        element("Xóa", 50000, {20, 80, 120, 40}),
-        element("Xóa tệp", 50020, {40, 90, 60, 20}, with({{"parent", json::Value(1)}})),
-        element("Tên", 50004, {20, 140, 300, 24}, with({{"value", json::Value("An")}})),
-        element("Mật khẩu", 50004, {20, 180, 300, 24},
-                with({{"value", json::Value("bí mật")}, {"password", json::Value(true)}})),
+        uia_element("Address: D:\\Work", 50021, {0, 30, 500, 24}),
+        uia_element("Xóa", 50000, {20, 80, 120, 40}),
+        uia_element("Xóa tệp", 50020, {40, 90, 60, 20}, members({{"parent", json::Value(1)}})),
+        uia_element("Tên", 50004, {20, 140, 300, 24}, members({{"value", json::Value("An")}})),
+        uia_element("Mật khẩu", 50004, {20, 180, 300, 24},
+                    members({{"value", json::Value("bí mật")}, {"password", json::Value(true)}})),
     };
-    return json::Value(with(
-        {{"uia", json::Value(with({{"windows", json::Value(json::Array{json::Value(with(
-                                                   {{"title", json::Value("Readers Form")},
-                                                    {"elements", json::Value(std::move(elements))}}))})},
-                                   {"faults", json::Value(std::move(faults))}}))}}));
+    return json::Value(
+        members({{"uia", json::Value(members(
+                             {{"windows", json::Value(json::Array{json::Value(members(
+                                              {{"title", json::Value("Readers Form")},
+                                               {"elements", json::Value(std::move(elements))}}))})},
+                              {"faults", json::Value(std::move(faults))}}))}}));
 }
 
 LRESULT CALLBACK plain(HWND hwnd, UINT id, WPARAM w, LPARAM l) {
@@ -60,9 +47,9 @@ class FormWindow {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"HdbReadersForm";
         RegisterClassW(&wc);
-        hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"Readers Form",
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 600, 400, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+        hwnd_ =
+            CreateWindowExW(0, wc.lpszClassName, L"Readers Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                            200, 150, 600, 400, nullptr, nullptr, wc.hInstance, nullptr);
         SetForegroundWindow(hwnd_);
     }
     ~FormWindow() { DestroyWindow(hwnd_); }
@@ -112,8 +99,8 @@ TEST(ReadersWithStandin, ReadElementsTargetsAndTheAddress) {
 
 TEST(ReadersWithStandin, AHungProviderIsAbandonedAndTheNextRequestGetsAFreshWorker) {
     const FormWindow form;
-    platform::testing::StandinScene standin(
-        scene(with({{"hang", json::Value("FindAllBuildCache")}, {"hang_seconds", json::Value(8)}})));
+    platform::testing::StandinScene standin(scene(
+        members({{"hang", json::Value("FindAllBuildCache")}, {"hang_seconds", json::Value(8)}})));
     EXPECT_TRUE(elements(form.handle(), 1500, 1.0).empty());
     EXPECT_EQ(last_error(), "quá 1 giây");
     EXPECT_EQ(abandoned_workers(), 1);
@@ -127,7 +114,8 @@ TEST(ReadersWithStandin, AHungProviderIsAbandonedAndTheNextRequestGetsAFreshWork
 
 TEST(ReadersWithStandin, AFailingProviderGivesTheEmptyAnswerWithItsReason) {
     const FormWindow form;
-    platform::testing::StandinScene standin(scene(with({{"fail", json::Value("ElementFromHandle")}})));
+    platform::testing::StandinScene standin(
+        scene(members({{"fail", json::Value("ElementFromHandle")}})));
     EXPECT_TRUE(elements(form.handle()).empty());
     EXPECT_FALSE(last_error().empty());
     EXPECT_EQ(address(form.handle()), std::nullopt);

@@ -18,6 +18,38 @@
 
 namespace hdb::platform::testing {
 
+// Pieces of a scene.
+inline json::Object members(std::initializer_list<json::Member> list) {
+    return json::Object{std::vector<json::Member>(list)};
+}
+
+// [left, top, width, height] or any list of whole numbers.
+inline json::Value numbers(const std::vector<int>& values) {
+    json::Array out;
+    for (int v : values) {
+        out.push_back(json::Value(v));
+    }
+    return json::Value(std::move(out));
+}
+
+// A UI Automation element: its rectangle relative to its window; `extra`
+// adds "value", "password", "parent", "focused", "offscreen"...
+inline json::Value uia_element(std::string name, int type, const std::vector<int>& rect,
+                               json::Object extra = {}) {
+    json::Object e = members({{"name", json::Value(std::move(name))},
+                              {"type", json::Value(type)},
+                              {"rect", numbers(rect)}});
+    for (auto& m : extra.members) {
+        e.set(m.first, std::move(m.second));
+    }
+    return json::Value(std::move(e));
+}
+
+// A word that the OCR engine reads, in the scene's "base_width" units.
+inline json::Value ocr_word(std::string text, const std::vector<int>& rect) {
+    return json::Value(members({{"text", json::Value(std::move(text))}, {"rect", numbers(rect)}}));
+}
+
 class StandinScene {
   public:
     // `scene`: an object with "uia" and/or "ocr" members.
