@@ -216,6 +216,24 @@ HRESULT STDMETHODCALLTYPE query(Interface* This, REFIID iid, void** out) {
     return E_NOINTERFACE;
 }
 
+// The vtable of one of our objects: IUnknown's methods set, the rest stubs.
+template <typename Vtbl, const char* Name, typename Self, const IID& Iid>
+Vtbl object_vtable() {
+    auto t = stub_vtable<Vtbl, Name>();
+    t.QueryInterface = query<Self, Iid>;
+    t.AddRef = Self::add_ref;
+    t.Release = Self::release;
+    return t;
+}
+
+// A new object of ours on `table`.
+template <typename Self, typename Vtbl>
+Self* make(const Vtbl* table) {
+    auto* o = new Self();
+    o->iface.lpVtbl = const_cast<Vtbl*>(table);
+    return o;
+}
+
 // --- Conditions ---------------------------------------------------------
 
 struct Condition : Object<Condition, IUIAutomationCondition> {
@@ -227,18 +245,15 @@ struct Condition : Object<Condition, IUIAutomationCondition> {
 
 const IUIAutomationConditionVtbl* condition_vtable() {
     static const IUIAutomationConditionVtbl table = [] {
-        auto t = stub_vtable<IUIAutomationConditionVtbl, kConditionName>();
-        t.QueryInterface = query<Condition, IID_IUIAutomationCondition>;
-        t.AddRef = Condition::add_ref;
-        t.Release = Condition::release;
+        auto t = object_vtable<IUIAutomationConditionVtbl, kConditionName, Condition,
+                               IID_IUIAutomationCondition>();
         return t;
     }();
     return &table;
 }
 
 Condition* make_condition() {
-    auto* c = new Condition();
-    c->iface.lpVtbl = const_cast<IUIAutomationConditionVtbl*>(condition_vtable());
+    auto* c = make<Condition>(condition_vtable());
     return c;
 }
 
@@ -259,10 +274,8 @@ HRESULT STDMETHODCALLTYPE cache_add_property(IUIAutomationCacheRequest* This, PR
 
 const IUIAutomationCacheRequestVtbl* cache_vtable() {
     static const IUIAutomationCacheRequestVtbl table = [] {
-        auto t = stub_vtable<IUIAutomationCacheRequestVtbl, kCacheName>();
-        t.QueryInterface = query<CacheRequest, IID_IUIAutomationCacheRequest>;
-        t.AddRef = CacheRequest::add_ref;
-        t.Release = CacheRequest::release;
+        auto t = object_vtable<IUIAutomationCacheRequestVtbl, kCacheName, CacheRequest,
+                               IID_IUIAutomationCacheRequest>();
         t.AddProperty = cache_add_property;
         return t;
     }();
@@ -501,10 +514,8 @@ HRESULT STDMETHODCALLTYPE element_find_all_cached(IUIAutomationElement* This, en
 
 const IUIAutomationElementVtbl* element_vtable() {
     static const IUIAutomationElementVtbl table = [] {
-        auto t = stub_vtable<IUIAutomationElementVtbl, kElementName>();
-        t.QueryInterface = query<Element, IID_IUIAutomationElement>;
-        t.AddRef = Element::add_ref;
-        t.Release = Element::release;
+        auto t = object_vtable<IUIAutomationElementVtbl, kElementName, Element,
+                               IID_IUIAutomationElement>();
         t.FindAll = element_find_all;
         t.FindAllBuildCache = element_find_all_cached;
         t.GetCurrentPropertyValue = element_current;
@@ -515,8 +526,7 @@ const IUIAutomationElementVtbl* element_vtable() {
 }
 
 Element* make_element(HWND window, int index) {
-    auto* e = new Element();
-    e->iface.lpVtbl = const_cast<IUIAutomationElementVtbl*>(element_vtable());
+    auto* e = make<Element>(element_vtable());
     e->window = window;
     e->index = index;
     return e;
@@ -543,16 +553,13 @@ HRESULT STDMETHODCALLTYPE array_element(IUIAutomationElementArray* This, int ind
 
 ElementArray* make_array() {
     static const IUIAutomationElementArrayVtbl table = [] {
-        auto t = stub_vtable<IUIAutomationElementArrayVtbl, kArrayName>();
-        t.QueryInterface = query<ElementArray, IID_IUIAutomationElementArray>;
-        t.AddRef = ElementArray::add_ref;
-        t.Release = ElementArray::release;
+        auto t = object_vtable<IUIAutomationElementArrayVtbl, kArrayName, ElementArray,
+                               IID_IUIAutomationElementArray>();
         t.get_Length = array_length;
         t.GetElement = array_element;
         return t;
     }();
-    auto* a = new ElementArray();
-    a->iface.lpVtbl = const_cast<IUIAutomationElementArrayVtbl*>(&table);
+    auto* a = make<ElementArray>(&table);
     return a;
 }
 
@@ -656,10 +663,8 @@ HRESULT STDMETHODCALLTYPE focused(IUIAutomation*, IUIAutomationElement** element
 
 HRESULT STDMETHODCALLTYPE control_view_walker(IUIAutomation*, IUIAutomationTreeWalker** out) {
     static const IUIAutomationTreeWalkerVtbl table = [] {
-        auto t = stub_vtable<IUIAutomationTreeWalkerVtbl, kWalkerName>();
-        t.QueryInterface = query<Walker, IID_IUIAutomationTreeWalker>;
-        t.AddRef = Walker::add_ref;
-        t.Release = Walker::release;
+        auto t = object_vtable<IUIAutomationTreeWalkerVtbl, kWalkerName, Walker,
+                               IID_IUIAutomationTreeWalker>();
         t.GetParentElement = walker_parent;
         return t;
     }();
@@ -667,8 +672,7 @@ HRESULT STDMETHODCALLTYPE control_view_walker(IUIAutomation*, IUIAutomationTreeW
     if (called(*current_scene(), "get_ControlViewWalker")) {
         return E_FAIL;
     }
-    auto* w = new Walker();
-    w->iface.lpVtbl = const_cast<IUIAutomationTreeWalkerVtbl*>(&table);
+    auto* w = make<Walker>(&table);
     *out = w->get();
     return S_OK;
 }
@@ -678,8 +682,7 @@ HRESULT STDMETHODCALLTYPE create_cache(IUIAutomation*, IUIAutomationCacheRequest
     if (called(*current_scene(), "CreateCacheRequest")) {
         return E_FAIL;
     }
-    auto* c = new CacheRequest();
-    c->iface.lpVtbl = const_cast<IUIAutomationCacheRequestVtbl*>(cache_vtable());
+    auto* c = make<CacheRequest>(cache_vtable());
     *out = c->get();
     return S_OK;
 }
@@ -710,10 +713,7 @@ HRESULT STDMETHODCALLTYPE property_condition(IUIAutomation*, PROPERTYID id, VARI
 
 Automation* make_automation() {
     static const IUIAutomationVtbl table = [] {
-        auto t = stub_vtable<IUIAutomationVtbl, kAutomationName>();
-        t.QueryInterface = query<Automation, IID_IUIAutomation>;
-        t.AddRef = Automation::add_ref;
-        t.Release = Automation::release;
+        auto t = object_vtable<IUIAutomationVtbl, kAutomationName, Automation, IID_IUIAutomation>();
         t.ElementFromHandle = from_handle;
         t.ElementFromPoint = from_point;
         t.GetFocusedElement = focused;
@@ -723,8 +723,7 @@ Automation* make_automation() {
         t.CreatePropertyCondition = property_condition;
         return t;
     }();
-    auto* a = new Automation();
-    a->iface.lpVtbl = const_cast<IUIAutomationVtbl*>(&table);
+    auto* a = make<Automation>(&table);
     return a;
 }
 
@@ -764,16 +763,12 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
         return CLASS_E_CLASSNOTAVAILABLE;
     }
     static const IClassFactoryVtbl table = [] {
-        auto t = stub_vtable<IClassFactoryVtbl, kFactoryName>();
-        t.QueryInterface = query<Factory, IID_IClassFactory>;
-        t.AddRef = Factory::add_ref;
-        t.Release = Factory::release;
+        auto t = object_vtable<IClassFactoryVtbl, kFactoryName, Factory, IID_IClassFactory>();
         t.CreateInstance = factory_create;
         t.LockServer = factory_lock;
         return t;
     }();
-    auto* f = new Factory();
-    f->iface.lpVtbl = const_cast<IClassFactoryVtbl*>(&table);
+    auto* f = make<Factory>(&table);
     const HRESULT hr = query<Factory, IID_IClassFactory>(f->get(), iid, out);
     Factory::release(f->get());
     return hr;
