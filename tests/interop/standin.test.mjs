@@ -7,12 +7,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { openDesktopSession } from './desktop_session.mjs';
+import { ownDataFolder } from './server_command.mjs';
 
-const home = fs.mkdtempSync(path.join(os.tmpdir(), 'hdb-interop-standin-'));
-const winPath = (p) => 'Z:' + p.replaceAll('/', '\\');
+const { home, serverHome, serverPath } = ownDataFolder('hdb-interop-standin-');
 const scenePath = path.join(home, 'standin-scene.json');
 const recordPath = path.join(home, 'standin.record');
 let client;
@@ -42,7 +41,7 @@ function records(name) {
 function scene(width, height) {
   const row = Math.round(height / 2);
   return {
-    record: winPath(recordPath),
+    record: serverPath('standin.record'),
     uia: {
       windows: [{
         title: 'Untitled - Notepad',
@@ -67,9 +66,9 @@ before(async () => {
   fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify({ max_width: 1920 }));
   // The stand-ins read the scene when the server first activates them; the
   // file is written once the window's size is known.
-  process.env.HDB_STANDIN_SCENE = winPath(scenePath);
+  process.env.HDB_STANDIN_SCENE = serverPath('standin-scene.json');
   session = await openDesktopSession({
-    home, serverHome: winPath(home), journalPath: path.join(home, 'effects.jsonl'), scene: {},
+    home, serverHome, journalPath: path.join(home, 'effects.jsonl'), scene: {},
     clientName: 'hdb-interop-standin',
   });
   client = session.client;
