@@ -49,6 +49,10 @@ function scene(width, height) {
           { name: 'Lưu tệp', type: 50000, rect: [20, row - 10, 120, 30] },
           { name: 'Mật khẩu', type: 50004, rect: [200, row - 10, 200, 30], value: 'bí mật', password: true },
           { name: 'Trợ giúp', type: 50000, rect: [width - 150, 40, 100, 30] },
+          { name: 'Xóa', type: 50000, rect: [width - 150, row + 60, 100, 30] },
+          // A text label "Xóa" inside an unnamed button.
+          { name: '', type: 50000, rect: [30, row + 55, 100, 30] },
+          { name: 'Xóa', type: 50020, rect: [40, row + 60, 80, 20], parent: 5 },
         ],
       }],
     },
@@ -63,7 +67,8 @@ function scene(width, height) {
 }
 
 before(async () => {
-  fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify({ max_width: 1920 }));
+  // Away mode: a risky action asks for an approval code in the chat.
+  fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify({ max_width: 1920, away_mode: true }));
   // The stand-ins read the scene when the server first activates them; the
   // file is written once the window's size is known.
   process.env.HDB_STANDIN_SCENE = serverPath('standin-scene.json');
@@ -94,6 +99,7 @@ test('screen reading through the stand-ins', async (t) => {
     // Automation knows, each once.
     assert.deepEqual(lines.sort(), [
       `"Lưu tệp" (73, ${row + 5})`, `"Mật khẩu" (300, ${row + 5})`, `"Trợ giúp" (${width - 100}, 55)`,
+      `"Xóa" (${width - 100}, ${row + 75})`, `"Xóa" (80, ${row + 70})`,
     ].sort());
     const engine = records('RecognizeAsync');
     assert.equal(engine.length, 1);
@@ -106,6 +112,14 @@ test('screen reading through the stand-ins', async (t) => {
     assert.equal(clicked.text, `Đã click vào "Lưu tệp" tại (73, ${row + 5}).`);
     const after = await ok('read_screen_text', {});
     assert.match(after.text.split('\n')[0], new RegExp(`Con trỏ chuột đang ở \\(73, ${row + 5}\\)\\.$`));
+  });
+
+  await t.test('a click on a delete button or on its label asks the user first', async () => {
+    for (const [x, y] of [[width - 100, row + 75], [80, row + 70]]) {
+      const asked = await call('click', { x, y });
+      assert.equal(asked.error, true, asked.text);
+      assert.ok(asked.text.startsWith(`CẦN NGƯỜI DÙNG CHO PHÉP: XOÁ: Click left x1 tại (${x}, ${y}) vào "Xóa".`), asked.text);
+    }
   });
 
   await t.test('the password box value is never asked for', async () => {
