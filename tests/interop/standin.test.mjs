@@ -1,9 +1,9 @@
 // Screen reading through the real Windows server under Wine, with the test
 // stand-ins of UI Automation and the Windows OCR engine serving a scene for
 // the real Notepad: the reading merges the engine's lines with the element
-// names, click_text lands on the element it names, a password box's value
-// is never asked for, and the picture reaches the engine doubled (Wine runs
-// at 96 DPI).
+// names, click_text lands on the element it names, a click on a delete button
+// or on its label asks the user first, a password box's value is never asked
+// for, and the picture reaches the engine doubled (Wine runs at 96 DPI).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
