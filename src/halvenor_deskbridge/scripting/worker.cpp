@@ -247,6 +247,8 @@ struct PsWorker::State : std::enable_shared_from_this<PsWorker::State> {
                     }
                     errors = process->err;
                     proc = nullptr;
+                    // What it started and left behind goes with it.
+                    process->child->kill_tree();
                     break;
                 }
                 const double left = deadline - time.monotonic();
