@@ -156,6 +156,17 @@ TEST_F(Files, RenameReplacesAndRemoveDeletes) {
     EXPECT_FALSE(remove_file(aside));
 }
 
+TEST_F(Files, ListsTheEntriesOfAFolder) {
+    ASSERT_TRUE(write_file(folder.file("settings.json"), "{}"));
+    ASSERT_TRUE(write_file(folder.file("ghi chú.txt"), ""));
+    ASSERT_TRUE(create_directories(folder.file("thư mục")));
+    const std::vector<std::string> listed = folder_entries(folder.path());
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), names());
+    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_TRUE(folder_entries(folder.file("missing")).empty());
+    EXPECT_TRUE(folder_entries(folder.file("settings.json")).empty());
+}
+
 TEST_F(Files, HandlesNestedVietnameseAndLongPaths) {
     const std::string nested = folder.file("Tài liệu/thư mục/cuối");
     ASSERT_TRUE(create_directories(nested));

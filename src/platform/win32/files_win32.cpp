@@ -6,6 +6,7 @@
 
 #include "../files_common.h"
 #include "os_handle_win32.h"
+#include "owned_win32.h"
 #include "os_utf16_win32.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -164,6 +165,24 @@ bool create_directories(const std::string& path) {
         }
     }
     return CreateDirectoryW(wide_path(path).c_str(), nullptr) || is_directory(path);
+}
+
+std::vector<std::string> folder_entries(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE first = FindFirstFileExW(wide_path(folder + "\\*").c_str(), FindExInfoBasic,
+                                          &found, FindExSearchNameMatch, nullptr, 0);
+    if (first == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    const Owned<HANDLE, FindClose> search(first);
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(to_utf8(name));
+        }
+    } while (FindNextFileW(search.get(), &found));
+    return names;
 }
 
 FileLock::FileLock(const std::string& path, double timeout_seconds) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace hdb::platform {
 
@@ -43,6 +44,9 @@ bool is_directory(const std::string& path);
 std::optional<uint64_t> file_size(const std::string& path);
 // Creates the folder and its missing parents.
 bool create_directories(const std::string& path);
+// The names of the folder's entries (files and folders, without "." and
+// ".."), in no particular order; empty when it cannot be listed.
+std::vector<std::string> folder_entries(const std::string& folder);
 
 // A file of ours in the temporary folder that a program we start reads: a
 // new name (`prefix`, random hex, `suffix`), created exclusively, readable
