@@ -259,16 +259,14 @@ struct LoadInputs {
     }
 };
 
-Settings from_inputs(const LoadInputs& inputs) {
+Loaded from_inputs(const LoadInputs& inputs) {
     Settings s = defaults_from(inputs.env);
-    const auto object = inputs.file.status == platform::ReadStatus::Ok
-                            ? settings_object(inputs.file.bytes)
-                            : std::nullopt;
-    apply(Rules(object ? &*object : nullptr), s);
+    StoredFile file = stored_file(inputs.file);
+    apply(Rules(file.object ? &*file.object : nullptr), s);
     if (!is_confirm_mode(s.confirm_mode)) {
         s.confirm_mode = "risky";
     }
-    return s;
+    return {std::move(s), file.state, std::move(file.bytes)};
 }
 
 }  // namespace
@@ -277,20 +275,24 @@ Settings Settings::defaults() {
     return defaults_from(current_environment());
 }
 
-Settings Settings::load() {
+Loaded load_current() {
     // The record depends only on the file's bytes and the three variables,
     // so the last answer is kept for an unchanged file: the file is still
     // read at every call, and a saved change applies at once.
     static std::mutex mutex;
     static std::optional<LoadInputs> last_inputs;
-    static Settings last_record;
+    static Loaded last;
     LoadInputs inputs{current_environment(), read_settings_bytes(settings_file())};
     const std::lock_guard lock(mutex);
     if (!last_inputs || !(*last_inputs == inputs)) {
-        last_record = from_inputs(inputs);
+        last = from_inputs(inputs);
         last_inputs = std::move(inputs);
     }
-    return last_record;
+    return last;
+}
+
+Settings Settings::load() {
+    return load_current().record;
 }
 
 std::string Settings::working_ai() const {

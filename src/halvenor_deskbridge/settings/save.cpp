@@ -61,16 +61,15 @@ std::string temporary_path() {
     return path.substr(0, path.size() - std::string_view(".json").size()) + ".tmp";
 }
 
-// A settings file that cannot be read as settings would be lost for good by
-// this save; keep its bytes beside it so the user's choices can be recovered.
-void keep_unreadable_copy() {
-    const StoredFile current = read_stored(settings_file());
-    if (current.status != platform::ReadStatus::Ok || current.object || current.bytes.empty()) {
-        return;
-    }
-    const std::string copy = settings_file() + ".bad";
-    if (!platform::write_file(copy, current.bytes)) {
-        throw FileError("Không ghi được tệp " + copy);
+// A settings file that exists but cannot be read, or holds no settings,
+// still carries the user's choices: it is never written over. The user
+// fixes or removes it (a copy is kept for that, see damaged.h).
+void refuse_damaged() {
+    const FileState state = read_stored(settings_file()).state;
+    if (state == FileState::Damaged || state == FileState::Unreadable) {
+        throw FileError("Không ghi đè tệp cài đặt " + settings_file() +
+                        " vì tệp đang hỏng hoặc không đọc được (để không mất cài đặt trong đó). "
+                        "Hãy sửa tệp đó hoặc xoá nó rồi lưu lại.");
     }
 }
 
@@ -92,7 +91,7 @@ bool replace_with(const std::string& temporary) {
 // Writes the record while the caller holds the save lock.
 void write_locked(const Settings& s) {
     const std::string text = json::write_indented(to_json(s), 2, "\r\n");
-    keep_unreadable_copy();
+    refuse_damaged();
     const std::string temporary = temporary_path();
     if (!platform::write_file(temporary, text)) {
         throw FileError("Không ghi được tệp " + temporary);

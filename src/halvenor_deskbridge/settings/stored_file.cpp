@@ -2,6 +2,7 @@
 
 #include "json/parse.h"
 #include "platform/clock.h"
+#include "text/utf.h"
 
 namespace hdb::settings {
 
@@ -9,6 +10,27 @@ namespace {
 
 constexpr int kAttempts = 10;
 constexpr double kRetryPause = 0.05;
+
+// UTF-16 units of the bytes after the mark; an odd last byte stands for an
+// invalid unit.
+std::string from_utf16(std::string_view bytes, bool big_endian) {
+    std::u16string units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(static_cast<char16_t>(big_endian ? first << 8 | second
+                                                         : second << 8 | first));
+    }
+    std::string text = text::to_utf8(units);
+    if (bytes.size() % 2 != 0) {
+        text::append_utf8(text, text::kReplacementChar);
+    }
+    return text;
+}
+
+bool is_trailing_blank(char c) {
+    return c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -22,25 +44,53 @@ platform::ReadResult read_settings_bytes(const std::string& path) {
     }
 }
 
-std::optional<json::Value> settings_object(const std::string& bytes) {
+std::string settings_text(std::string_view bytes) {
+    std::string text;
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        text = text::sanitize_utf8(bytes.substr(3));
+    } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        text = from_utf16(bytes.substr(2), bytes[0] == '\xFE');
+    } else {
+        text = text::sanitize_utf8(bytes);
+    }
+    size_t end = text.size();
+    while (end > 0 && is_trailing_blank(text[end - 1])) {
+        --end;
+    }
+    text.resize(end);
+    return text;
+}
+
+StoredFile stored_file(platform::ReadResult read) {
+    StoredFile file{FileState::Missing, std::move(read.bytes), std::nullopt};
+    switch (read.status) {
+        case platform::ReadStatus::Ok:
+            break;
+        case platform::ReadStatus::NotFound:
+            return file;
+        default:
+            file.state = FileState::Unreadable;
+            return file;
+    }
+    const std::string text = settings_text(file.bytes);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        return file;  // nothing was stored: as if there were no file
+    }
+    file.state = FileState::Damaged;
     try {
-        json::Value value = json::parse(bytes);
+        json::Value value = json::parse(text);
         if (value.is_object()) {
-            return value;
+            file.object = std::move(value);
+            file.state = FileState::Usable;
         }
     } catch (const json::ParseError&) {
-        // Not valid JSON: no settings.
+        // Not valid JSON even after the repairs.
     }
-    return std::nullopt;
+    return file;
 }
 
 StoredFile read_stored(const std::string& path) {
-    platform::ReadResult read = read_settings_bytes(path);
-    StoredFile file{read.status, std::move(read.bytes), std::nullopt};
-    if (file.status == platform::ReadStatus::Ok) {
-        file.object = settings_object(file.bytes);
-    }
-    return file;
+    return stored_file(read_settings_bytes(path));
 }
 
 }  // namespace hdb::settings

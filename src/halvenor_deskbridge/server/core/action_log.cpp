@@ -1,8 +1,5 @@
 #include "core/action_log.h"
 
-#include <cmath>
-#include <ctime>
-
 #include "json/write.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -11,16 +8,7 @@
 namespace hdb::server {
 
 std::string local_time_text(double epoch_seconds) {
-    std::time_t t = static_cast<std::time_t>(std::floor(epoch_seconds));
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
+    return platform::local_time_text(epoch_seconds, "%Y-%m-%dT%H:%M:%S");
 }
 
 std::string log_line(const std::string& action, const std::vector<LogDetail>& details) {

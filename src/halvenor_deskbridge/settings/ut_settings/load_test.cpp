@@ -140,7 +140,6 @@ TEST_F(Load, AFileThatIsNotASettingsObjectGivesTheDefaults) {
     expected.max_width = 900;
     const std::string files[] = {
         "",
-        "\xEF\xBB\xBF{\"full_access\": true}",
         "{\"full_access\": true",
         "{\"full_access\": \"\xC3\x28\"}",
         "[{\"full_access\": true}]",

@@ -113,23 +113,10 @@ TEST_F(Save, KeepsOnlyTheRecordsKeysAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(platform::file_exists(home_dir() + "/settings.tmp"));
 }
 
-TEST_F(Save, KeepsACopyOfAFileThatCouldNotBeRead) {
-    const std::string damaged = "{\"allowed_apps\": [\"Word\"], \"limit_apps\": tru";
-    write_settings(damaged);
-    Settings::load().save();
-    EXPECT_EQ(read_bytes(settings_file() + ".bad"), damaged);
-    // Once the file is sound again, later saves leave the copy alone.
-    Settings s = Settings::load();
-    s.full_access = true;
-    s.save();
-    EXPECT_EQ(read_bytes(settings_file() + ".bad"), damaged);
-    EXPECT_TRUE(Settings::load().full_access);
-}
-
-TEST_F(Save, AnEmptyOrMissingFileLeavesNoCopy) {
+TEST_F(Save, AnEmptyFileIsReplaced) {
     write_settings("");
     Settings().save();
-    EXPECT_FALSE(platform::file_exists(settings_file() + ".bad"));
+    EXPECT_EQ(read_bytes(settings_file()).substr(0, 3), "{\r\n");
 }
 
 TEST_F(Save, ReportsADataFolderThatCannotBeMade) {

@@ -4,6 +4,7 @@
 // 45-second or 300-second rules without waiting.
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace hdb::platform {
 
@@ -24,6 +25,10 @@ Clock& clock();
 
 // The real clock of this platform.
 Clock& real_clock();
+
+// A moment in seconds since the epoch as local date and time to the second,
+// laid out by strftime's `format` ("%Y-%m-%dT%H:%M:%S": 2025-03-14T09:05:07).
+std::string local_time_text(double epoch_seconds, const char* format);
 
 // Installs `c` for the lifetime of the guard (tests). Not thread-safe with
 // respect to other installs; meant for a test's set-up.
