@@ -28,8 +28,14 @@ std::string folder_of(const std::string& path) {
     return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
 }
 
+// Longer keys would make marker names too long for some folders; their
+// markers could then not be made, and a client that cannot be disconnected
+// would keep working.
+constexpr size_t kLongestPlainKey = 64;
+
 bool plain_name(std::string_view key) {
-    if (key.empty() || key.back() == '.' || key.find("..") != std::string_view::npos) {
+    if (key.empty() || key.size() > kLongestPlainKey || key.back() == '.' ||
+        key.find("..") != std::string_view::npos) {
         return false;
     }
     for (unsigned char c : key) {

@@ -45,6 +45,21 @@ TEST_F(Markers, KeepKeysThatAreNotPlainNamesInsideTheFolder) {
     EXPECT_EQ(alive_file("a/b"), alive_file("a/b"));
 }
 
+// A long plain key would make names too long for the file system: no
+// running marker, and no disconnect marker that the panel could create.
+TEST_F(Markers, KeepLongKeysShortEnoughToBeMade) {
+    const std::string longest(64, 'k');
+    EXPECT_EQ(name_in_home(alive_file(longest)), "running-" + longest + ".json");
+    const std::string too_long(300, 'k');
+    for (const std::string& path : {alive_file(too_long), disconnect_file(too_long)}) {
+        EXPECT_LT(name_in_home(path).size(), 64u) << path;
+    }
+    EXPECT_NE(alive_file(too_long), alive_file(std::string(301, 'k')));
+    ensure_home();
+    EXPECT_TRUE(platform::write_file(disconnect_file(too_long), ""));
+    EXPECT_TRUE(platform::file_exists(disconnect_file(too_long)));
+}
+
 TEST_F(Markers, StopIsAnEmptyFileThatComesAndGoes) {
     EXPECT_FALSE(is_stopped());
     set_stopped(false);  // nothing to delete: no error

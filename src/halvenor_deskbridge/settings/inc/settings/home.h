@@ -40,7 +40,8 @@ std::string disconnect_file(std::string_view client = "claude");
 std::string alive_file(std::string_view client);
 
 // How a client key appears in file names: itself when it is a plain name
-// (ASCII letters, digits, ".", "_", "-"; no "..", not ending in "."), else
+// (at most 64 ASCII letters, digits, ".", "_", "-"; no "..", not ending in
+// "."), else
 // "key-" and a hash of it, so that no key reaches outside the data folder.
 std::string file_key(std::string_view client);
 
