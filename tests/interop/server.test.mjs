@@ -157,11 +157,11 @@ test('the running marker names this server while it runs', () => {
 // Starts a server for the client "chatgpt" in a folder of its own, waits for
 // its running marker, ends it with `stop` and returns its exit status and
 // whether the marker is gone.
-async function endServer(stop) {
+async function endServer(stop, output = 'ignore') {
   const { home: own, serverHome: ownServerHome } = ownDataFolder('hdb-interop-exit-');
   const { command, args } = serverCommand();
   const env = { ...process.env, HDB_HOME: ownServerHome };
-  const child = spawn(command, [...args, '--client', 'ChatGPT'], { env, stdio: ['pipe', 'ignore', 'inherit'] });
+  const child = spawn(command, [...args, '--client', 'ChatGPT'], { env, stdio: ['pipe', output, 'inherit'] });
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   const marker = path.join(own, 'running-chatgpt.json');
   for (let i = 0; i < 200 && !fs.existsSync(marker); i++) await new Promise((r) => setTimeout(r, 50));
@@ -179,4 +179,15 @@ test('closing standard input ends the server with status 0 and removes its marke
 
 test('an interrupt also removes the marker', { skip: underWine && 'signals end the Wine runner' }, async () => {
   assert.deepEqual(await endServer((child) => child.kill('SIGINT')), { status: 0, markerGone: true });
+});
+
+test('closing its output ends the server as closing its input does', async () => {
+  const ping = JSON.stringify({ jsonrpc: '2.0', id: 1, method: 'ping' }) + '\n';
+  const ended = await endServer((child) => {
+    child.stdout.destroy();
+    child.stdin.on('error', () => {});
+    // The answers to these find the pipe closed.
+    for (let i = 0; i < 3; i++) child.stdin.write(ping);
+  }, 'pipe');
+  assert.deepEqual(ended, { status: 0, markerGone: true });
 });

@@ -47,6 +47,30 @@ void clear_on_interrupt(std::function<void()> clear) {
 #ifdef SIGBREAK
     std::signal(SIGBREAK, on_interrupt);
 #endif
+#ifdef SIGPIPE
+    // A write to a closed output fails instead of killing the process; the
+    // loop's writer then ends the server (see `run_until_closed`).
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+// Serves the client until it closes our input or our output: either way the
+// session is over, the marker goes and the process ends with status 0.
+[[noreturn]] void run_until_closed(const mcp::Server& server, const std::function<void()>& clear) {
+    try {
+        server.run(std::cin, [&clear](const std::string& message) {
+            std::cout << message << '\n';
+            std::cout.flush();
+            if (!std::cout) {
+                clear();
+                end_process(0);
+            }
+        });
+    } catch (...) {
+        // Whatever ended the loop, the client is gone: clean up and leave.
+    }
+    clear();
+    end_process(0);
 }
 
 }  // namespace
@@ -71,13 +95,7 @@ int main(const std::vector<std::string>& args) {
     clear_on_interrupt(clear);
     keep_awake_loop();
     platform::set_binary_stdio();
-    try {
-        server.run(std::cin, std::cout);
-    } catch (...) {
-        // Whatever ended the loop, the client is gone: clean up and leave.
-    }
-    clear();
-    end_process(0);
+    run_until_closed(server, clear);
 }
 
 }  // namespace hdb::server
