@@ -11,13 +11,15 @@ namespace hdb::folders {
 
 namespace {
 
-// A Windows start (an environment reference, a drive, a network share) or a
-// POSIX start ("~" or one of the well-known root folders, not inside a word
-// or a longer path), then everything up to a line end or a character that
-// cannot stand in a path.
+// A file address (judged as the path it names), a Windows start (an
+// environment reference, a drive, a network share) or a POSIX start ("~" or
+// one of the well-known root folders, not inside a word or a longer path),
+// then everything up to a line end or a character that cannot stand in a
+// path.
 const text::Regex& path_pattern() {
     static const text::Regex pattern = text::Regex::compile(
-        R"((?:%[A-Za-z_]+%|[A-Za-z]:[\\/]|\\\\[^\\/\s"]+[\\/])[^\r\n"<>|*?]*)"
+        R"(([Ff][Ii][Ll][Ee]:(?:[\\/]*[A-Za-z]\|)?[^\r\n"<>|*?]*))"
+        R"(|(?:%[A-Za-z_]+%|[A-Za-z]:[\\/]|\\\\[^\\/\s"]+[\\/])[^\r\n"<>|*?]*)"
         R"(|(?<![\w/.:])(?:~|/(?:Users|Volumes|Applications|System|Library|private|tmp|opt|usr|etc|var))(?:/[^\r\n"<>|*?]*)?)");
     return pattern;
 }
@@ -35,6 +37,67 @@ bool posix_start_allowed(std::string_view text, size_t offset) {
     const std::u32string before = text::to_u32(text.substr(begin, offset - begin));
     const char32_t c = before.empty() ? U' ' : before.back();
     return !(text::is_alnum(c) || c == U'_' || c == U'/' || c == U'.' || c == U':');
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// %XX escapes turned into their bytes, as a browser or Explorer reads them.
+std::string percent_decoded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
+            hex_digit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return text::sanitize_utf8(out);
+}
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// The path that a file address names: file:///C:/x (also file:/C:/x,
+// file://localhost/C:/x and the old C| form) is C:/x, file://server/share/x
+// is \\server/share/x.
+std::string address_path(std::string_view address) {
+    std::string_view rest = address.substr(std::string_view("file:").size());
+    std::string host;
+    if (rest.size() >= 2 && is_separator(rest[0]) && is_separator(rest[1])) {
+        rest.remove_prefix(2);
+        const size_t end = std::min(rest.find_first_of("/\\"), rest.size());
+        host = percent_decoded(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    std::string path = percent_decoded(rest);
+    if (!host.empty() && text::to_lower(host) != "localhost") {
+        return "\\\\" + host + path;
+    }
+    size_t start = 0;
+    while (start < path.size() && is_separator(path[start])) {
+        ++start;
+    }
+    const bool drive = start > 0 && path.size() > start + 1 &&
+                       ((path[start] >= 'A' && path[start] <= 'Z') ||
+                        (path[start] >= 'a' && path[start] <= 'z')) &&
+                       (path[start + 1] == ':' || path[start + 1] == '|');
+    if (!drive) {
+        return path;
+    }
+    path = path.substr(start);
+    path[1] = ':';
+    return path;
 }
 
 // Steps before the path is put in its POSIX or Windows form.
@@ -149,7 +212,8 @@ std::vector<std::string> paths_in(std::string_view text) {
             ++offset;  // "~" or "/": one byte
             continue;
         }
-        std::string found = match->str();
+        std::string found =
+            match->groups[1].matched ? address_path(match->str()) : match->str();
         const size_t end = found.find_last_not_of(" .,;:)");
         found.resize(end == std::string::npos ? 0 : end + 1);
         if (text::length(found) >= 3) {
@@ -159,6 +223,69 @@ std::vector<std::string> paths_in(std::string_view text) {
         offset += std::max(whole.byte_end, whole.byte_begin + 1);
     }
     return paths;
+}
+
+namespace {
+
+bool is_drive_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool has_drive(std::string_view p) {
+    return p.size() >= 2 && p[1] == ':' && is_drive_letter(p[0]);
+}
+
+// A drive and its root, or two separators (a network or device name).
+bool is_full_path(std::string_view p) {
+    return (has_drive(p) && p.size() >= 3 && is_separator(p[2])) ||
+           (p.size() >= 2 && is_separator(p[0]) && is_separator(p[1]));
+}
+
+// The prefix that a root-relative name keeps: "D:" or "\\server\share".
+std::string_view root_of(std::string_view folder) {
+    if (has_drive(folder)) {
+        return folder.substr(0, 2);
+    }
+    const size_t server_end = folder.find_first_of("\\/", 2);
+    if (server_end == std::string_view::npos) {
+        return folder;
+    }
+    const size_t share_end = folder.find_first_of("\\/", server_end + 1);
+    return folder.substr(0, share_end == std::string_view::npos ? folder.size() : share_end);
+}
+
+}  // namespace
+
+TypedName typed_name_kind(std::string_view name) {
+    const std::string n = cleaned_path(name);
+    if (is_full_path(n) || text::to_lower(n.substr(0, 5)) == "file:") {
+        return TypedName::FullPath;
+    }
+    const bool relative = has_drive(n) || n == "." || n == ".." ||
+                          n.find_first_of("\\/%") != std::string::npos;
+    return relative ? TypedName::Relative : TypedName::Plain;
+}
+
+std::optional<std::string> typed_in(std::string_view name, std::string_view folder) {
+    // The dialog expands environment references before it looks.
+    const std::string n = trimmed_and_expanded(name);
+    if (is_full_path(n)) {
+        return normalise_windows(n);
+    }
+    if (!is_full_path(folder) || is_posix(folder)) {
+        return std::nullopt;  // a virtual place, or no folder at all
+    }
+    const std::string base(folder);
+    if (!n.empty() && is_separator(n[0])) {
+        return normalise_windows(std::string(root_of(base)) + n);
+    }
+    if (has_drive(n)) {
+        if (!has_drive(base) || text::to_lower(n.substr(0, 1)) != text::to_lower(base.substr(0, 1))) {
+            return std::nullopt;
+        }
+        return normalise_windows(base + "\\" + n.substr(2));
+    }
+    return normalise_windows(base + "\\" + n);
 }
 
 std::string describe(const std::vector<FolderRule>& rules) {

@@ -43,9 +43,24 @@ std::optional<std::string_view> mode_for(std::string_view path,
                                          const std::vector<FolderRule>& rules);
 
 // The path-like pieces of free text in order of appearance, not normalised.
-// A text that defeats the search throws text::RegexTooComplex; the safety
-// checks that call this refuse then.
+// A file address (file:///C:/..., file://server/share/...) counts as the
+// path it names. A text that defeats the search throws
+// text::RegexTooComplex; the safety checks that call this refuse then.
 std::vector<std::string> paths_in(std::string_view text);
+
+// How a name typed into a file dialog's name box is to be judged.
+enum class TypedName {
+    Plain,     // a file name: it stays in the dialog's folder
+    FullPath,  // a drive and root, a network or device name, an address: paths_in finds it
+    Relative,  // relative, root-relative ("\x") or drive-relative ("C:x"): see `typed_in`
+};
+TypedName typed_name_kind(std::string_view name);
+
+// The full path, lexically normalised, that a relative name typed into a
+// file dialog names when the dialog shows `folder`; nothing when that cannot
+// be told: the folder is no drive or network path, or the name is relative
+// to another drive, whose current folder is unknown.
+std::optional<std::string> typed_in(std::string_view name, std::string_view folder);
 
 // "path (mode name), ..." in list order; "không có" for no rules.
 std::string describe(const std::vector<FolderRule>& rules);
