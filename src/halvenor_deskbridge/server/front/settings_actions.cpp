@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/processes.h"
+#include "settings/damaged.h"
 #include "settings/home.h"
 #include "settings/modes.h"
 #include "settings/settings.h"
@@ -143,7 +144,7 @@ std::string safety_status() {
     } else {
         ai_line += ai_name(working) + (working != client_key() ? " (AI này đang chờ)" : "");
     }
-    const std::vector<std::string> lines = {
+    std::vector<std::string> lines = {
         connected_line(),
         "Hệ điều hành: Windows",
         std::string("Kết nối: ") + (platform::file_exists(client_disconnect_file())
@@ -164,6 +165,9 @@ std::string safety_status() {
         std::string("Quyền quản trị: ") +
             (elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)" : "không"),
     };
+    if (const auto damage = settings::damaged_settings()) {
+        lines.push_back("Tệp cài đặt: " + settings::damaged_text(*damage));
+    }
     return text::join(lines, "\n");
 }
 

@@ -6,6 +6,7 @@
 #include "mcp/result.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "settings/damaged.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 #include "text/trim.h"
@@ -106,6 +107,11 @@ void check_stop() {
         throw mcp::ToolError("ĐÃ DỪNG KHẨN CẤP: file " + settings::stop_file() +
                              " đang tồn tại. Người dùng cần xoá file này để Claude tiếp tục "
                              "điều khiển máy.");
+    }
+    // With the settings file unusable, the user's limits are unknown: no
+    // action runs on the defaults until the file is fixed or removed.
+    if (const auto damage = settings::damaged_settings()) {
+        throw mcp::ToolError(settings::damaged_text(*damage));
     }
 }
 

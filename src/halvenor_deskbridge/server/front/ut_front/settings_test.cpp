@@ -1,6 +1,7 @@
 #include "front/settings_actions.h"
 #include "gate/focus.h"
 #include "front_fixture.h"
+#include "settings/damaged.h"
 #include "settings/modes.h"
 
 namespace hdb::server {
@@ -39,6 +40,20 @@ TEST_F(SettingsAction, ReportHasElevenLinesAndAnswersWhileStopped) {
                                          : "không"));
     EXPECT_EQ(call("settings"), report);
     EXPECT_EQ(call("settings", R"({"ask": null})"), report);
+}
+
+// The report still answers on a damaged settings file and says what is
+// wrong; a change is refused like every other action.
+TEST_F(SettingsAction, TheReportTellsOfADamagedSettingsFile) {
+    const std::string damaged = "{\"limit_apps\": tru";
+    ASSERT_TRUE(platform::write_file(settings::settings_file(), damaged));
+    const auto damage = settings::damaged_settings();
+    ASSERT_TRUE(damage);
+    const std::string report = call("status");
+    EXPECT_TRUE(report.ends_with("\nTệp cài đặt: " + settings::damaged_text(*damage))) << report;
+    EXPECT_EQ(call("settings", R"({"keep_awake": true})"),
+              "ToolError: " + settings::damaged_text(*damage));
+    EXPECT_EQ(platform::read_file(settings::settings_file()).bytes, damaged);
 }
 
 TEST_F(SettingsAction, ChangesAreSavedLoggedAndListedInTheirOrder) {

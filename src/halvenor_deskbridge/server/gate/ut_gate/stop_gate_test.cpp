@@ -1,4 +1,5 @@
 #include "gate_fixture.h"
+#include "settings/damaged.h"
 
 namespace hdb::server {
 namespace {
@@ -127,6 +128,31 @@ TEST_F(StopGate, TheGuardOnAStoppedServerAsksNobodyAndLogsNothing) {
     set_settings([](settings::Settings& s) { s.confirm_mode = "all"; });
     EXPECT_EQ(refusal([] { guard("click", "Bấm", {.deletes = true}); }), stopped());
     EXPECT_TRUE(records().empty());
+}
+
+// The user's limits are unknown while the settings file cannot be used: no
+// gated action runs on the defaults, and asking nobody, until it is fixed.
+TEST_F(StopGate, ADamagedSettingsFileStopsEveryActionUntilItIsFixed) {
+    const std::string damaged = "{\"limit_folders\": true, \"folder_rules\": [";
+    ASSERT_TRUE(platform::write_file(settings::settings_file(), damaged));
+    const std::optional<settings::DamagedFile> damage = settings::damaged_settings();
+    ASSERT_TRUE(damage);
+    const std::string text = settings::damaged_text(*damage);
+    EXPECT_EQ(refusal(check_stop), text);
+    EXPECT_NE(text.find(settings::settings_file()), std::string::npos) << text;
+    EXPECT_NE(text.find(damage->kept_copy), std::string::npos) << text;
+    EXPECT_EQ(refusal([] { guard("click", "Bấm"); }), text);
+    EXPECT_TRUE(records().empty());
+    settings::set_stopped(true);
+    EXPECT_EQ(refusal(check_stop), stopped()) << "the stop is told first";
+    settings::set_stopped(false);
+
+    ASSERT_TRUE(platform::write_file(settings::settings_file(), "{\"limit_folders\": true}"));
+    EXPECT_EQ(refusal(check_stop), "");
+    ASSERT_TRUE(platform::write_file(settings::settings_file(), damaged));
+    EXPECT_EQ(refusal(check_stop), text);
+    platform::remove_file(settings::settings_file());
+    EXPECT_EQ(refusal(check_stop), "");
 }
 
 }  // namespace
