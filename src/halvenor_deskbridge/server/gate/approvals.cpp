@@ -1,5 +1,7 @@
 #include "gate/approvals.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -21,6 +23,7 @@ namespace {
 struct Pending {
     std::string key;
     double expiry = 0;
+    uint64_t issued = 0;  // order of issue
 };
 
 // Tool calls may run on more than one thread; every look-up, removal and
@@ -29,7 +32,24 @@ struct Approvals {
     std::mutex lock;
     std::map<std::string, Pending> pending;  // code -> operation
     std::map<std::string, double> approved;  // operation key -> expiry
+    uint64_t issued = 0;
+    int wrong_in_a_row = 0;
 };
+
+const std::string kBadCode =
+    "Mã không đúng hoặc đã hết hạn. Hãy làm lại thao tác để nhận mã mới rồi hỏi người dùng.";
+
+// Room for the code of `key`: its earlier code goes, and the oldest ones
+// while the pending codes are at their limit.
+void make_room(std::map<std::string, Pending>& pending, const std::string& key) {
+    std::erase_if(pending, [&](const auto& entry) { return entry.second.key == key; });
+    while (pending.size() >= kMaxPendingCodes) {
+        pending.erase(std::min_element(pending.begin(), pending.end(), [](const auto& a,
+                                                                           const auto& b) {
+            return a.second.issued < b.second.issued;
+        }));
+    }
+}
 
 Approvals& approvals() {
     static Approvals state;
@@ -93,25 +113,32 @@ std::string request(const std::string& description, const std::string& code) {
 
 }  // namespace
 
-std::string op_key(const std::string& action, const std::string& description) {
-    return platform::to_hex(platform::sha1(action + "|" + description));
+std::string op_key(const std::string& action, const std::string& description,
+                    const std::string& subject) {
+    std::string identity = action + "|" + description;
+    if (!subject.empty()) {
+        identity += "|" + platform::to_hex(platform::sha256(subject));
+    }
+    return platform::to_hex(platform::sha1(identity));
 }
 
-void ask_in_chat(const std::string& action, const std::string& description) {
+void ask_in_chat(const std::string& action, const std::string& description,
+                  const std::string& subject) {
     Approvals& state = approvals();
     std::unique_lock hold(state.lock);
     const double now = platform::clock().wall();
     purge(state.pending, now, [](const Pending& p) { return p.expiry; });
     purge(state.approved, now, [](double expiry) { return expiry; });
-    const std::string key = op_key(action, description);
+    const std::string key = op_key(action, description, subject);
     if (const auto it = state.approved.find(key); it != state.approved.end() && it->second > now) {
         state.approved.erase(it);
         hold.unlock();
         log_action(action, {{"description", description}, {"result", "approved in chat"}});
         return;
     }
+    make_room(state.pending, key);
     const std::string code = new_code(state.pending);
-    state.pending[code] = {key, now + kApprovalTtl};
+    state.pending[code] = {key, now + kApprovalTtl, ++state.issued};
     hold.unlock();
     log_action(action, {{"description", description}, {"result", "asked in chat (" + code + ")"}});
     throw mcp::ToolError(request(description, code));
@@ -120,6 +147,7 @@ void ask_in_chat(const std::string& action, const std::string& description) {
 std::string approve_action(const std::string& code) {
     check_stop();
     Approvals& state = approvals();
+    bool voided = false;
     {
         const std::lock_guard hold(state.lock);
         const auto it = state.pending.find(ascii_upper(text::trim(code)));
@@ -130,11 +158,25 @@ std::string approve_action(const std::string& code) {
         }
         const double now = platform::clock().wall();
         if (!entry || entry->expiry < now) {
-            throw mcp::ToolError(
-                "Mã không đúng hoặc đã hết hạn. Hãy làm lại thao tác để nhận mã mới rồi hỏi "
-                "người dùng.");
+            if (++state.wrong_in_a_row < kMaxWrongCodes) {
+                throw mcp::ToolError(kBadCode);
+            }
+            state.pending.clear();
+            state.wrong_in_a_row = 0;
+            voided = true;
+        } else {
+            state.wrong_in_a_row = 0;
+            state.approved[entry->key] = now + kApprovalTtl;
         }
-        state.approved[entry->key] = now + kApprovalTtl;
+    }
+    if (voided) {
+        const std::string wrong = std::to_string(kMaxWrongCodes);
+        log_action("approve_action", {{"description", "Sai mã " + wrong +
+                                                    " lần liên tiếp: huỷ mọi mã đang chờ"},
+                                {"result", "blocked"}});
+        throw mcp::ToolError("Mã không đúng. Đã nhập sai mã " + wrong +
+                             " lần liên tiếp nên mọi mã đang chờ đã bị huỷ để an toàn. Hãy làm "
+                             "lại thao tác để nhận mã mới rồi hỏi người dùng.");
     }
     log_action("approve_action",
                {{"description", "Người dùng đồng ý trong khung chat (mã " + code + ")"}});
@@ -146,6 +188,7 @@ void reset_approvals() {
     const std::lock_guard hold(state.lock);
     state.pending.clear();
     state.approved.clear();
+    state.wrong_in_a_row = 0;
 }
 
 const Action& actions::approve_action() {

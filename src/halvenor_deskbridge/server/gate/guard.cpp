@@ -36,7 +36,7 @@ void guard(const std::string& action, const std::string& description, GuardFlags
     const std::string mode = flags.deletes || flags.always ? "all" : s.confirm_mode;
     const bool ask = mode == "all" || (mode == "risky" && flags.risky);
     if (ask && s.away_mode) {
-        ask_in_chat(action, shown);
+        ask_in_chat(action, shown, flags.subject);
         return;
     }
     if (ask && !confirm(shown + "\n\nCho phép Claude làm việc này?")) {

@@ -29,6 +29,10 @@ InputGate real_gate() {
         [](const std::string& action, const std::string& description, bool risky, bool deleting) {
             guard(action, description, GuardFlags{.risky = risky, .deletes = deleting});
         },
+        [](const std::string& action, const std::string& description, bool risky,
+           const std::string& subject) {
+            guard(action, description, GuardFlags{.risky = risky, .subject = subject});
+        },
         [](const Input& input) { check_allowed_app(input); },
         [] { guard_focus_known(); },
         [] { ensure_work_focus(); },

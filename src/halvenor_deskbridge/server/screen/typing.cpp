@@ -184,7 +184,7 @@ std::string type_text(const std::string& text, bool press_enter) {
     if (press_enter) {
         description += " rồi bấm Enter";
     }
-    gate.guard("type_text", description, risky, false);
+    gate.guard_whole("type_text", description, risky, text);
     gate.ensure_work_focus();
     Input check;
     check.text = text;

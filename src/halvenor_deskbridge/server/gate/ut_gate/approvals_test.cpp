@@ -85,14 +85,79 @@ TEST_F(Approvals, AnotherDescriptionOrActionIsAnotherOperation) {
     EXPECT_TRUE(passes("type_text", "Gõ chữ 'a'"));
 }
 
-TEST_F(Approvals, AnyPendingCodeOfTheOperationApprovesIt) {
+TEST_F(Approvals, ANewRequestReplacesTheCodeOfTheSameOperation) {
     const std::string first = ask("click", "Bấm");
     const std::string second = ask("click", "Bấm");
     EXPECT_NE(first, second);
-    approve_action(first);
-    EXPECT_TRUE(passes("click", "Bấm"));
+    EXPECT_EQ(refusal([&] { approve_action(first); }), kBadCode);
     approve_action(second);
     EXPECT_TRUE(passes("click", "Bấm"));
+}
+
+// A client could otherwise pile up codes and guess one of them.
+TEST_F(Approvals, OnlyTheLastFewCodesStayPending) {
+    std::vector<std::string> codes;
+    for (size_t i = 0; i < kMaxPendingCodes + 2; ++i) {
+        codes.push_back(ask("click", "Bấm " + std::to_string(i)));
+        EXPECT_EQ(codes.back().size(), 6u);
+    }
+    EXPECT_EQ(refusal([&] { approve_action(codes[0]); }), kBadCode);
+    EXPECT_EQ(refusal([&] { approve_action(codes[1]); }), kBadCode);
+    for (size_t i = 2; i < codes.size(); ++i) {
+        EXPECT_EQ(refusal([&] { approve_action(codes[i]); }), "") << i;
+    }
+}
+
+TEST_F(Approvals, WrongCodesInARowVoidEveryPendingCode) {
+    const std::string voided =
+        "Mã không đúng. Đã nhập sai mã 5 lần liên tiếp nên mọi mã đang chờ đã bị huỷ để an toàn. "
+        "Hãy làm lại thao tác để nhận mã mới rồi hỏi người dùng.";
+    const std::string a = ask("click", "Bấm A");
+    const std::string b = ask("click", "Bấm B");
+    const std::string wrong = a == "000000" || b == "000000" ? "111111" : "000000";
+    for (int i = 1; i < kMaxWrongCodes; ++i) {
+        EXPECT_EQ(refusal([&] { approve_action(wrong); }), kBadCode) << i;
+    }
+    EXPECT_EQ(refusal([&] { approve_action(wrong); }), voided);
+    EXPECT_EQ(refusal([&] { approve_action(a); }), kBadCode);
+    EXPECT_EQ(refusal([&] { approve_action(b); }), kBadCode);
+    const auto log = records();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(member(log.back(), "action"), "approve_action");
+    EXPECT_EQ(member(log.back(), "description"), "Sai mã 5 lần liên tiếp: huỷ mọi mã đang chờ");
+    EXPECT_EQ(member(log.back(), "result"), "blocked");
+
+    // A right code starts the count again: a user who mistypes now and then
+    // still gets through.
+    approve_action(ask("click", "Bấm D"));
+    for (int round = 0; round < 3; ++round) {
+        const std::string code = ask("click", "Bấm C" + std::to_string(round));
+        for (int i = 1; i < kMaxWrongCodes; ++i) {
+            EXPECT_EQ(refusal([&] { approve_action(code == "000000" ? "111111" : "000000"); }),
+                      kBadCode);
+        }
+        EXPECT_EQ(refusal([&] { approve_action(code); }), "") << round;
+    }
+}
+
+// The description shows a typed text cut; the approval must not cover
+// another text that only begins the same way.
+TEST_F(Approvals, TheOperationKeyCoversTheWholeSubject) {
+    EXPECT_EQ(op_key("a", "b", ""), op_key("a", "b"));
+    EXPECT_NE(op_key("a", "b", "x"), op_key("a", "b"));
+    EXPECT_NE(op_key("a", "b", "x"), op_key("a", "b", "y"));
+    const std::string preview = "Gõ văn bản: '" + std::string(200, 'x') + "...'";
+    const std::string code = [&] {
+        const std::string text =
+            refusal([&] { ask_in_chat("type_text", preview, std::string(200, 'x') + " ok"); });
+        return text.substr(text.find("\"code\": \"") + 9, 6);
+    }();
+    approve_action(code);
+    EXPECT_FALSE(refusal([&] {
+                     ask_in_chat("type_text", preview, std::string(200, 'x') + " evil");
+                 }).empty());
+    EXPECT_EQ(refusal([&] { ask_in_chat("type_text", preview, std::string(200, 'x') + " ok"); }),
+              "");
 }
 
 TEST_F(Approvals, UnknownCodesAreRefused) {

@@ -88,6 +88,12 @@ class InputSim : public settings::testing::DataFolder {
             guarded = {action, description, risky, deleting};
             step("guard");
         };
+        g.guard_whole = [this, step](const std::string& action, const std::string& description,
+                                     bool risky, const std::string& subject) {
+            guarded = {action, description, risky, false};
+            guarded_whole = subject;
+            step("guard");
+        };
         g.check_allowed_app = [this, step](const Input& input) {
             policy = input;
             step("allowed");
@@ -122,6 +128,7 @@ class InputSim : public settings::testing::DataFolder {
     int stop_at = 0;  // the check_stop call that raises; 0: none
     bool file_window = false;
     Guarded guarded;
+    std::string guarded_whole;  // the subject of the guard for a whole input
     Input policy;
     std::optional<std::pair<std::string, std::optional<int>>> delete_asked;
     std::pair<std::string, int> under_pointer{"", 0};  // what target_at answers

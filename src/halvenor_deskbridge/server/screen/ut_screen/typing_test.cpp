@@ -97,6 +97,7 @@ TEST_F(TypingTest, RiskAndPreview) {
     }
     type_text(std::string(201, 'y'));
     EXPECT_EQ(guarded.description, "Gõ văn bản: '" + std::string(200, 'y') + "...'");
+    EXPECT_EQ(guarded_whole, std::string(201, 'y')) << "an approval covers the whole text";
     type_text("it's\tok\n");
     EXPECT_EQ(guarded.description, "Gõ văn bản: \"it's\\tok\\n\"");
 }
@@ -105,6 +106,7 @@ TEST_F(TypingTest, APasswordIsMaskedInTheDescription) {
     password_focused = true;
     type_text("hunter2");
     EXPECT_EQ(guarded.description, "Gõ văn bản: '*******'");
+    EXPECT_EQ(guarded_whole, "hunter2");
     EXPECT_EQ(sim::typed_text(), "hunter2");
 }
 

@@ -15,6 +15,9 @@ struct GuardFlags {
     bool away_ok = true;   // accepted from every caller; changes no outcome
     bool deletes = false;  // deletes or uninstalls: always asked, "XOÁ: " prefix
     bool always = false;   // asked whatever the confirm mode
+    // The whole input that the description may show cut (the full typed
+    // text): an approval in the chat covers exactly this input.
+    std::string subject{};
 };
 
 // Returns when the action may go on; raises ToolError when the gate refuses,

@@ -16,6 +16,11 @@ struct InputGate {
     std::function<void(const std::string& action, const std::string& description, bool risky,
                        bool deleting)>
         guard;
+    // The guard for an input that the description shows cut (typed text):
+    // an approval in the chat covers `subject`, the whole input.
+    std::function<void(const std::string& action, const std::string& description, bool risky,
+                       const std::string& subject)>
+        guard_whole;
     std::function<void(const Input&)> check_allowed_app;
     std::function<void()> guard_focus_known;
     std::function<void()> ensure_work_focus;
