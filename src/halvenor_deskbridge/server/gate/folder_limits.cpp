@@ -1,5 +1,6 @@
 #include "gate/folder_limits.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "folders/folders.h"
 #include "gate/current_folder.h"
 #include "text/regex.h"
+#include "text/trim.h"
 #include "uia/readers.h"
 #include "uia/vocabulary.h"
 
@@ -112,6 +114,58 @@ bool is_write(std::optional<std::string_view> mode) {
 const std::string kViewOnly = " chỉ được xem, không được sửa / xoá / di chuyển / đổi tên.";
 const std::string kNoSave = " chỉ được xem, không được lưu vào.";
 
+// The names typed into a file dialog's name box: each line of the text, or
+// the quoted names of a line that quotes them ("a.txt" "b.txt").
+std::vector<std::string> typed_names(const std::string& text) {
+    std::vector<std::string> names;
+    const auto add = [&](std::string_view piece) {
+        std::string name = text::trim(piece);
+        if (!name.empty()) {
+            names.push_back(std::move(name));
+        }
+    };
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        if (line.find('"') == std::string_view::npos) {
+            add(line);
+        } else {
+            // Quoted or not, each piece between quotes is a name of its own.
+            size_t at = 0;
+            for (size_t i = 0; i <= line.size(); ++i) {
+                if (i == line.size() || line[i] == '"') {
+                    add(line.substr(at, i - at));
+                    at = i + 1;
+                }
+            }
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+// A file dialog takes relative, root-relative and drive-relative names
+// against the folder it shows: each such name is judged as the full path it
+// leads to, and one whose place cannot be told is refused.
+void add_typed_in_dialog(const std::string& text, const FolderView& view,
+                         std::vector<std::string>& typed, const settings::Settings& s) {
+    for (const std::string& name : typed_names(text)) {
+        if (folders::typed_name_kind(name) != folders::TypedName::Relative) {
+            continue;
+        }
+        const std::optional<std::string> full =
+            view.folder ? folders::typed_in(name, *view.folder) : std::nullopt;
+        if (!full) {
+            throw folder_block("Không xác định được tên " + name +
+                                    " trỏ tới thư mục nào nên không gõ vào hộp thoại này. Hãy "
+                                    "gõ đường dẫn đầy đủ (có tên ổ đĩa).",
+                                s);
+        }
+        typed.push_back(*full);
+    }
+}
+
 // The check in a File Explorer window or file dialog.
 void check_file_window(const Input& input, const Chord& combo, const FolderView& view,
                        const std::vector<std::string>& typed, bool clicked,
@@ -142,7 +196,7 @@ void check_file_window(const Input& input, const Chord& combo, const FolderView&
         return;
     }
     const std::string where = folder.empty() ? "trang này" : folder;
-    if (in_table(combo, kWriteKeys) || (input.action == "drag" && view.kind == "explorer") ||
+    if (holds_any(combo, kWriteKeys) || (input.action == "drag" && view.kind == "explorer") ||
         clicked) {
         throw folder_block(where + kViewOnly, s);
     }
@@ -219,7 +273,7 @@ std::string save_target_name(const std::string& label, std::optional<platform::P
 
 bool is_inplace_save(const Chord& combo, const std::string& label,
                      std::optional<platform::Point> point) {
-    if (in_table(combo, kSaveInPlace) || in_table(combo, kSaveAccel)) {
+    if (holds_any(combo, kSaveInPlace) || holds_any(combo, kSaveAccel)) {
         return true;
     }
     const std::string n = save_target_name(label, point);
@@ -256,6 +310,9 @@ void check_folders(const Input& input) {
     } catch (const text::RegexTooComplex&) {
         throw folder_block(
             "Không kiểm tra được các đường dẫn trong chữ cần gõ nên không gõ, để an toàn.", s);
+    }
+    if (view.kind == "save" || view.kind == "open") {
+        add_typed_in_dialog(input.text, view, typed, s);
     }
     for (const std::string& p : typed) {
         const std::optional<std::string_view> m = folders::mode_for(p, rules);

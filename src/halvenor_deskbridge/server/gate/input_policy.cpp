@@ -134,8 +134,8 @@ void check_allowed_app(const Input& input) {
             full_access_msg("'" + title + "' là phần mềm hệ thống / cài đặt / dòng lệnh"));
     }
     if (!s.full_access && !input.keys.empty()) {
-        const Chord chord = gate_chord(input.keys);
-        if (chord == Chord{"win", "r"} || chord == Chord{"win", "x"}) {
+        static const ChordTable run_and_system_menu = {{"win", "r"}, {"win", "x"}};
+        if (holds_any(gate_chord(input.keys), run_and_system_menu)) {
             throw mcp::ToolError(full_access_msg("Hộp thoại Run / menu hệ thống"));
         }
     }

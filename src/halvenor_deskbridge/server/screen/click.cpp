@@ -84,6 +84,8 @@ std::string click(int64_t x, int64_t y, const std::string& button, int64_t click
         throw ToolError(std::string("Không nhận ra phím giữ kèm: ") +
                         json::literal_form(json::Value(unknown)));
     }
+    // Held keys go down together before the click: win + r held is the Run box.
+    refuse_forbidden_chord("click", keys, "Phím giữ kèm");
     auto [name, control_type] = button == "left"
                                     ? input_gate().target_at(at.x, at.y, kTargetTimeout)
                                     : std::pair<std::string, int>{"", 0};

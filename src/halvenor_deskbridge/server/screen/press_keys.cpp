@@ -1,8 +1,8 @@
 // Pressing one key or one key combination, under the chord rules.
 #include <algorithm>
-#include <array>
 
 #include "core/action_log.h"
+#include "gate/chords.h"
 #include "inputs/keyboard.h"
 #include "inputs/keys.h"
 #include "json/literal.h"
@@ -19,22 +19,22 @@ constexpr int64_t kMaxRepeat = 100;
 constexpr double kAfterRepeat = 0.03;
 
 // Refused always.
-const std::array<inputs::Chord, 5> kBlockedHotkeys{{
+const ChordTable kBlockedHotkeys = {
     {"ctrl", "alt", "del"},
     {"ctrl", "alt", "delete"},
     {"ctrl", "command", "q"},
     {"win", "l"},
     {"command", "option", "escape"},
-}};
+};
 
 // The Run dialog and the system menu: refused unless full access is on.
-const std::array<inputs::Chord, 3> kRunHotkeys{{
+const ChordTable kRunHotkeys = {
     {"win", "r"},
     {"win", "x"},
     {"command", "space"},
-}};
+};
 
-const std::array<inputs::Chord, 7> kRiskyHotkeys{{
+const ChordTable kRiskyHotkeys = {
     {"alt", "f4"},
     {"shift", "delete"},
     {"command", "q"},
@@ -42,21 +42,16 @@ const std::array<inputs::Chord, 7> kRiskyHotkeys{{
     {"command", "space"},
     {"command", "delete"},
     {"command", "shift", "delete"},
-}};
+};
 
 // Deleting when the work window is a file window.
-const std::array<inputs::Chord, 5> kDeleteKeys{{
+const ChordTable kDeleteKeys = {
     {"delete"},
     {"shift", "delete"},
     {"ctrl", "d"},
     {"command", "backspace"},
     {"command", "delete"},
-}};
-
-template <size_t N>
-bool listed(const std::array<inputs::Chord, N>& table, const inputs::Chord& chord) {
-    return std::find(table.begin(), table.end(), chord) != table.end();
-}
+};
 
 json::Value names_value(const std::vector<std::string>& names) {
     json::Array list;
@@ -66,11 +61,30 @@ json::Value names_value(const std::vector<std::string>& names) {
     return json::Value(std::move(list));
 }
 
-void log_blocked(const std::vector<std::string>& names) {
-    log_action("press_keys", {{"keys", names_value(names)}, {"result", json::Value("blocked")}});
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) {
+        out += out.empty() ? n : "+" + n;
+    }
+    return out;
 }
 
 }  // namespace
+
+void refuse_forbidden_chord(const std::string& action, const std::vector<std::string>& names,
+                            const std::string& what) {
+    const inputs::Chord chord = inputs::chord_of(names);
+    const bool blocked = holds_any(chord, kBlockedHotkeys);
+    if (!blocked && !(holds_any(chord, kRunHotkeys) && !settings::Settings::load().full_access)) {
+        return;
+    }
+    log_action(action, {{"keys", names_value(names)}, {"result", json::Value("blocked")}});
+    if (blocked) {
+        throw ToolError("Tổ hợp phím " + joined(names) + " bị chặn vì lý do an toàn.");
+    }
+    throw ToolError(input_gate().full_access_msg(what + " " + joined(names) +
+                                                 " (mở Run / menu hệ thống)"));
+}
 
 std::string press_keys(const std::vector<std::string>& keys, int64_t repeat) {
     std::vector<std::string> names;
@@ -82,19 +96,8 @@ std::string press_keys(const std::vector<std::string>& keys, int64_t repeat) {
     }
     const inputs::Chord chord = inputs::chord_of(names);
     repeat = std::clamp<int64_t>(repeat, 1, kMaxRepeat);
-    std::string joined;
-    for (const auto& n : names) {
-        joined += joined.empty() ? n : "+" + n;
-    }
+    refuse_forbidden_chord("press_keys", names, "Phím");
     InputGate& gate = input_gate();
-    if (listed(kBlockedHotkeys, chord)) {
-        log_blocked(names);
-        throw ToolError("Tổ hợp phím " + joined + " bị chặn vì lý do an toàn.");
-    }
-    if (listed(kRunHotkeys, chord) && !settings::Settings::load().full_access) {
-        log_blocked(names);
-        throw ToolError(gate.full_access_msg("Phím " + joined + " (mở Run / menu hệ thống)"));
-    }
     gate.guard_focus_known();
     json::Array unknown;
     for (const auto& n : names) {
@@ -106,9 +109,9 @@ std::string press_keys(const std::vector<std::string>& keys, int64_t repeat) {
         throw ToolError(std::string("Không nhận ra phím: ") +
                         json::literal_form(json::Value(unknown)));
     }
-    const bool risky = listed(kRiskyHotkeys, chord);
-    const bool deleting = listed(kDeleteKeys, chord) && gate.in_file_window();
-    std::string description = "Bấm phím " + joined;
+    const bool risky = holds_any(chord, kRiskyHotkeys);
+    const bool deleting = holds_any(chord, kDeleteKeys) && gate.in_file_window();
+    std::string description = "Bấm phím " + joined(names);
     if (repeat > 1) {
         description += std::string(" x") + std::to_string(repeat);
     }
@@ -126,8 +129,8 @@ std::string press_keys(const std::vector<std::string>& keys, int64_t repeat) {
         }
         platform::clock().sleep(kAfterRepeat);
     }
-    return repeat == 1 ? "Đã bấm " + joined + "."
-                       : "Đã bấm " + joined + " " + std::to_string(repeat) + " lần.";
+    return repeat == 1 ? "Đã bấm " + joined(names) + "."
+                       : "Đã bấm " + joined(names) + " " + std::to_string(repeat) + " lần.";
 }
 
 const Action& actions::press_keys() {

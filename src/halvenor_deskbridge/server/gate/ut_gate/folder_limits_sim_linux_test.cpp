@@ -121,6 +121,8 @@ TEST_F(FolderLimits, ViewOnlyExplorerRefusesFileChangingKeysInEverySpelling) {
         {"delete"},    {"shift", "delete"}, {"shiftleft", "delete"}, {"shiftright", "del"},
         {"f2"},        {"ctrl", "x"},       {"ctrlleft", "v"},       {"ctrl", "z"},
         {"ctrl", "y"}, {"ctrl", "d"},       {"ctrl", "shift", "n"},  {"control", "x"},
+        // Held with other keys, the file-changing chord still goes down.
+        {"ctrl", "v", "a"}, {"a", "delete"}, {"shift", "delete", "down"}, {"ctrl", "alt", "x"},
     };
     for (const auto& keys : changing) {
         EXPECT_EQ(blocked({.keys = keys}), "D:\\Shared\\Docs" + kViewOnly)
@@ -186,6 +188,64 @@ TEST_F(FolderLimits, SaveDialogOnAViewOnlyFolder) {
     EXPECT_EQ(blocked({.text = "D:\\Shared\\x.docx"}), "Thư mục D:\\Shared\\x.docx" + kNoSave);
     EXPECT_EQ(check({.text = "D:\\Work\\x.docx"}), "");
     EXPECT_EQ(blocked({.text = "D:\\Work\\x.docx", .keys = {"enter"}}), "D:\\Shared" + kNoSave);
+}
+
+// A save dialog on the allowed D:\Work takes relative names against that
+// folder: they are judged as the full paths they lead to.
+TEST_F(FolderLimits, NamesTypedIntoAFileDialogAreJudgedWhereTheyLead) {
+    load_scene({dialog("Save As", "D:\\Work")});
+    const struct {
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {"..\\..\\Windows\\System32\\evil.dll",
+         "Đường dẫn D:\\Windows\\System32\\evil.dll nằm ngoài vùng được phép."},
+        {"..\\Secret\\out.txt", "Đường dẫn D:\\Secret\\out.txt nằm ngoài vùng được phép."},
+        {"\\Windows\\evil.dll", "Đường dẫn D:\\Windows\\evil.dll nằm ngoài vùng được phép."},
+        {"/Windows/evil.dll", "Đường dẫn D:\\Windows\\evil.dll nằm ngoài vùng được phép."},
+        {"D:..\\Shared\\x.txt", "Thư mục D:\\Shared\\x.txt" ""},
+        {"\"a.txt\" \"..\\..\\b.txt\"", "Đường dẫn D:\\b.txt nằm ngoài vùng được phép."},
+        {"ok.txt\n..\\x.txt", "Đường dẫn D:\\x.txt nằm ngoài vùng được phép."},
+        {"C:", "Không xác định được tên C: trỏ tới thư mục nào nên không gõ vào hộp thoại "
+               "này. Hãy gõ đường dẫn đầy đủ (có tên ổ đĩa)."},
+        {"C:evil.dll", "Không xác định được tên C:evil.dll trỏ tới thư mục nào nên không gõ vào "
+                       "hộp thoại này. Hãy gõ đường dẫn đầy đủ (có tên ổ đĩa)."},
+        {"file:///C:/Windows/evil.dll", "Đường dẫn C:/Windows/evil.dll nằm ngoài vùng được phép."},
+    };
+    for (const auto& c : cases) {
+        std::string expected = c.refusal;
+        if (expected.starts_with("Thư mục ")) {
+            expected += kNoSave;
+        }
+        EXPECT_EQ(blocked({.text = c.text, .keys = {"enter"}}), expected) << c.text;
+    }
+    for (const char* text : {"report.txt", "sub\\report.txt", "..\\Work\\x.txt", "D:x.txt",
+                             "\\Work\\x.txt", "\"a.txt\" \"b.txt\""}) {
+        EXPECT_EQ(check({.text = text, .keys = {"enter"}}), "") << text;
+    }
+    // From a folder outside the rules, a relative name may lead back in.
+    load_scene({dialog("Save As", "D:\\Other")});
+    EXPECT_EQ(check({.text = "..\\Work\\x.txt", .keys = {"enter"}}), "");
+    EXPECT_EQ(blocked({.text = "..\\Shared\\x.txt", .keys = {"enter"}}),
+              "Thư mục D:\\Shared\\x.txt" + kNoSave);
+    // An open dialog too; a plain name there stays in the folder shown.
+    load_scene({dialog("Open", "D:\\Shared")});
+    EXPECT_EQ(blocked({.text = "..\\Secret\\a.txt", .keys = {"enter"}}),
+              "Đường dẫn D:\\Secret\\a.txt nằm ngoài vùng được phép.");
+    EXPECT_EQ(check({.text = "a.txt", .keys = {"enter"}}), "");
+}
+
+// Where the dialog's folder cannot be told, a relative name is refused.
+TEST_F(FolderLimits, ARelativeNameIsRefusedWhereTheDialogsFolderIsUnknown) {
+    const std::string unknown =
+        "Không xác định được tên ..\\x.txt trỏ tới thư mục nào nên không gõ vào hộp thoại này. "
+        "Hãy gõ đường dẫn đầy đủ (có tên ổ đĩa).";
+    load_scene({{.title = "Save As", .cls = "#32770"}});
+    EXPECT_EQ(blocked({.text = "..\\x.txt"}), unknown);
+    load_scene({dialog("Save As", "This PC")});
+    EXPECT_EQ(blocked({.text = "..\\x.txt"}), unknown);
+    load_scene({dialog("Open", "Quick access")});
+    EXPECT_EQ(blocked({.text = "..\\x.txt"}), unknown);
 }
 
 TEST_F(FolderLimits, SaveDialogOutsideTheRulesTakesAnAllowedPathWithEnter) {

@@ -52,16 +52,18 @@ TEST_F(InputPolicy, SystemToolsNeedFullAccess) {
 
 TEST_F(InputPolicy, RunAndSystemMenuChordsInEverySpellingNeedFullAccess) {
     notepad();
+    // Whatever else is held with them: win + r + a opens the Run box, then types.
     const std::vector<std::vector<std::string>> refused = {
-        {"win", "r"}, {"r", "win"},      {"winleft", "r"},   {"winright", "x"},
-        {"win", "x"}, {"win", "r", "r"}, {" WinLeft ", "R"}, {"super", "r"},
+        {"win", "r"},      {"r", "win"},      {"winleft", "r"},   {"winright", "x"},
+        {"win", "x"},      {"win", "r", "r"}, {" WinLeft ", "R"}, {"super", "r"},
+        {"win", "r", "a"}, {"win", "shift", "r"}, {"win", "x", "shift"}, {"ctrl", "win", "r"},
     };
     for (const auto& keys : refused) {
         EXPECT_EQ(check({.keys = keys}), kRunDialog) << testing::PrintToString(keys);
     }
     EXPECT_TRUE(records().empty()) << "the Run-dialog refusal writes no record";
     for (const auto& keys :
-         std::vector<std::vector<std::string>>{{"win", "shift", "r"}, {"r"}, {"win"}}) {
+         std::vector<std::vector<std::string>>{{"win", "shift", "t"}, {"r"}, {"win"}}) {
         EXPECT_EQ(check({.keys = keys}), "") << testing::PrintToString(keys);
     }
     set_settings([](settings::Settings& s) { s.full_access = true; });

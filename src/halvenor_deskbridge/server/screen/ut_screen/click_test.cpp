@@ -38,6 +38,17 @@ TEST_F(ClickTest, RefusalsComeBeforeAnythingElse) {
     EXPECT_TRUE(sim::journal().empty());
 }
 
+// Held keys go down together before the click: holding win + r opens the Run box.
+TEST_F(ClickTest, HeldKeysThatHoldAForbiddenChordAreRefusedBeforeTheGate) {
+    EXPECT_EQ(refusal([] { click(10, 10, "left", 1, {"win", "r"}); }),
+              "Phím giữ kèm win+r (mở Run / menu hệ thống): cần Toàn quyền");
+    EXPECT_EQ(refusal([] { click(10, 10, "left", 1, {"ctrl", "alt", "Del", "shift"}); }),
+              "Tổ hợp phím ctrl+alt+delete+shift bị chặn vì lý do an toàn.");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(sim::journal("key").empty());
+    EXPECT_TRUE(sim::journal("button").empty());
+}
+
 TEST_F(ClickTest, ClicksThroughTheGateAtTheMappedPoint) {
     EXPECT_EQ(click(100, 200, "left", 7, {" Control ", "SHIFT"}),
               "Đã click left x3 tại (100, 200).");

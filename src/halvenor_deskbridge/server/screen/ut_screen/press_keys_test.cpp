@@ -62,6 +62,26 @@ TEST_F(PressKeysTest, TheRunKeyNeedsFullAccessWhateverSideIsNamed) {
     EXPECT_TRUE(guarded.risky);
 }
 
+// Pressed with other keys, a forbidden chord still goes down.
+TEST_F(PressKeysTest, AChordThatHoldsAForbiddenOneIsRefused) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"ctrl", "alt", "delete", "a"}, "Tổ hợp phím ctrl+alt+delete+a bị chặn vì lý do an toàn."},
+        {{"a", "winright", "l"}, "Tổ hợp phím a+winright+l bị chặn vì lý do an toàn."},
+        {{"win", "r", "a"}, "Phím win+r+a (mở Run / menu hệ thống): cần Toàn quyền"},
+        {{"win", "x", "shift"}, "Phím win+x+shift (mở Run / menu hệ thống): cần Toàn quyền"},
+    };
+    for (const auto& [keys, text] : cases) {
+        EXPECT_EQ(refusal([&] { press_keys(keys); }), text);
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(keys_sent().empty());
+    // Asked as risky or deleting the same way.
+    file_window = true;
+    press_keys({"shift", "delete", "down"});
+    EXPECT_TRUE(guarded.risky);
+    EXPECT_TRUE(guarded.deleting);
+}
+
 TEST_F(PressKeysTest, NamesOutsideTheTableAreListedInOrder) {
     EXPECT_EQ(refusal([] {
                   press_keys({"ctrl", "foo", "foo"});

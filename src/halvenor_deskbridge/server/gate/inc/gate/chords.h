@@ -25,4 +25,10 @@ Chord gate_chord(const std::vector<std::string>& keys);
 // Whether the chord equals one of the table's chords exactly.
 bool in_table(const Chord& chord, const ChordTable& table);
 
+// Whether the chord holds one of the table's chords, whatever else is
+// pressed with it: those keys are down together and do what that chord
+// does ("win" + "r" + "a" opens the Run box, then types "a"). The tables
+// that refuse or ask are tested this way.
+bool holds_any(const Chord& chord, const ChordTable& table);
+
 }  // namespace hdb::server

@@ -39,6 +39,12 @@ bool paste_ok();
 bool win_type_unicode(const std::string& text, std::optional<double> delay = std::nullopt);
 
 std::string press_keys(const std::vector<std::string>& keys, int64_t repeat = 1);
+// Refuses keys held down together that hold a blocked chord, or the Run or
+// system-menu chord while full access is off, whatever else is held with
+// them; the refusal is logged under `action`. `names` are normalised key
+// names; `what` names them in the full-access refusal ("Phím").
+void refuse_forbidden_chord(const std::string& action, const std::vector<std::string>& names,
+                            const std::string& what);
 
 std::string copy_text(bool select_all = false);
 
