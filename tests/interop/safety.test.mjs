@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { openDesktopSession } from './desktop_session.mjs';
-import { ownDataFolder, underWine } from './server_command.mjs';
+import { callAction, ownDataFolder, underWine, writeSettings } from './server_command.mjs';
 
 const { home, serverHome, serverPath } = ownDataFolder('hdb-interop-safety-');
 const journalPath = path.join(home, 'effects.jsonl');
@@ -45,15 +45,8 @@ const VOIDED =
   'Hãy làm lại thao tác để nhận mã mới rồi hỏi người dùng.';
 const APPROVED = 'Đã ghi nhận người dùng đồng ý. Làm lại đúng thao tác đó ngay.';
 
-async function call(action, args) {
-  const result = await client.callTool({ name: 'halvenor_computer', arguments: { action, args } });
-  const text = result.content.filter((c) => c.type === 'text').map((c) => c.text).join('\n');
-  return { error: Boolean(result.isError), text: text.replace(/^✅ Đã kết nối[^\n]*\n/, '') };
-}
-
-function settings(record) {
-  fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify(record));
-}
+const call = (action, args) => callAction(client, action, args);
+const settings = (record) => writeSettings(home, record);
 
 // The key events the simulated desktop received (none under Wine).
 function keysSent() {

@@ -33,3 +33,16 @@ export async function connectClient({ env, name, program }) {
   await client.connect(transport);
   return client;
 }
+
+// One call of the tool: whether it failed, and its text without the
+// connection line that the first result of a process starts with.
+export async function callAction(client, action, args) {
+  const result = await client.callTool({ name: 'halvenor_computer', arguments: { action, args } });
+  const text = result.content.filter((c) => c.type === 'text').map((c) => c.text).join('\n');
+  return { error: Boolean(result.isError), text: text.replace(/^✅ Đã kết nối[^\n]*\n/, '') };
+}
+
+// Writes the settings file of the data folder `home` as the panel would.
+export function writeSettings(home, record) {
+  fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify(record));
+}
