@@ -187,10 +187,15 @@ std::optional<std::string_view> mode_for(std::string_view path,
                                          const std::vector<FolderRule>& rules) {
     // A path is granted only what both its spelling and what it names on the
     // file system are granted: writing a path another way gains nothing.
+    // The spelling first: a path no rule covers is not looked up on disk
+    // (nor, for a network path, on another machine).
     const std::optional<std::string_view> written =
         covering_mode(norm_path(path), rules, written_key);
+    if (!written) {
+        return std::nullopt;
+    }
     const std::optional<std::string> resolved = resolved_key(path);
-    if (!written || !resolved) {
+    if (!resolved) {
         return std::nullopt;
     }
     const std::optional<std::string_view> actual = covering_mode(*resolved, rules, resolved_key);

@@ -7,6 +7,7 @@
 #include "apps/entry.h"
 #include "apps/match_key.h"
 #include "apps/rules.h"
+#include "core/action_log.h"
 #include "desk/app_windows.h"
 #include "desk/file_places.h"
 #include "desk/safe_text.h"
@@ -14,18 +15,17 @@
 #include "desk/window_actions.h"
 #include "folders/folders.h"
 #include "folders/path_forms.h"
+#include "gate/focus.h"
+#include "gate/folder_limits.h"
+#include "gate/guard.h"
+#include "gate/input_policy.h"
+#include "gate/stop_gate.h"
 #include "layout/foreground.h"
 #include "layout/windows.h"
 #include "mcp/result.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/launch.h"
-#include "core/action_log.h"
-#include "gate/focus.h"
-#include "gate/folder_limits.h"
-#include "gate/guard.h"
-#include "gate/input_policy.h"
-#include "gate/stop_gate.h"
 #include "settings/settings.h"
 #include "system/system.h"
 #include "text/trim.h"
@@ -120,8 +120,12 @@ struct Start {
 };
 
 Start plan_start(const std::string& name, const settings::Settings& s) {
-    if (exists(name)) {
+    // A full path is judged before anything is looked up on disk, so that a
+    // network path is refused without a connection to it.
+    if (is_full_path(name)) {
         check_path(name, name, s);
+    }
+    if (exists(name)) {
         return {Start::Way::Path, name};
     }
     if (!win_command_exists(name)) {
@@ -230,7 +234,7 @@ std::string open_app_win(const std::string& name) {
     std::string how;
     if (entry) {
         guard("open_app", "Mở phần mềm '" + entry->name + "' (từ " + entry->where() + ")",
-               {.risky = true});
+              {.risky = true});
         win_launch(entry->source == apps::kSourceStore ? "shell:AppsFolder\\" + entry->target
                                                        : entry->target,
                    true);
@@ -262,9 +266,9 @@ std::string open_app_win(const std::string& name) {
         mark_focus_lost();
     }
     clock.sleep(kSettlePause);
-    return with_layout("Đã mở '" + (entry ? entry->name : name) + "' " + how +
-                           ". Cửa sổ: " + layout::win_title(h),
-                       h);
+    return with_layout(
+        "Đã mở '" + (entry ? entry->name : name) + "' " + how + ". Cửa sổ: " + layout::win_title(h),
+        h);
 }
 
 const Action& actions::open_app() {

@@ -4,6 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "gate/focus.h"
+#include "gate/guard.h"
+#include "gate/stop_gate.h"
 #include "layout/foreground.h"
 #include "layout/split.h"
 #include "layout/windows.h"
@@ -11,9 +14,6 @@
 #include "platform/clock.h"
 #include "platform/processes.h"
 #include "platform/window_system.h"
-#include "gate/focus.h"
-#include "gate/guard.h"
-#include "gate/stop_gate.h"
 #include "text/trim.h"
 
 namespace hdb::server {
@@ -123,9 +123,10 @@ const Action& actions::windows() {
         .name = "windows",
         .params = {optional("focus", Type::text(), ""),
                    optional("arrange", Type::boolean(), false)},
-        .run = [](const Args& a) {
-            return text_result(server::windows(a.text("focus"), a.boolean("arrange")));
-        },
+        .run =
+            [](const Args& a) {
+                return text_result(server::windows(a.text("focus"), a.boolean("arrange")));
+            },
         // Listing passes the stop gate, focusing and arranging the guard.
         .gate = Gate::in_handler,
         .read_after = true,
@@ -157,9 +158,10 @@ const Action& actions::arrange_side_by_side() {
     static const Action action{
         .name = "arrange_side_by_side",
         .params = {optional("window", Type::or_null(Type::text()), nullptr)},
-        .run = [](const Args& a) {
-            return text_result(server::arrange_side_by_side(a.opt_text("window")));
-        },
+        .run =
+            [](const Args& a) {
+                return text_result(server::arrange_side_by_side(a.opt_text("window")));
+            },
         .gate = Gate::in_handler,
     };
     return action;

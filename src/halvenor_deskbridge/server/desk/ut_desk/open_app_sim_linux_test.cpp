@@ -247,6 +247,8 @@ TEST_F(OpenApp, WithoutFullAccessNothingThatRunsCode) {
         {"wscript evil.vbs",
          full_access("'wscript evil.vbs' là phần mềm hệ thống / cài đặt / dòng lệnh")},
         {"setup.exe", full_access("'setup.exe' là phần mềm hệ thống / cài đặt / dòng lệnh")},
+        {"\\\\attacker\\share\\report.txt",
+         full_access("Mở / đọc / lưu tệp hệ thống (\\\\attacker\\share\\report.txt)")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(refusal([&] { open_app(c.name); }), c.said) << c.name;
