@@ -29,6 +29,7 @@
 #include "settings/settings.h"
 #include "system/system.h"
 #include "text/trim.h"
+#include "text/utf.h"
 
 namespace hdb::server {
 
@@ -92,7 +93,7 @@ void check_path(const std::string& name, const std::string& path, const settings
     }
     if (system_place(path) && !ruled) {
         throw blocked(
-            name, "Mở / đọc / lưu tệp hệ thống (" + first_chars(safe_text(path), kShownPath) + ")");
+            name, "Mở / đọc / lưu tệp hệ thống (" + text::cut(safe_text(path), kShownPath) + ")");
     }
 }
 

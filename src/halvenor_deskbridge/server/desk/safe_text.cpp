@@ -1,7 +1,5 @@
 #include "desk/safe_text.h"
 
-#include "text/utf.h"
-
 namespace hdb::server {
 
 std::string safe_text(std::string_view text) {
@@ -13,12 +11,6 @@ std::string safe_text(std::string_view text) {
         }
     }
     return out;
-}
-
-std::string first_chars(std::string_view text, size_t count) {
-    const std::u32string points = text::to_u32(text);
-    return points.size() <= count ? std::string(text)
-                                  : text::to_utf8(std::u32string_view(points).substr(0, count));
 }
 
 }  // namespace hdb::server

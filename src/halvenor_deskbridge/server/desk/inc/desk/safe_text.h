@@ -1,6 +1,5 @@
 #pragma once
 // Text from the AI made fit to be echoed in a refusal or a confirmation.
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,8 +8,5 @@ namespace hdb::server {
 // The text with every control character other than tab, line feed and
 // carriage return (0-8, 11, 12, 14-31 and 127) shown as "?".
 std::string safe_text(std::string_view text);
-
-// The first `count` characters (code points) of the text.
-std::string first_chars(std::string_view text, size_t count);
 
 }  // namespace hdb::server
