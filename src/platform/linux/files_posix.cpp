@@ -106,6 +106,22 @@ bool write_file(const std::string& path, std::string_view bytes) {
     return fd.valid() && write_all(fd.get(), bytes);
 }
 
+bool overwrite_file(const std::string& path, std::string_view bytes) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    return fd.valid() && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+    struct stat info {};
+    const ReadResult source = read_file(from);
+    if (source.status != ReadStatus::Ok || ::stat(from.c_str(), &info) != 0 ||
+        !overwrite_file(to, source.bytes)) {
+        return false;
+    }
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    return ::utimensat(AT_FDCWD, to.c_str(), times, 0) == 0;
+}
+
 bool remove_file(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }

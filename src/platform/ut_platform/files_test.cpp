@@ -137,6 +137,32 @@ TEST_F(Files, ReplaceLeavesOnlyTheNewFile) {
     EXPECT_EQ(names(), (std::set<std::string>{"settings.json", "taken"}));
 }
 
+TEST_F(Files, OverwriteKeepsTheFileAndCopyKeepsItsTimes) {
+    const std::string path = folder.file("config.json");
+    const std::string link = folder.file("link.json");
+    ASSERT_TRUE(overwrite_file(path, "first, longer"));
+    std::error_code error;
+    std::filesystem::create_hard_link(TempFolder::native(path), TempFolder::native(link), error);
+    const bool linked = !error;  // not every file system links
+    ASSERT_TRUE(overwrite_file(path, "second"));
+    EXPECT_EQ(read_file(path).bytes, "second");
+    if (linked) {
+        EXPECT_EQ(read_file(link).bytes, "second");  // the same file, rewritten
+    }
+    EXPECT_FALSE(overwrite_file(folder.file("missing/config.json"), "x"));
+
+    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(50);
+    std::filesystem::last_write_time(TempFolder::native(path), old_time);
+    const std::string copy = folder.file("config.json.bak");
+    ASSERT_TRUE(write_file(copy, "an older backup"));
+    ASSERT_TRUE(copy_file(path, copy));
+    EXPECT_EQ(read_file(copy).bytes, "second");
+    const auto copied = std::filesystem::last_write_time(TempFolder::native(copy));
+    EXPECT_LT(std::chrono::abs(copied - old_time), std::chrono::seconds(2));
+    EXPECT_FALSE(copy_file(folder.file("none.json"), copy));
+    EXPECT_EQ(read_file(copy).bytes, "second");
+}
+
 TEST_F(Files, AppendCreatesAndExtends) {
     const std::string path = folder.file("actions.log");
     ASSERT_TRUE(append_file(path, "one\n"));

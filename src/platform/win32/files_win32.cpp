@@ -123,6 +123,15 @@ bool write_file(const std::string& path, std::string_view bytes) {
     return file.valid() && write_all(file.get(), bytes);
 }
 
+bool overwrite_file(const std::string& path, std::string_view bytes) {
+    UniqueHandle file = open_file(path, GENERIC_WRITE, CREATE_ALWAYS);
+    return file.valid() && write_all(file.get(), bytes) && FlushFileBuffers(file.get());
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+    return CopyFileW(wide_path(from).c_str(), wide_path(to).c_str(), FALSE) != 0;
+}
+
 bool remove_file(const std::string& path) {
     return DeleteFileW(wide_path(path).c_str()) != 0;
 }

@@ -37,6 +37,15 @@ bool append_file(const std::string& path, std::string_view bytes);
 // Writes a small file directly (create or truncate).
 bool write_file(const std::string& path, std::string_view bytes);
 
+// Rewrites a file in place (created when missing, else truncated, so that it
+// stays the same file with its links and access rights) and flushes it to
+// disk before returning. For files of other programs, edited where they lie.
+bool overwrite_file(const std::string& path, std::string_view bytes);
+
+// Copies a file's bytes over `to` (replacing it) and gives the copy the
+// original's modification and access times (CopyFileW on Windows).
+bool copy_file(const std::string& from, const std::string& to);
+
 bool remove_file(const std::string& path);
 bool rename_file(const std::string& from, const std::string& to);  // replaces `to`
 bool file_exists(const std::string& path);
