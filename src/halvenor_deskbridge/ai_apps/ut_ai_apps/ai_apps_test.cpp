@@ -1,0 +1,71 @@
+// Which clients the panel offers.
+#include "ai_apps/ai_apps.h"
+
+#include "client_profile.h"
+#include "settings/home.h"
+
+namespace hdb::ai_apps {
+namespace {
+
+class Offered : public test::ClientProfile {
+  protected:
+    static std::string keys() {
+        std::string out;
+        for (const AiApp& app : visible()) {
+            out += std::string(out.empty() ? "" : ",") + std::string(app.key);
+        }
+        return out;
+    }
+    void settings_text(std::string_view text) { write(settings::SETTINGS_FILE(), text); }
+};
+
+TEST_F(Offered, TheTableInOrder) {
+    ASSERT_EQ(kApps.size(), 4u);
+    EXPECT_EQ(kApps[0], (AiApp{"claude", "Claude Desktop", kClaudeDownloadUrl, true}));
+    EXPECT_EQ(kApps[1].name, "ChatGPT (qua Codex)");
+    EXPECT_EQ(kApps[2].name, "Google Antigravity");
+    EXPECT_EQ(kApps[3], (AiApp{"gemini", "Gemini", kGeminiUrl, false}));
+}
+
+TEST_F(Offered, TheEnvironmentDecidesWhenItHoldsMoreThanBlanks) {
+    settings_text(R"({"ai_apps": ["gemini"]})");
+    const struct {
+        const char* variable;
+        const char* offered;
+    } cases[] = {
+        {" Gemini ", "claude,chatgpt,antigravity,gemini"},
+        {"gemini,, claude ", "claude,chatgpt,antigravity,gemini"},
+        {",,", "claude,chatgpt,antigravity"},     // asks for nothing; the file is not read
+        {" , ,", "claude,chatgpt,antigravity"},   // the same
+        {"copilot", "claude,chatgpt,antigravity"},  // names no client
+        {"   ", "claude,chatgpt,antigravity,gemini"},  // blank counts as unset: the file decides
+    };
+    for (const auto& c : cases) {
+        platform::set_env("HDB_AI_APPS", c.variable);
+        EXPECT_EQ(keys(), c.offered) << "[" << c.variable << "]";
+    }
+}
+
+TEST_F(Offered, TheSettingsListWithoutTheEnvironment) {
+    EXPECT_EQ(keys(), "claude,chatgpt,antigravity");  // no file
+    const struct {
+        const char* file;
+        bool gemini;
+    } cases[] = {
+        {R"({"ai_apps": ["GEMINI "]})", true},
+        {R"({"confirm_mode": "all"})", false},
+        {R"({"ai_apps": "gemini"})", false},
+        {R"({"ai_apps": [1, null, true, {"gemini": 1}]})", false},
+        {R"({"ai_apps": ["gemini"],)", false},  // not JSON
+        {"\xEF\xBB\xBF{\"ai_apps\": [\"gemini\"]}", false},
+        {R"(["gemini"])", false},
+    };
+    for (const auto& c : cases) {
+        settings_text(c.file);
+        EXPECT_EQ(keys(), c.gemini ? "claude,chatgpt,antigravity,gemini" : "claude,chatgpt,antigravity")
+            << c.file;
+    }
+}
+
+}  // namespace
+}  // namespace hdb::ai_apps
