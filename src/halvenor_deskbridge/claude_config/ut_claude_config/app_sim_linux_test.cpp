@@ -1,0 +1,71 @@
+// Whether Claude Desktop runs, against the simulated process table.
+#include <gtest/gtest.h>
+
+#include "apps/powershell.h"
+#include "claude_config/claude_app.h"
+#include "platform/clock.h"
+#include "sim/scene.h"
+
+namespace hdb::claude_config {
+namespace {
+
+class ClaudeProcesses : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sim::reset_scene();
+        saved_ = apps::powershell_runner();
+        apps::powershell_runner() = [this](const std::vector<std::string>& arguments, double) {
+            queries.push_back(arguments.back());
+            return answer;
+        };
+    }
+    void TearDown() override { apps::powershell_runner() = saved_; }
+    static void add(uint32_t pid, const char* name, const char* path, double created) {
+        sim::SimProcess p;
+        p.pid = pid;
+        p.exe_name = name;
+        p.image_path = path;
+        p.created = created;
+        sim::add_process(p);
+    }
+    platform::RunResult answer;
+    std::vector<std::string> queries;
+
+  private:
+    apps::PowerShellRunner saved_;
+};
+
+TEST_F(ClaudeProcesses, OnlyClaudeDesktopsOwnProgramCounts) {
+    const double now = platform::clock().wall();
+    add(10, "claude.exe", "C:\\Users\\An\\.local\\bin\\claude.exe", now - 500);  // a CLI
+    EXPECT_FALSE(claude_running());
+    EXPECT_EQ(claude_age(), std::nullopt);
+    add(20, "Claude.exe",
+        "C:\\Program Files\\WindowsApps\\AnthropicPBC.Claude_1.0_x64\\app\\claude.exe", now - 40);
+    add(30, "claude.exe", "C:\\Users\\An\\AppData\\Local\\AnthropicClaude\\claude.exe", now - 9);
+    EXPECT_TRUE(claude_running());
+    const auto age = claude_age();
+    ASSERT_TRUE(age.has_value());
+    EXPECT_NEAR(*age, 40, 2);  // the first in the process list
+    EXPECT_TRUE(queries.empty());
+}
+
+TEST_F(ClaudeProcesses, WithoutAProcessListPowerShellIsAsked) {
+    sim::edit_scene([](sim::Scene& s) { s.snapshot_fails = true; });
+    answer.started = true;
+    answer.out = "4321\r\n";
+    EXPECT_TRUE(claude_running());
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0],
+              "Get-Process claude -EA SilentlyContinue | ? { $_.Path -match "
+              "'\\\\AnthropicClaude\\\\|\\\\Programs\\\\Claude\\\\|\\\\WindowsApps\\\\(Claude|"
+              "AnthropicPBC|Anthropic)' } | select -First 1 -Expand Id");
+    answer.out = "";
+    EXPECT_FALSE(claude_running());
+    answer.started = false;  // PowerShell missing too
+    EXPECT_FALSE(claude_running());
+    EXPECT_EQ(claude_age(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace hdb::claude_config

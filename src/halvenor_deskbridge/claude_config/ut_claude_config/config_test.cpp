@@ -1,0 +1,204 @@
+// Claude Desktop's configuration files: which ones, and what connecting and
+// disconnecting write into them.
+#include "claude_config/claude_config.h"
+
+#include <filesystem>
+#include <thread>
+
+#include "ai_apps/errors.h"
+#include "client_profile.h"
+#include "json/write.h"
+#include "platform/console.h"
+#include "settings/home.h"
+#include "settings/settings.h"
+
+namespace hdb::claude_config {
+namespace {
+
+namespace fs = std::filesystem;
+using ai_apps::join_path;
+using ai_apps::parent_folder;
+
+std::string beside_me(std::string_view name) {
+    const std::string self = platform::executable_path().value();
+    return self.substr(0, self.find_last_of("\\/") + 1) + std::string(name);
+}
+
+// Our entry as connecting writes it, at the depth of "mcpServers" members.
+std::string entry_lines() {
+    return "    \"halvenor-deskbridge\": {\r\n      \"command\": " +
+           json::write_line(beside_me("HalvenorDeskbridge-Server.exe")) +
+           ",\r\n      \"args\": [],\r\n      \"env\": {\r\n        \"HDB_CLIENT\": \"claude\"\r\n"
+           "      }\r\n    }";
+}
+
+class ClaudeFiles : public ai_apps::test::ClientProfile {
+  protected:
+    std::string legacy() const { return join_path(roaming, {"Claude", "claude_desktop_config.json"}); }
+    std::string profile_dir(std::string_view name) const {
+        return join_path(local, {"Claude-Data", name});
+    }
+    std::string package_file(std::string_view name) const {
+        return join_path(local, {"Packages", name, "LocalCache", "Roaming", "Claude",
+                                 "claude_desktop_config.json"});
+    }
+    static void make_folder(const std::string& path, int hours_ago) {
+        ASSERT_TRUE(platform::create_directories(path));
+        fs::last_write_time(platform::test::TempFolder::native(path),
+                            fs::file_time_type::clock::now() - std::chrono::hours(hours_ago));
+    }
+    static bool marker() { return platform::file_exists(settings::DISCONNECT_FILE()); }
+};
+
+TEST_F(ClaudeFiles, TheEntryAndThePanelCommandLieBesideThisProgram) {
+    EXPECT_EQ(json::write_compact(server_entry()),
+              "{\"command\":" + json::write_compact(beside_me("HalvenorDeskbridge-Server.exe")) +
+                  ",\"args\":[],\"env\":{\"HDB_CLIENT\":\"claude\"}}");
+    json::Value codex = server_entry("chatgpt");
+    EXPECT_EQ(codex.get("env")->get("HDB_CLIENT")->as_string(), "chatgpt");
+    EXPECT_EQ(codex.get("command")->as_string(), server_entry().get("command")->as_string());
+    EXPECT_EQ(gui_command(), std::vector<std::string>{beside_me("HalvenorDeskbridge.exe")});
+}
+
+TEST_F(ClaudeFiles, WithoutClaudeFoldersTheLegacyFileIsCreated) {
+    EXPECT_EQ(config_paths(), std::vector<std::string>{legacy()});
+    EXPECT_EQ(all_config_paths(), std::vector<std::string>{legacy()});
+    ai_apps::set_disconnected("claude");
+    EXPECT_EQ(install(), legacy());
+    EXPECT_EQ(read(legacy()), "{\r\n  \"mcpServers\": {\r\n" + entry_lines() + "\r\n  }\r\n}");
+    EXPECT_FALSE(platform::file_exists(legacy() + ".bak"));
+    EXPECT_FALSE(marker());
+    EXPECT_TRUE(in_config());
+    EXPECT_TRUE(is_installed());
+    ai_apps::set_disconnected("claude");
+    EXPECT_TRUE(in_config());
+    EXPECT_FALSE(is_installed());
+}
+
+TEST_F(ClaudeFiles, ConnectingKeepsEverythingElseInItsPlace) {
+    const std::string before =
+        "{\n\t\"theme\": \"tối\",\n\t\"mcpServers\": {\"notes\": {\"command\": \"n\"}, "
+        "\"halvenor-deskbridge\": {\"command\": \"old\"}, \"z\": {}},\n\t\"n\": [1, 2.5]\n}\n";
+    write(legacy(), before);
+    install();
+    EXPECT_EQ(read(legacy()),
+              "{\r\n  \"theme\": \"tối\",\r\n  \"mcpServers\": {\r\n    \"notes\": {\r\n"
+              "      \"command\": \"n\"\r\n    },\r\n" +
+                  entry_lines() +
+                  ",\r\n    \"z\": {}\r\n  },\r\n  \"n\": [\r\n    1,\r\n    2.5\r\n  ]\r\n}");
+    EXPECT_EQ(read(legacy() + ".bak"), before);
+    // Disconnecting leaves an empty server list.
+    write(legacy(), R"({"mcpServers": {"halvenor-deskbridge": {}}})");
+    EXPECT_EQ(uninstall(), legacy());
+    EXPECT_EQ(read(legacy()), "{\r\n  \"mcpServers\": {}\r\n}");
+    EXPECT_TRUE(marker());
+    EXPECT_TRUE(leftover_configs().empty());
+}
+
+TEST_F(ClaudeFiles, BlankFilesAreEmptyAndMalformedOnesAreRefused) {
+    write(legacy(), " \r\n");
+    install();
+    EXPECT_EQ(read(legacy() + ".bak"), " \r\n");
+    EXPECT_EQ(read(legacy()), "{\r\n  \"mcpServers\": {\r\n" + entry_lines() + "\r\n  }\r\n}");
+    for (const std::string text :
+         {"\xEF\xBB\xBF{\"mcpServers\": {\"halvenor-deskbridge\": {}}}",
+          "{\"mcpServers\": {\"halvenor-deskbridge\": {}}, // mine\n}", "[{}]",
+          "{\"mcpServers\": {\"halvenor-deskbridge\": {}},}", "{\"mcpServers\": 5}"}) {
+        write(legacy(), text);
+        platform::remove_file(legacy() + ".bak");
+        ai_apps::set_disconnected("claude");
+        EXPECT_THROW(install(), ai_apps::FormatError) << text;
+        EXPECT_EQ(read(legacy()), text);
+        EXPECT_FALSE(platform::file_exists(legacy() + ".bak"));
+        EXPECT_TRUE(marker());
+        EXPECT_FALSE(in_config());
+        EXPECT_NO_THROW(uninstall());  // skipped
+        EXPECT_EQ(read(legacy()), text);
+        EXPECT_TRUE(leftover_configs().empty());
+    }
+}
+
+TEST_F(ClaudeFiles, TheNewestProfileIsPrimaryAndPackagesNeedAFile) {
+    make_folder(profile_dir("claude_old"), 20);
+    make_folder(profile_dir("CLAUDE_new"), 1);
+    make_folder(profile_dir("other"), 0);
+    write(profile_dir("claude_file"), "not a folder");
+    write(package_file("Claude_pkg1"), "{}");
+    ASSERT_TRUE(platform::create_directories(parent_folder(package_file("Claude_pkg2"))));
+    write(package_file("Other_pkg"), "{}");
+    const std::string newest = join_path(profile_dir("CLAUDE_new"), {"claude_desktop_config.json"});
+    const std::string oldest = join_path(profile_dir("claude_old"), {"claude_desktop_config.json"});
+    const std::vector<std::string> targets = {newest, oldest, package_file("Claude_pkg1")};
+    EXPECT_EQ(config_paths(), targets);
+    EXPECT_EQ(config_path(), newest);
+    std::vector<std::string> known = targets;
+    known.push_back(legacy());
+    EXPECT_EQ(all_config_paths(), known);
+
+    EXPECT_EQ(install(), newest);
+    for (const std::string& path : targets) {
+        EXPECT_NE(read(path).find("HDB_CLIENT"), std::string::npos) << path;
+    }
+    EXPECT_FALSE(platform::file_exists(legacy()));  // not created beside other folders
+    // A legacy file that exists is a target too, and the one that disconnecting
+    // still cleans when it held the entry alone.
+    write(legacy(), R"({"mcpServers": {"halvenor-deskbridge": {}}})");
+    EXPECT_EQ(config_paths().back(), legacy());
+    // Writing a file made its profile folder the newest.
+    EXPECT_EQ(leftover_configs(), all_config_paths());
+    EXPECT_EQ(leftover_configs().size(), 4u);
+    uninstall();
+    EXPECT_TRUE(leftover_configs().empty());
+}
+
+TEST_F(ClaudeFiles, AFailedEditStopsAndKeepsTheMarkerSafe) {
+    const std::string first = join_path(profile_dir("claude_b"), {"claude_desktop_config.json"});
+    const std::string second = join_path(profile_dir("claude_a"), {"claude_desktop_config.json"});
+    write(second, "{\"mcpServers\": {\"other\": {}}}");
+    make_folder(profile_dir("claude_a"), 2);
+    make_folder(profile_dir("claude_b"), 1);
+    ai_apps::set_disconnected("claude");
+    ai_apps::file_writer() = [&](const std::string& path, std::string_view bytes) {
+        return path != second && platform::overwrite_file(path, bytes);
+    };
+    EXPECT_THROW(install(), ai_apps::SystemError);
+    EXPECT_EQ(leftover_configs(), std::vector<std::string>{first});  // written before the failure
+    EXPECT_EQ(read(second), "{\"mcpServers\": {\"other\": {}}}");
+    EXPECT_TRUE(marker());  // not every file holds the entry: still refused
+
+    ai_apps::file_writer() = platform::overwrite_file;
+    install();
+    EXPECT_FALSE(marker());
+    ai_apps::file_writer() = [&](const std::string& path, std::string_view bytes) {
+        return path != first && platform::overwrite_file(path, bytes);
+    };
+    EXPECT_THROW(uninstall(), ai_apps::SystemError);
+    EXPECT_TRUE(marker());
+    EXPECT_EQ(leftover_configs().size(), 2u);
+}
+
+TEST_F(ClaudeFiles, RepairRewritesOnlyAConnectedClientsLostEntry) {
+    EXPECT_FALSE(repair());  // never connected
+    run_install_option({"HalvenorDeskbridge.exe", "--uninstall-claude", "--install-claude"});
+    EXPECT_TRUE(is_installed());
+    const settings::Settings stored = settings::Settings::load();
+    EXPECT_EQ(stored.connected_ais, std::vector<std::string>{"claude"});
+    EXPECT_EQ(stored.active_ai, "claude");
+    EXPECT_FALSE(repair());  // nothing lost
+
+    write(legacy(), "{}");  // Claude Desktop rewrote its file
+    EXPECT_TRUE(repair());
+    EXPECT_TRUE(in_config());
+
+    // A disconnect on another thread is never undone by a repair.
+    write(legacy(), "{}");
+    std::thread panel([] { EXPECT_TRUE(run_install_option({"x", "--uninstall-claude"})); });
+    panel.join();
+    EXPECT_FALSE(repair());
+    EXPECT_FALSE(in_config());
+    EXPECT_EQ(settings::Settings::load().connected_ais, std::vector<std::string>{});
+    EXPECT_FALSE(run_install_option({"x", "--restart-claude", "--install-claude=1"}));
+}
+
+}  // namespace
+}  // namespace hdb::claude_config
