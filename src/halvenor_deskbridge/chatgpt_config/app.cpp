@@ -1,0 +1,146 @@
+#include <filesystem>
+#include <system_error>
+
+#include "ai_apps/client_files.h"
+#include "chatgpt_config/chatgpt_config.h"
+#include "claude_config/claude_app.h"
+#include "claude_config/claude_config.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "procs/procs.h"
+#include "text/trim.h"
+
+namespace hdb::chatgpt_config {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr bool kWindowsPaths = fs::path::preferred_separator == '\\';
+
+// A Store package of the ChatGPT or Codex application.
+bool has_store_package(const std::string& local) {
+    std::error_code error;
+    const fs::path packages = fs::path(
+        std::u8string(reinterpret_cast<const char8_t*>(local.data()), local.size())) / u8"Packages";
+    if (!fs::exists(packages, error)) {
+        if (error) {
+            throw fs::filesystem_error("Packages", packages, error);
+        }
+        return false;
+    }
+    for (fs::directory_iterator it(packages); it != fs::directory_iterator(); ++it) {
+        const std::u8string u8 = it->path().filename().u8string();
+        const std::string name = text::to_lower(std::string(u8.begin(), u8.end()));
+        if (name.starts_with("openai.chatgpt") || name.starts_with("openai.codex")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> split(const std::string& list, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t end; (end = list.find(separator, start)) != std::string::npos; start = end + 1) {
+        pieces.push_back(list.substr(start, end - start));
+    }
+    pieces.push_back(list.substr(start));
+    return pieces;
+}
+
+// A "codex" command on the search path, with the extensions of PATHEXT.
+bool codex_on_path() {
+    std::vector<std::string> endings = {""};
+    if (kWindowsPaths) {
+        endings = split(platform::get_env("PATHEXT").value_or(".COM;.EXE;.BAT;.CMD"), ';');
+    }
+    for (const std::string& folder : split(platform::get_env("PATH").value_or(""),
+                                           kWindowsPaths ? ';' : ':')) {
+        if (folder.empty()) {
+            continue;
+        }
+        for (const std::string& ending : endings) {
+            const std::string candidate = ai_apps::join_path(folder, {"codex" + ending});
+            if (platform::file_exists(candidate) && !platform::is_directory(candidate)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool app_installed() {
+    try {
+        const std::string local = ai_apps::local_app_data();
+        return platform::file_exists(ai_apps::join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"})) ||
+               has_store_package(local) || codex_on_path() ||
+               platform::file_exists(ai_apps::join_path(codex_home(), {"auth.json"}));
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+bool running() {
+    try {
+        return procs::find({"ChatGPT", "Codex"}).has_value();
+    } catch (const procs::SnapshotError&) {
+        try {
+            return !claude_config::ps("Get-Process ChatGPT,Codex -EA SilentlyContinue | select -First 1 -Expand Id")
+                        .empty();
+        } catch (const std::exception&) {
+            return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string restart_script(bool new_chat, bool restart, std::optional<uint32_t> gui_pid,
+                           const std::vector<std::string>& gui_cmd) {
+    std::vector<std::string> lines = {
+        "$ErrorActionPreference = 'SilentlyContinue'",
+        "function Test-Gpt { [bool](Get-Process ChatGPT,Codex -EA SilentlyContinue) }",
+        "function Start-GptApp {",
+        "  $exe = Join-Path $env:LOCALAPPDATA 'Programs\\ChatGPT\\ChatGPT.exe'",
+        "  if (Test-Path $exe) { Start-Process $exe; return }",
+        "  foreach ($n in 'ChatGPT','Codex') {",
+        "    $id = (Get-StartApps | ? { $_.Name -eq $n -and $_.AppID -notmatch "
+        "'_crx_|^(Chrome|MSEdge|Brave|Opera|CocCoc)' } | select -First 1).AppID",
+        "    if ($id) { Start-Process explorer.exe \"shell:AppsFolder\\$id\"; return }",
+        "  }",
+        "}",
+    };
+    if (restart) {
+        lines.insert(lines.end(), {
+                                      "$p = @(Get-Process ChatGPT,Codex)",
+                                      "$p | % { [void]$_.CloseMainWindow() }; Start-Sleep -Milliseconds 1500",
+                                      "$p | ? { -not $_.HasExited } | Stop-Process -Force",
+                                      "for ($i = 0; $i -lt 60 -and (Test-Gpt); $i++) { Start-Sleep -Milliseconds 250 }",
+                                      "Start-Sleep -Milliseconds 800",
+                                  });
+    }
+    lines.push_back(new_chat ? "try { Start-Process " + claude_config::ps_quote(kNewChatUrl) +
+                                   " -EA Stop } catch { Start-GptApp }"
+                             : "Start-GptApp");
+    lines.push_back("for ($i = 0; $i -lt 40 -and -not (Test-Gpt); $i++) { Start-Sleep -Milliseconds 500 }");
+    lines.push_back("if (-not (Test-Gpt)) { Start-GptApp }");
+    if (auto relaunch = claude_config::panel_relaunch_line(gui_pid, gui_cmd)) {
+        lines.push_back(std::move(*relaunch));
+    }
+    return text::join(lines, "\n");
+}
+
+std::string open_app(bool new_chat, bool restart) {
+    const bool close_first = restart && running();
+    claude_config::run_detached_ps(
+        restart_script(new_chat, close_first, platform::current_pid(), claude_config::gui_command()));
+    return std::string("Đang ") + (restart ? "mở lại" : "mở") +
+           " ChatGPT (Codex), sẽ hiện ra sau vài giây." +
+           (new_chat ? "" : " Bấm vào khung chat cũ ở danh sách bên trái để tiếp tục.");
+}
+
+}  // namespace hdb::chatgpt_config

@@ -1,0 +1,121 @@
+// The ChatGPT or Codex application: where it is found and the detached
+// script, compared as text.
+#include "chatgpt_config/chatgpt_config.h"
+
+#include <filesystem>
+
+#include "apps/powershell.h"
+#include "claude_config/claude_app.h"
+#include "client_profile.h"
+
+namespace hdb::chatgpt_config {
+namespace {
+
+using ai_apps::join_path;
+using ai_apps::parent_folder;
+
+// The Codex command as the search path finds it here.
+std::string fs_name() {
+#ifdef _WIN32
+    return "codex.cmd";
+#else
+    return "codex";
+#endif
+}
+
+constexpr std::string_view kHead =
+    "$ErrorActionPreference = 'SilentlyContinue'\n"
+    "function Test-Gpt { [bool](Get-Process ChatGPT,Codex -EA SilentlyContinue) }\n"
+    "function Start-GptApp {\n"
+    "  $exe = Join-Path $env:LOCALAPPDATA 'Programs\\ChatGPT\\ChatGPT.exe'\n"
+    "  if (Test-Path $exe) { Start-Process $exe; return }\n"
+    "  foreach ($n in 'ChatGPT','Codex') {\n"
+    "    $id = (Get-StartApps | ? { $_.Name -eq $n -and $_.AppID -notmatch "
+    "'_crx_|^(Chrome|MSEdge|Brave|Opera|CocCoc)' } | select -First 1).AppID\n"
+    "    if ($id) { Start-Process explorer.exe \"shell:AppsFolder\\$id\"; return }\n"
+    "  }\n"
+    "}\n";
+
+constexpr std::string_view kClose =
+    "$p = @(Get-Process ChatGPT,Codex)\n"
+    "$p | % { [void]$_.CloseMainWindow() }; Start-Sleep -Milliseconds 1500\n"
+    "$p | ? { -not $_.HasExited } | Stop-Process -Force\n"
+    "for ($i = 0; $i -lt 60 -and (Test-Gpt); $i++) { Start-Sleep -Milliseconds 250 }\n"
+    "Start-Sleep -Milliseconds 800\n";
+
+constexpr std::string_view kWait =
+    "for ($i = 0; $i -lt 40 -and -not (Test-Gpt); $i++) { Start-Sleep -Milliseconds 500 }\n"
+    "if (-not (Test-Gpt)) { Start-GptApp }";
+
+TEST(ChatGptScript, LineByLine) {
+    const std::string head(kHead), close(kClose), wait(kWait);
+    EXPECT_EQ(restart_script(false, true, std::nullopt, {}), head + close + "Start-GptApp\n" + wait);
+    EXPECT_EQ(restart_script(true, false, 0u, {"C:\\x.exe"}),
+              head + "try { Start-Process 'codex://threads/new' -EA Stop } catch { Start-GptApp }\n" +
+                  wait);
+    EXPECT_EQ(restart_script(false, false, 99u, {"C:\\O'Neil\u201B\\HalvenorDeskbridge.exe"}),
+              head + "Start-GptApp\n" + wait +
+                  "\nStart-Sleep -Seconds 2; if (-not (Get-Process -Id 99 -EA SilentlyContinue)) { "
+                  "Start-Process 'C:\\O''Neil\u201B\u201B\\HalvenorDeskbridge.exe' }");
+}
+
+class ChatGptApp : public ai_apps::test::ClientProfile {
+  protected:
+    void SetUp() override {
+        ClientProfile::SetUp();
+        saved_runner_ = apps::powershell_runner();
+        saved_starter_ = claude_config::detached_starter();
+        apps::powershell_runner() = [this](const std::vector<std::string>& arguments, double) {
+            queries.push_back(arguments.back());
+            platform::RunResult done;
+            done.started = true;
+            done.out = "0";
+            return done;
+        };
+        claude_config::detached_starter() = [](const std::vector<std::string>&) { return true; };
+        platform::set_env("PATH", join_path(profile, {"bin"}));
+        platform::set_env("CODEX_HOME", join_path(profile, {"codex"}));
+    }
+    void TearDown() override {
+        apps::powershell_runner() = saved_runner_;
+        claude_config::detached_starter() = saved_starter_;
+        ClientProfile::TearDown();
+    }
+    std::vector<std::string> queries;
+    ai_apps::test::SavedEnvironment path_{"PATH", "PATHEXT"};
+
+  private:
+    apps::PowerShellRunner saved_runner_;
+    claude_config::DetachedStarter saved_starter_;
+};
+
+TEST_F(ChatGptApp, FoundByProgramPackageCommandOrSignIn) {
+    EXPECT_FALSE(app_installed());
+    const std::string places[] = {
+        join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"}),
+        join_path(local, {"Packages", "OpenAI.ChatGPT-Desktop_2p2nqsd0c76g0", "x"}),
+        join_path(local, {"Packages", "openai.codex_1", "x"}),
+        join_path(profile, {"bin", fs_name()}),
+        join_path(profile, {"codex", "auth.json"}),
+    };
+    for (const std::string& place : places) {
+        write(place, "x");
+        EXPECT_TRUE(app_installed()) << place;
+        std::filesystem::remove_all(platform::test::TempFolder::native(parent_folder(place)));
+    }
+    write(join_path(local, {"Packages", "OpenAI.Whisper_1", "x"}), "x");
+    EXPECT_FALSE(app_installed());
+    EXPECT_TRUE(queries.empty());
+}
+
+TEST_F(ChatGptApp, OpeningSaysWhatItDoes) {
+    EXPECT_EQ(open_app(false),
+              "Đang mở ChatGPT (Codex), sẽ hiện ra sau vài giây. Bấm vào khung chat cũ ở danh sách "
+              "bên trái để tiếp tục.");
+    EXPECT_EQ(open_app(true), "Đang mở ChatGPT (Codex), sẽ hiện ra sau vài giây.");
+    EXPECT_EQ(open_app(true, true), "Đang mở lại ChatGPT (Codex), sẽ hiện ra sau vài giây.");
+    EXPECT_EQ(queries.size(), 3u);  // one WMI start each
+}
+
+}  // namespace
+}  // namespace hdb::chatgpt_config
