@@ -141,6 +141,16 @@ bool servers_file_has_entry(const std::string& path, bool skip_bom) {
     }
 }
 
+std::vector<std::string> files_with_entry(const std::vector<std::string>& paths, bool skip_bom) {
+    std::vector<std::string> holding;
+    for (const std::string& path : paths) {
+        if (servers_file_has_entry(path, skip_bom)) {
+            holding.push_back(path);
+        }
+    }
+    return holding;
+}
+
 void put_entry(json::Value& config, json::Value entry) {
     json::Object& top = config.as_object();
     if (!top.contains("mcpServers")) {
@@ -152,6 +162,23 @@ void put_entry(json::Value& config, json::Value entry) {
 bool remove_entry(json::Value& config) {
     json::Value* servers = config.as_object().find("mcpServers");
     return servers != nullptr && servers->as_object().erase(settings::APP_ID);
+}
+
+void remove_entry_from(const std::vector<std::string>& paths, bool skip_bom,
+                       const std::function<void(const std::string&, const json::Value&)>& save) {
+    for (const std::string& path : paths) {
+        json::Value config;
+        try {
+            config = read_servers_file(path, skip_bom);
+        } catch (const FormatError&) {
+            continue;
+        } catch (const SystemError&) {
+            continue;
+        }
+        if (remove_entry(config)) {
+            save(path, config);
+        }
+    }
 }
 
 std::string servers_file_text(const json::Value& config) {

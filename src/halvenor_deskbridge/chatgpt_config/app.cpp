@@ -22,8 +22,9 @@ constexpr bool kWindowsPaths = fs::path::preferred_separator == '\\';
 // A Store package of the ChatGPT or Codex application.
 bool has_store_package(const std::string& local) {
     std::error_code error;
-    const fs::path packages = fs::path(
-        std::u8string(reinterpret_cast<const char8_t*>(local.data()), local.size())) / u8"Packages";
+    const fs::path packages =
+        fs::path(std::u8string(reinterpret_cast<const char8_t*>(local.data()), local.size())) /
+        u8"Packages";
     if (!fs::exists(packages, error)) {
         if (error) {
             throw fs::filesystem_error("Packages", packages, error);
@@ -56,8 +57,8 @@ bool codex_on_path() {
     if (kWindowsPaths) {
         endings = split(platform::get_env("PATHEXT").value_or(".COM;.EXE;.BAT;.CMD"), ';');
     }
-    for (const std::string& folder : split(platform::get_env("PATH").value_or(""),
-                                           kWindowsPaths ? ';' : ':')) {
+    for (const std::string& folder :
+         split(platform::get_env("PATH").value_or(""), kWindowsPaths ? ';' : ':')) {
         if (folder.empty()) {
             continue;
         }
@@ -76,7 +77,8 @@ bool codex_on_path() {
 bool app_installed() {
     try {
         const std::string local = ai_apps::local_app_data();
-        return platform::file_exists(ai_apps::join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"})) ||
+        return platform::file_exists(
+                   ai_apps::join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"})) ||
                has_store_package(local) || codex_on_path() ||
                platform::file_exists(ai_apps::join_path(codex_home(), {"auth.json"}));
     } catch (const std::exception&) {
@@ -89,7 +91,9 @@ bool running() {
         return procs::find({"ChatGPT", "Codex"}).has_value();
     } catch (const procs::SnapshotError&) {
         try {
-            return !claude_config::ps("Get-Process ChatGPT,Codex -EA SilentlyContinue | select -First 1 -Expand Id")
+            return !claude_config::ps(
+                        "Get-Process ChatGPT,Codex -EA SilentlyContinue | select -First 1 -Expand "
+                        "Id")
                         .empty();
         } catch (const std::exception&) {
             return false;
@@ -115,32 +119,24 @@ std::string restart_script(bool new_chat, bool restart, std::optional<uint32_t> 
         "}",
     };
     if (restart) {
-        lines.insert(lines.end(), {
-                                      "$p = @(Get-Process ChatGPT,Codex)",
-                                      "$p | % { [void]$_.CloseMainWindow() }; Start-Sleep -Milliseconds 1500",
-                                      "$p | ? { -not $_.HasExited } | Stop-Process -Force",
-                                      "for ($i = 0; $i -lt 60 -and (Test-Gpt); $i++) { Start-Sleep -Milliseconds 250 }",
-                                      "Start-Sleep -Milliseconds 800",
-                                  });
+        const auto close =
+            claude_config::close_client_lines("Get-Process ChatGPT,Codex", 1500, "Test-Gpt");
+        lines.insert(lines.end(), close.begin(), close.end());
     }
     lines.push_back(new_chat ? "try { Start-Process " + claude_config::ps_quote(kNewChatUrl) +
                                    " -EA Stop } catch { Start-GptApp }"
                              : "Start-GptApp");
-    lines.push_back("for ($i = 0; $i -lt 40 -and -not (Test-Gpt); $i++) { Start-Sleep -Milliseconds 500 }");
-    lines.push_back("if (-not (Test-Gpt)) { Start-GptApp }");
-    if (auto relaunch = claude_config::panel_relaunch_line(gui_pid, gui_cmd)) {
-        lines.push_back(std::move(*relaunch));
-    }
-    return text::join(lines, "\n");
+    return claude_config::finish_client_script(std::move(lines), "Test-Gpt", "Start-GptApp",
+                                               gui_pid, gui_cmd);
 }
 
 std::string open_app(bool new_chat, bool restart) {
     const bool close_first = restart && running();
-    claude_config::run_detached_ps(
-        restart_script(new_chat, close_first, platform::current_pid(), claude_config::gui_command()));
-    return std::string("Đang ") + (restart ? "mở lại" : "mở") +
-           " ChatGPT (Codex), sẽ hiện ra sau vài giây." +
-           (new_chat ? "" : " Bấm vào khung chat cũ ở danh sách bên trái để tiếp tục.");
+    claude_config::run_detached_ps(restart_script(new_chat, close_first, platform::current_pid(),
+                                                  claude_config::gui_command()));
+    return claude_config::opening_text(
+        restart, "ChatGPT (Codex)",
+        new_chat ? "" : " Bấm vào khung chat cũ ở danh sách bên trái để tiếp tục.");
 }
 
 }  // namespace hdb::chatgpt_config

@@ -17,6 +17,9 @@ namespace hdb::claude_config {
 
 namespace {
 
+constexpr std::string_view kOldChatHint =
+    " Bấm vào khung chat cũ ở danh sách bên trái để tiếp tục.";
+
 std::string percent_encoded(std::string_view text) {
     std::string out;
     for (unsigned char c : text) {
@@ -119,7 +122,7 @@ std::vector<std::string> encoded_command_arguments(std::string_view script) {
         bytes += static_cast<char>(unit & 0xFF);
         bytes += static_cast<char>(unit >> 8);
     }
-    return {"-NoProfile",      "-NonInteractive", "-WindowStyle",    "Hidden",
+    return {"-NoProfile",       "-NonInteractive", "-WindowStyle",    "Hidden",
             "-ExecutionPolicy", "Bypass",          "-EncodedCommand", crypto::base64_encode(bytes)};
 }
 
@@ -159,6 +162,37 @@ std::optional<std::string> panel_relaunch_line(std::optional<uint32_t> gui_pid,
     }
     return "Start-Sleep -Seconds 2; if (-not (Get-Process -Id " + std::to_string(*gui_pid) +
            " -EA SilentlyContinue)) { " + start + " }";
+}
+
+std::vector<std::string> close_client_lines(std::string_view processes, int grace_ms,
+                                            std::string_view test_function) {
+    const std::string test(test_function);
+    return {
+        "$p = @(" + std::string(processes) + ")",
+        "$p | % { [void]$_.CloseMainWindow() }; Start-Sleep -Milliseconds " +
+            std::to_string(grace_ms),
+        "$p | ? { -not $_.HasExited } | Stop-Process -Force",
+        "for ($i = 0; $i -lt 60 -and (" + test + "); $i++) { Start-Sleep -Milliseconds 250 }",
+        "Start-Sleep -Milliseconds 800",
+    };
+}
+
+std::string finish_client_script(std::vector<std::string> lines, std::string_view test_function,
+                                 std::string_view start_function, std::optional<uint32_t> gui_pid,
+                                 const std::vector<std::string>& gui_cmd) {
+    const std::string test(test_function), start(start_function);
+    lines.push_back("for ($i = 0; $i -lt 40 -and -not (" + test +
+                    "); $i++) { Start-Sleep -Milliseconds 500 }");
+    lines.push_back("if (-not (" + test + ")) { " + start + " }");
+    if (auto relaunch = panel_relaunch_line(gui_pid, gui_cmd)) {
+        lines.push_back(std::move(*relaunch));
+    }
+    return join_lines(lines);
+}
+
+std::string opening_text(bool restart, std::string_view name, std::string_view hint) {
+    return std::string("Đang ") + (restart ? "mở lại" : "mở") + " " + std::string(name) +
+           ", sẽ hiện ra sau vài giây." + std::string(hint);
 }
 
 bool claude_app_installed() {
@@ -208,34 +242,22 @@ std::string claude_restart_script(bool new_chat, bool restart, std::optional<uin
         launcher_block(),
     };
     if (restart) {
-        lines.insert(lines.end(),
-                     {
-                         "$p = @(Get-Process claude | ? { $_.Path -match '" + pattern + "' })",
-                         "$exe = ($p | select -First 1).Path",
-                         "$p | % { [void]$_.CloseMainWindow() }; Start-Sleep -Milliseconds 1500",
-                         "$p | ? { -not $_.HasExited } | Stop-Process -Force",
-                         "for ($i = 0; $i -lt 60 -and (Test-Claude); $i++) { Start-Sleep "
-                         "-Milliseconds 250 }",
-                         "Start-Sleep -Milliseconds 800",
-                     });
+        std::vector<std::string> close = close_client_lines(
+            "Get-Process claude | ? { $_.Path -match '" + pattern + "' }", 1500, "Test-Claude");
+        // Remembered for the launcher, which may start it by its path.
+        close.insert(close.begin() + 1, "$exe = ($p | select -First 1).Path");
+        lines.insert(lines.end(), close.begin(), close.end());
     }
     lines.push_back(new_chat ? "Start-Process " + ps_quote(new_chat_url()) : "Start-ClaudeApp");
-    lines.push_back(
-        "for ($i = 0; $i -lt 40 -and -not (Test-Claude); $i++) { Start-Sleep -Milliseconds 500 }");
-    lines.push_back("if (-not (Test-Claude)) { Start-ClaudeApp }");
-    if (auto relaunch = panel_relaunch_line(gui_pid, gui_cmd)) {
-        lines.push_back(std::move(*relaunch));
-    }
-    return join_lines(lines);
+    return finish_client_script(std::move(lines), "Test-Claude", "Start-ClaudeApp", gui_pid,
+                                gui_cmd);
 }
 
 std::string open_claude(bool new_chat, bool restart) {
     const bool close_first = restart && claude_running();
     run_detached_ps(
         claude_restart_script(new_chat, close_first, platform::current_pid(), gui_command()));
-    return std::string("Đang ") + (restart ? "mở lại" : "mở") +
-           " Claude Desktop, sẽ hiện ra sau vài giây." +
-           (new_chat ? "" : " Bấm vào khung chat cũ ở danh sách bên trái để tiếp tục.");
+    return opening_text(restart, "Claude Desktop", new_chat ? "" : kOldChatHint);
 }
 
 }  // namespace hdb::claude_config

@@ -191,13 +191,7 @@ bool is_installed() {
 }
 
 std::vector<std::string> leftover_configs() {
-    std::vector<std::string> left;
-    for (const std::string& path : all_config_paths()) {
-        if (has_entry(path)) {
-            left.push_back(path);
-        }
-    }
-    return left;
+    return ai_apps::files_with_entry(all_config_paths(), kSkipBom);
 }
 
 std::string install() {
@@ -209,19 +203,7 @@ std::string uninstall() {
     const std::lock_guard hold(module_lock());
     ai_apps::set_disconnected(kClient);
     const std::vector<std::string> known = all_config_paths();
-    for (const std::string& path : known) {
-        json::Value config;
-        try {
-            config = ai_apps::read_servers_file(path, kSkipBom);
-        } catch (const ai_apps::FormatError&) {
-            continue;
-        } catch (const ai_apps::SystemError&) {
-            continue;
-        }
-        if (ai_apps::remove_entry(config)) {
-            write_config(path, config);
-        }
-    }
+    ai_apps::remove_entry_from(known, kSkipBom, write_config);
     return known.front();
 }
 

@@ -7,6 +7,7 @@
 
 #include "ai_apps/errors.h"
 #include "client_profile.h"
+#include "folder_time.h"
 #include "json/write.h"
 #include "platform/console.h"
 #include "settings/home.h"
@@ -34,7 +35,9 @@ std::string entry_lines() {
 
 class ClaudeFiles : public ai_apps::test::ClientProfile {
   protected:
-    std::string legacy() const { return join_path(roaming, {"Claude", "claude_desktop_config.json"}); }
+    std::string legacy() const {
+        return join_path(roaming, {"Claude", "claude_desktop_config.json"});
+    }
     std::string profile_dir(std::string_view name) const {
         return join_path(local, {"Claude-Data", name});
     }
@@ -44,8 +47,7 @@ class ClaudeFiles : public ai_apps::test::ClientProfile {
     }
     static void make_folder(const std::string& path, int hours_ago) {
         ASSERT_TRUE(platform::create_directories(path));
-        fs::last_write_time(platform::test::TempFolder::native(path),
-                            fs::file_time_type::clock::now() - std::chrono::hours(hours_ago));
+        ASSERT_TRUE(ai_apps::test::set_folder_age(path, std::chrono::hours(hours_ago)));
     }
     static bool marker() { return platform::file_exists(settings::DISCONNECT_FILE()); }
 };

@@ -30,7 +30,9 @@ class PanelOption : public ai_apps::test::ClientProfile {
         return platform::run_process(join_path(program_folder(), {"HalvenorDeskbridge.exe"}),
                                      {option}, options);
     }
-    std::string legacy() const { return join_path(roaming, {"Claude", "claude_desktop_config.json"}); }
+    std::string legacy() const {
+        return join_path(roaming, {"Claude", "claude_desktop_config.json"});
+    }
     std::string data = join_path(profile_root(), {"panel-data"});
 
   private:
@@ -66,9 +68,9 @@ TEST_F(PanelOption, InstallsAndUninstallsInTheGivenProfile) {
 TEST_F(PanelOption, AFileHeldByAnotherProgramIsNotReplaced) {
     write(legacy(), "{\"mcpServers\": {\"mine\": {}}}");
     // Claude Desktop holds its file open without sharing it.
-    const std::wstring wide(legacy().begin(), legacy().end());
-    HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring wide = platform::test::TempFolder::native(legacy()).wstring();
+    HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const platform::RunResult refused = panel("--install-claude");
     CloseHandle(held);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/value.h"
 
@@ -60,12 +61,21 @@ json::Value read_servers_file(const std::string& path, bool skip_bom);
 // read or understood holds none.
 bool servers_file_has_entry(const std::string& path, bool skip_bom);
 
+// Those of `paths` whose file holds our entry, in order.
+std::vector<std::string> files_with_entry(const std::vector<std::string>& paths, bool skip_bom);
+
 // Puts `entry` under our name in the object's "mcpServers" (added at the end
 // when missing): an entry already there is replaced in its place, a new one
 // goes last.
 void put_entry(json::Value& config, json::Value entry);
 // Removes our entry; false when there was none.
 bool remove_entry(json::Value& config);
+
+// Disconnecting: removes our entry from each of `paths` that holds it and
+// writes it back with `save`; a file that cannot be read or understood is
+// skipped, and an error of `save` stops and reaches the caller.
+void remove_entry_from(const std::vector<std::string>& paths, bool skip_bom,
+                       const std::function<void(const std::string&, const json::Value&)>& save);
 
 // Two spaces a level, CR LF line ends, non-ASCII as itself, no final line end.
 std::string servers_file_text(const json::Value& config);
@@ -90,7 +100,6 @@ bool is_disconnected(std::string_view client);
 // answers false. Checked inside the lock, so a disconnect that happens
 // meanwhile is never undone. True when it installed.
 bool restore_lost_entry(std::mutex& lock, std::string_view client,
-                        const std::function<bool()>& present,
-                        const std::function<void()>& install);
+                        const std::function<bool()>& present, const std::function<void()>& install);
 
 }  // namespace hdb::ai_apps

@@ -59,6 +59,21 @@ std::vector<std::string> encoded_command_arguments(std::string_view script);
 std::optional<std::string> panel_relaunch_line(std::optional<uint32_t> gui_pid,
                                                const std::vector<std::string>& gui_cmd);
 
+// The lines that close a client in every client's restart script: ask each
+// window of `processes` (a PowerShell pipeline) to close, after `grace_ms`
+// stop what is left, wait up to 15 s until `test_function` finds none, and
+// pause 0.8 s.
+std::vector<std::string> close_client_lines(std::string_view processes, int grace_ms,
+                                            std::string_view test_function);
+// The end of every client's script after its start line: wait up to 20 s for
+// the client, start it once more if it has not come, bring the panel back;
+// returns the whole script, lines joined by LF.
+std::string finish_client_script(std::vector<std::string> lines, std::string_view test_function,
+                                 std::string_view start_function, std::optional<uint32_t> gui_pid,
+                                 const std::vector<std::string>& gui_cmd);
+// "Đang mở " (or "Đang mở lại ") + name + ", sẽ hiện ra sau vài giây." + hint.
+std::string opening_text(bool restart, std::string_view name, std::string_view hint);
+
 // Never fails: an error answers true.
 bool claude_app_installed();
 // Never fails: an error answers false.
