@@ -218,10 +218,33 @@ bool is_disconnected(std::string_view client) {
     return platform::file_exists(settings::disconnect_file(client));
 }
 
-bool restore_lost_entry(std::mutex& lock, std::string_view client,
+namespace {
+
+// Long enough for another process's whole edit of a client's files.
+constexpr double kClientLockSeconds = 10;
+
+std::optional<platform::FileLock> client_file_lock(std::string_view client) {
+    try {
+        settings::ensure_home();
+    } catch (const settings::FileError&) {
+        return std::nullopt;
+    }
+    return std::make_optional<platform::FileLock>(settings::disconnect_file(client),
+                                                  kClientLockSeconds);
+}
+
+}  // namespace
+
+ClientLock::ClientLock(std::mutex& module_lock, std::string_view client)
+    : thread_(module_lock), file_(client_file_lock(client)) {}
+
+bool restore_lost_entry(std::mutex& module_lock, std::string_view client,
                         const std::function<bool()>& present,
                         const std::function<void()>& install) {
-    const std::lock_guard hold(lock);
+    const ClientLock hold(module_lock, client);
+    if (!hold.across_processes()) {
+        return false;
+    }
     const auto connected = settings::Settings::load().connected_ais;
     if (!connected || std::find(connected->begin(), connected->end(), client) == connected->end() ||
         is_disconnected(client) || present()) {

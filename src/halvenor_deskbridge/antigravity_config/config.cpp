@@ -87,12 +87,12 @@ bool is_installed() {
 }
 
 std::string install() {
-    const std::lock_guard hold(module_lock());
+    const ai_apps::ClientLock hold(module_lock(), kClient);
     return install_unlocked();
 }
 
 std::string uninstall() {
-    const std::lock_guard hold(module_lock());
+    const ai_apps::ClientLock hold(module_lock(), kClient);
     ai_apps::set_disconnected(kClient);
     ai_apps::remove_entry_from(all_paths(), kSkipBom, save);
     return config_path();

@@ -83,12 +83,12 @@ std::vector<std::string> block_lines() {
         pairs.push_back(toml_key(name) + " = " + toml_string(value.as_string()));
     }
     return {
-            "[mcp_servers.halvenor-deskbridge]",
-            "command = " + toml_string(entry.get("command")->as_string()),
-            "args = [" + text::join(args, ", ") + "]",
-            "env = { " + text::join(pairs, ", ") + " }",
-            "startup_timeout_sec = 60",
-            "tool_timeout_sec = 200",
+        "[mcp_servers.halvenor-deskbridge]",
+        "command = " + toml_string(entry.get("command")->as_string()),
+        "args = [" + text::join(args, ", ") + "]",
+        "env = { " + text::join(pairs, ", ") + " }",
+        "startup_timeout_sec = 60",
+        "tool_timeout_sec = 200",
     };
 }
 
@@ -117,8 +117,8 @@ void write_config(bool on) {
     const Stored stored = read_config();
     for (const std::string& line : toml_lines(stored.text)) {
         if (hand_written().search(line)) {
-            throw ai_apps::FormatError("Halvenor Deskbridge đã được ghi tay trong " + config_path() +
-                                       "; hãy sửa file đó bằng tay.");
+            throw ai_apps::FormatError("Halvenor Deskbridge đã được ghi tay trong " +
+                                       config_path() + "; hãy sửa file đó bằng tay.");
         }
     }
     const WithoutOurs kept = toml_without(stored.text);
@@ -194,12 +194,12 @@ bool is_installed() {
 }
 
 std::string install() {
-    const std::lock_guard hold(module_lock());
+    const ai_apps::ClientLock hold(module_lock(), kClient);
     return install_unlocked();
 }
 
 std::string uninstall() {
-    const std::lock_guard hold(module_lock());
+    const ai_apps::ClientLock hold(module_lock(), kClient);
     ai_apps::set_disconnected(kClient);
     write_config(false);
     return config_path();

@@ -195,12 +195,12 @@ std::vector<std::string> leftover_configs() {
 }
 
 std::string install() {
-    const std::lock_guard hold(module_lock());
+    const ai_apps::ClientLock hold(module_lock(), kClient);
     return install_unlocked();
 }
 
 std::string uninstall() {
-    const std::lock_guard hold(module_lock());
+    const ai_apps::ClientLock hold(module_lock(), kClient);
     ai_apps::set_disconnected(kClient);
     const std::vector<std::string> known = all_config_paths();
     ai_apps::remove_entry_from(known, kSkipBom, write_config);

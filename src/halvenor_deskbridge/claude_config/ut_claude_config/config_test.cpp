@@ -9,6 +9,7 @@
 #include "client_profile.h"
 #include "folder_time.h"
 #include "json/write.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "settings/home.h"
 #include "settings/settings.h"
@@ -171,9 +172,8 @@ TEST_F(ClaudeFiles, AFailedEditStopsAndKeepsTheMarkerSafe) {
     ai_apps::file_writer() = platform::overwrite_file;
     install();
     EXPECT_FALSE(marker());
-    ai_apps::file_writer() = [&](const std::string& path, std::string_view bytes) {
-        return path != first && platform::overwrite_file(path, bytes);
-    };
+    // The first edit fails: the loop stops there, every file keeps the entry.
+    ai_apps::file_writer() = [](const std::string&, std::string_view) { return false; };
     EXPECT_THROW(uninstall(), ai_apps::SystemError);
     EXPECT_TRUE(marker());
     EXPECT_EQ(leftover_configs().size(), 2u);
@@ -189,6 +189,15 @@ TEST_F(ClaudeFiles, RepairRewritesOnlyAConnectedClientsLostEntry) {
     EXPECT_FALSE(repair());  // nothing lost
 
     write(legacy(), "{}");  // Claude Desktop rewrote its file
+    {
+        // Another panel process (a one-shot option) is editing: no repair.
+        platform::ManualClock time;
+        const platform::ScopedClock use(time);
+        const platform::FileLock other(settings::DISCONNECT_FILE(), 0);
+        ASSERT_TRUE(other.locked());
+        EXPECT_FALSE(repair());
+        EXPECT_EQ(read(legacy()), "{}");
+    }
     EXPECT_TRUE(repair());
     EXPECT_TRUE(in_config());
 

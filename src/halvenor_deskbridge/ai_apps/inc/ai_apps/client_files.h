@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "json/value.h"
+#include "platform/files.h"
 
 namespace hdb::ai_apps {
 
@@ -93,13 +94,28 @@ void set_disconnected(std::string_view client);
 void clear_disconnected(std::string_view client);
 bool is_disconnected(std::string_view client);
 
+// One lock per client module, held by its connect, disconnect and repair:
+// a mutex for the panel's threads and, when the data folder can hold it, a
+// lock file beside the client's marker for another panel process (the
+// one-shot options run while a panel polls).
+class ClientLock {
+  public:
+    ClientLock(std::mutex& module_lock, std::string_view client);
+    // Both locks are held, not only the one of this process.
+    bool across_processes() const { return file_ && file_->locked(); }
+
+  private:
+    std::lock_guard<std::mutex> thread_;
+    std::optional<platform::FileLock> file_;
+};
+
 // The panel's repair of a client whose entry vanished (the client rewrote
-// its file) while the user never disconnected it: under the client module's
-// `lock`, which its connect and disconnect hold too, runs `install` when the
-// settings list `client` as connected, its marker is absent and `present`
-// answers false. Checked inside the lock, so a disconnect that happens
-// meanwhile is never undone. True when it installed.
-bool restore_lost_entry(std::mutex& lock, std::string_view client,
+// its file) while the user never disconnected it: under the client's lock
+// runs `install` when the settings list `client` as connected, its marker is
+// absent and `present` answers false. Checked inside the lock, so a
+// disconnect made meanwhile is never undone; without the lock file nothing
+// is repaired. True when it installed.
+bool restore_lost_entry(std::mutex& module_lock, std::string_view client,
                         const std::function<bool()>& present, const std::function<void()>& install);
 
 }  // namespace hdb::ai_apps
