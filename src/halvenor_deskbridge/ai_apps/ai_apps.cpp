@@ -40,7 +40,7 @@ std::vector<std::string> requested() {
             start = comma + 1;
         }
     }
-    const platform::ReadResult read = platform::read_file(settings::SETTINGS_FILE());
+    const platform::ReadResult read = platform::read_file(settings::settings_file());
     if (read.status != platform::ReadStatus::Ok) {
         return keys;
     }

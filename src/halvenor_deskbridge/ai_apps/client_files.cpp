@@ -133,7 +133,7 @@ bool servers_file_has_entry(const std::string& path, bool skip_bom) {
     try {
         const json::Value config = read_servers_file(path, skip_bom);
         const json::Value* servers = config.get("mcpServers");
-        return servers != nullptr && servers->get(settings::APP_ID) != nullptr;
+        return servers != nullptr && servers->get(settings::kAppId) != nullptr;
     } catch (const FormatError&) {
         return false;
     } catch (const SystemError&) {
@@ -156,12 +156,12 @@ void put_entry(json::Value& config, json::Value entry) {
     if (!top.contains("mcpServers")) {
         top.set("mcpServers", json::Object{});
     }
-    top.find("mcpServers")->as_object().set(std::string(settings::APP_ID), std::move(entry));
+    top.find("mcpServers")->as_object().set(std::string(settings::kAppId), std::move(entry));
 }
 
 bool remove_entry(json::Value& config) {
     json::Value* servers = config.as_object().find("mcpServers");
-    return servers != nullptr && servers->as_object().erase(settings::APP_ID);
+    return servers != nullptr && servers->as_object().erase(settings::kAppId);
 }
 
 void remove_entry_from(const std::vector<std::string>& paths, bool skip_bom,

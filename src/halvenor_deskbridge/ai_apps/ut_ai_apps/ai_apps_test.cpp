@@ -16,7 +16,7 @@ class Offered : public test::ClientProfile {
         }
         return out;
     }
-    void settings_text(std::string_view text) { write(settings::SETTINGS_FILE(), text); }
+    void settings_text(std::string_view text) { write(settings::settings_file(), text); }
 };
 
 TEST_F(Offered, TheTableInOrder) {

@@ -63,7 +63,7 @@ class SavedEnvironment {
 class ClientProfile : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(settings::HOME_DIR(), join_path(process_root(), {"data"}));
+        ASSERT_EQ(settings::home_dir(), join_path(process_root(), {"data"}));
         profile = join_path(process_root(), {"profile"});
         roaming = join_path(profile, {"AppData", "Roaming"});
         local = join_path(profile, {"AppData", "Local"});

@@ -50,7 +50,7 @@ class ClaudeFiles : public ai_apps::test::ClientProfile {
         ASSERT_TRUE(platform::create_directories(path));
         ASSERT_TRUE(ai_apps::test::set_folder_age(path, std::chrono::hours(hours_ago)));
     }
-    static bool marker() { return platform::file_exists(settings::DISCONNECT_FILE()); }
+    static bool marker() { return platform::file_exists(settings::claude_disconnect_file()); }
 };
 
 TEST_F(ClaudeFiles, TheEntryAndThePanelCommandLieBesideThisProgram) {
@@ -193,7 +193,7 @@ TEST_F(ClaudeFiles, RepairRewritesOnlyAConnectedClientsLostEntry) {
         // Another panel process (a one-shot option) is editing: no repair.
         platform::ManualClock time;
         const platform::ScopedClock use(time);
-        const platform::FileLock other(settings::DISCONNECT_FILE(), 0);
+        const platform::FileLock other(settings::claude_disconnect_file(), 0);
         ASSERT_TRUE(other.locked());
         EXPECT_FALSE(repair());
         EXPECT_EQ(read(legacy()), "{}");
