@@ -1,14 +1,14 @@
 #pragma once
 // A user profile of one's own for each test: a temporary folder with the
-// roaming and local application-data folders, a Codex home and the
-// program's data folder inside, named by the environment as Windows names
-// them; the whole folder goes when the test ends.
+// roaming and local application-data folders and a Codex home, named by the
+// environment as Windows names them, beside the test program's data folder
+// (emptied before each test); the profile goes when the test ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -16,24 +16,11 @@
 #include "ai_apps/client_files.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/processes.h"
+#include "platform_testing/temp_folder.h"
 #include "settings/home.h"
-#include "temp_folder.h"
+#include "settings_testing/data_folder.h"
 
 namespace hdb::ai_apps::test {
-
-// The data folder is fixed for the process when first asked, so it lies in
-// one folder per test program, emptied with the profile.
-inline const std::string& process_root() {
-    static const std::string root = [] {
-        const std::string path =
-            platform::known_folder(platform::Folder::Temp).value_or(".") + "/hdb-clients-" +
-            std::to_string(platform::current_pid());
-        platform::set_env("HDB_HOME", ai_apps::join_path(path, {"data"}));
-        return path;
-    }();
-    return root;
-}
 
 // Unsets the variables and sets them back as they were when the test ends.
 class SavedEnvironment {
@@ -60,11 +47,11 @@ class SavedEnvironment {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-class ClientProfile : public ::testing::Test {
+class ClientProfile : public settings::testing::DataFolder {
   protected:
     void SetUp() override {
-        ASSERT_EQ(settings::home_dir(), join_path(process_root(), {"data"}));
-        profile = join_path(process_root(), {"profile"});
+        DataFolder::SetUp();
+        profile = join_path(root_.path(), {"profile"});
         roaming = join_path(profile, {"AppData", "Roaming"});
         local = join_path(profile, {"AppData", "Local"});
         platform::set_env("USERPROFILE", profile);
@@ -74,11 +61,7 @@ class ClientProfile : public ::testing::Test {
         platform::unset_env("HDB_AI_APPS");
         platform::create_directories(profile);
     }
-    void TearDown() override {
-        file_writer() = platform::overwrite_file;
-        std::error_code ignored;
-        std::filesystem::remove_all(platform::test::TempFolder::native(process_root()), ignored);
-    }
+    void TearDown() override { file_writer() = platform::overwrite_file; }
 
     static std::string read(const std::string& path) { return platform::read_file(path).bytes; }
     static void write(const std::string& path, std::string_view bytes) {
@@ -86,6 +69,7 @@ class ClientProfile : public ::testing::Test {
         ASSERT_TRUE(platform::write_file(path, bytes));
     }
 
+    platform::testing::TempFolder root_;
     std::string profile, roaming, local;
 };
 

@@ -10,13 +10,13 @@
 #include <windows.h>
 #endif
 
-#include "temp_folder.h"
+#include "platform_testing/temp_folder.h"
 
 namespace hdb::ai_apps::test {
 
 inline bool set_folder_age(const std::string& path, std::chrono::hours age) {
 #ifdef _WIN32
-    const std::wstring wide = platform::test::TempFolder::native(path).wstring();
+    const std::wstring wide = platform::testing::TempFolder::native(path).wstring();
     HANDLE folder = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -35,7 +35,7 @@ inline bool set_folder_age(const std::string& path, std::chrono::hours age) {
     return done;
 #else
     std::error_code error;
-    std::filesystem::last_write_time(platform::test::TempFolder::native(path),
+    std::filesystem::last_write_time(platform::testing::TempFolder::native(path),
                                      std::filesystem::file_time_type::clock::now() - age, error);
     return !error;
 #endif

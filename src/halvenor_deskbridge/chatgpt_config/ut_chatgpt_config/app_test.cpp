@@ -49,9 +49,11 @@ constexpr std::string_view kWait =
 
 TEST(ChatGptScript, LineByLine) {
     const std::string head(kHead), close(kClose), wait(kWait);
-    EXPECT_EQ(restart_script(false, true, std::nullopt, {}), head + close + "Start-GptApp\n" + wait);
+    EXPECT_EQ(restart_script(false, true, std::nullopt, {}),
+              head + close + "Start-GptApp\n" + wait);
     EXPECT_EQ(restart_script(true, false, 0u, {"C:\\x.exe"}),
-              head + "try { Start-Process 'codex://threads/new' -EA Stop } catch { Start-GptApp }\n" +
+              head +
+                  "try { Start-Process 'codex://threads/new' -EA Stop } catch { Start-GptApp }\n" +
                   wait);
     EXPECT_EQ(restart_script(false, false, 99u, {"C:\\O'Neil\u201B\\HalvenorDeskbridge.exe"}),
               head + "Start-GptApp\n" + wait +
@@ -101,7 +103,7 @@ TEST_F(ChatGptApp, FoundByProgramPackageCommandOrSignIn) {
     for (const std::string& place : places) {
         write(place, "x");
         EXPECT_TRUE(app_installed()) << place;
-        std::filesystem::remove_all(platform::test::TempFolder::native(parent_folder(place)));
+        std::filesystem::remove_all(platform::testing::TempFolder::native(parent_folder(place)));
     }
     write(join_path(local, {"Packages", "OpenAI.Whisper_1", "x"}), "x");
     EXPECT_FALSE(app_installed());

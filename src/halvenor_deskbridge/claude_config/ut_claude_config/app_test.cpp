@@ -7,6 +7,7 @@
 #include "claude_config/claude_config.h"
 #include "client_profile.h"
 #include "crypto/base64.h"
+#include "platform/processes.h"
 #include "text/utf.h"
 
 namespace hdb::claude_config {

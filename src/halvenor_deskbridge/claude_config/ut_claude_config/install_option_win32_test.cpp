@@ -33,10 +33,7 @@ class PanelOption : public ai_apps::test::ClientProfile {
     std::string legacy() const {
         return join_path(roaming, {"Claude", "claude_desktop_config.json"});
     }
-    std::string data = join_path(profile_root(), {"panel-data"});
-
-  private:
-    static std::string profile_root() { return ai_apps::test::process_root(); }
+    std::string data = join_path(root_.path(), {"panel-data"});
 };
 
 TEST_F(PanelOption, InstallsAndUninstallsInTheGivenProfile) {
@@ -68,7 +65,7 @@ TEST_F(PanelOption, InstallsAndUninstallsInTheGivenProfile) {
 TEST_F(PanelOption, AFileHeldByAnotherProgramIsNotReplaced) {
     write(legacy(), "{\"mcpServers\": {\"mine\": {}}}");
     // Claude Desktop holds its file open without sharing it.
-    const std::wstring wide = platform::test::TempFolder::native(legacy()).wstring();
+    const std::wstring wide = platform::testing::TempFolder::native(legacy()).wstring();
     HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);

@@ -48,8 +48,9 @@ class ClaudeLog : public ai_apps::test::ClientProfile {
 TEST(LogTime, TheStampAtTheStartOfALine) {
     EXPECT_EQ(log_time("2025-01-31 09:05:07 [info] x"), kIn);
     EXPECT_EQ(log_time("2025-01-31 09:05:07"), kIn);
-    for (const char* line : {"[2025-01-31 09:05:07]", "2025-02-30 09:05:07 x", "2025-01-31 24:00:00",
-                             "2025-01-31T09:05:07", "2025-01-31 09:05", "", "2025-01-31 09:05:60"}) {
+    for (const char* line :
+         {"[2025-01-31 09:05:07]", "2025-02-30 09:05:07 x", "2025-01-31 24:00:00",
+          "2025-01-31T09:05:07", "2025-01-31 09:05", "", "2025-01-31 09:05:60"}) {
         EXPECT_EQ(log_time(line), std::nullopt) << line;
     }
 }
@@ -65,7 +66,8 @@ TEST_F(ClaudeLog, TheLastStartAndTheMarkersAfterItDecide) {
         {{kStartLine, kInLine}, {true, kStart}},
         {{kStartLine, kInLine, kOutLine}, {false, kStart}},
         {{kInLine, kOutLine, kStartLine}, {std::nullopt, kStart}},
-        {{kStartLine, kOutLine, "2025-01-31 09:06:00 Account details received via IPC; at the login page"},
+        {{kStartLine, kOutLine,
+          "2025-01-31 09:06:00 Account details received via IPC; at the login page"},
          {true, local_time(2025, 1, 31, 9, 6, 0)}},
         {{kStartLine, kOutLine, "2025-01-31 09:06:00 ] Starting app after User is logged out"},
          {std::nullopt, local_time(2025, 1, 31, 9, 6, 0)}},
@@ -91,10 +93,11 @@ TEST_F(ClaudeLog, OnlyTheLastTwoMillionBytesAreRead) {
 TEST_F(ClaudeLog, TheNewestLogIsReadAndAnUnchangedOneCached) {
     EXPECT_EQ(claude_log(), std::nullopt);
     EXPECT_EQ(claude_session(), Session{});
-    const std::string package =
-        join_path(local, {"Packages", "Claude_pzs8", "LocalCache", "Roaming", "Claude", "logs",
-                          "main.log"});
-    const auto native = [](const std::string& path) { return platform::test::TempFolder::native(path); };
+    const std::string package = join_path(
+        local, {"Packages", "Claude_pzs8", "LocalCache", "Roaming", "Claude", "logs", "main.log"});
+    const auto native = [](const std::string& path) {
+        return platform::testing::TempFolder::native(path);
+    };
     const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(3);
     write(log(), std::string(kStartLine) + "\n" + kInLine + "\n");
     write(package, std::string(kStartLine) + "\n" + kOutLine + "\n");
