@@ -5,8 +5,8 @@
 #include "chatgpt_config/chatgpt_config.h"
 #include "claude_config/claude_app.h"
 #include "claude_config/claude_config.h"
-#include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/launch.h"
 #include "platform/processes.h"
 #include "procs/procs.h"
 #include "text/trim.h"
@@ -16,8 +16,6 @@ namespace hdb::chatgpt_config {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr bool kWindowsPaths = fs::path::preferred_separator == '\\';
 
 // A Store package of the ChatGPT or Codex application.
 bool has_store_package(const std::string& local) {
@@ -41,37 +39,6 @@ bool has_store_package(const std::string& local) {
     return false;
 }
 
-std::vector<std::string> split(const std::string& list, char separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t end; (end = list.find(separator, start)) != std::string::npos; start = end + 1) {
-        pieces.push_back(list.substr(start, end - start));
-    }
-    pieces.push_back(list.substr(start));
-    return pieces;
-}
-
-// A "codex" command on the search path, with the extensions of PATHEXT.
-bool codex_on_path() {
-    std::vector<std::string> endings = {""};
-    if (kWindowsPaths) {
-        endings = split(platform::get_env("PATHEXT").value_or(".COM;.EXE;.BAT;.CMD"), ';');
-    }
-    for (const std::string& folder :
-         split(platform::get_env("PATH").value_or(""), kWindowsPaths ? ';' : ':')) {
-        if (folder.empty()) {
-            continue;
-        }
-        for (const std::string& ending : endings) {
-            const std::string candidate = ai_apps::join_path(folder, {"codex" + ending});
-            if (platform::file_exists(candidate) && !platform::is_directory(candidate)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool app_installed() {
@@ -79,7 +46,7 @@ bool app_installed() {
         const std::string local = ai_apps::local_app_data();
         return platform::file_exists(
                    ai_apps::join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"})) ||
-               has_store_package(local) || codex_on_path() ||
+               has_store_package(local) || platform::find_command("codex").has_value() ||
                platform::file_exists(ai_apps::join_path(codex_home(), {"auth.json"}));
     } catch (const std::exception&) {
         return true;

@@ -7,6 +7,10 @@
 #include "apps/powershell.h"
 #include "claude_config/claude_app.h"
 #include "client_profile.h"
+#include "platform/files.h"
+#ifndef _WIN32
+#include "sim/scene.h"
+#endif
 
 namespace hdb::chatgpt_config {
 namespace {
@@ -14,12 +18,23 @@ namespace {
 using ai_apps::join_path;
 using ai_apps::parent_folder;
 
-// The Codex command as the search path finds it here.
-std::string fs_name() {
+// Puts a Codex command where the command search finds it: on the search
+// path under Windows, in the simulated desktop's commands natively.
+void add_codex_command(const std::string& folder) {
 #ifdef _WIN32
-    return "codex.cmd";
+    ASSERT_TRUE(platform::create_directories(folder));
+    ASSERT_TRUE(platform::write_file(ai_apps::join_path(folder, {"codex.cmd"}), "@echo off"));
+    platform::set_env("PATH", folder);
 #else
-    return "codex";
+    sim::edit_scene([&](sim::Scene& s) { s.commands = {{"codex", folder + "/codex"}}; });
+#endif
+}
+
+void remove_codex_command() {
+#ifdef _WIN32
+    platform::set_env("PATH", "");
+#else
+    sim::edit_scene([](sim::Scene& s) { s.commands.clear(); });
 #endif
 }
 
@@ -75,7 +90,8 @@ class ChatGptApp : public ai_apps::test::ClientProfile {
             return done;
         };
         claude_config::detached_starter() = [](const std::vector<std::string>&) { return true; };
-        platform::set_env("PATH", join_path(profile, {"bin"}));
+        platform::set_env("PATH", "");
+        remove_codex_command();
         platform::set_env("CODEX_HOME", join_path(profile, {"codex"}));
     }
     void TearDown() override {
@@ -97,7 +113,6 @@ TEST_F(ChatGptApp, FoundByProgramPackageCommandOrSignIn) {
         join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"}),
         join_path(local, {"Packages", "OpenAI.ChatGPT-Desktop_2p2nqsd0c76g0", "x"}),
         join_path(local, {"Packages", "openai.codex_1", "x"}),
-        join_path(profile, {"bin", fs_name()}),
         join_path(profile, {"codex", "auth.json"}),
     };
     for (const std::string& place : places) {
@@ -105,6 +120,9 @@ TEST_F(ChatGptApp, FoundByProgramPackageCommandOrSignIn) {
         EXPECT_TRUE(app_installed()) << place;
         std::filesystem::remove_all(platform::testing::TempFolder::native(parent_folder(place)));
     }
+    add_codex_command(join_path(profile, {"bin"}));
+    EXPECT_TRUE(app_installed());
+    remove_codex_command();
     write(join_path(local, {"Packages", "OpenAI.Whisper_1", "x"}), "x");
     EXPECT_FALSE(app_installed());
     EXPECT_TRUE(queries.empty());
