@@ -2,6 +2,7 @@
 // Makes the next request start a new worker: the current one is given a job
 // that outlasts its time-out on a manual clock, then let go.
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "platform/clock.h"
@@ -10,20 +11,24 @@
 namespace hdb::uia::test {
 
 inline void drop_current_worker() {
-    std::promise<void> started;
+    // The job keeps its own share of both signals: it is still running when
+    // this function returns.
+    auto started = std::make_shared<std::promise<void>>();
+    std::future<void> has_started = started->get_future();
     std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     {
         platform::ManualClock clock;
         platform::ScopedClock use(clock);
         in_thread<int>(
-            [&](platform::UiaSession&) {
-                started.set_value();
-                release.get_future().wait();
+            [started, released](platform::UiaSession&) {
+                started->set_value();
+                released.wait();
                 return 0;
             },
             1.0);
     }
-    started.get_future().wait();
+    has_started.wait();
     release.set_value();
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -26,21 +27,30 @@ std::thread::id worker_thread() {
 }
 
 // A job that holds the worker until released.
+// A job that holds its worker until released. The job keeps its own share
+// of both signals: it may still be running when the test lets go of this.
 class HeldJob {
   public:
+    HeldJob()
+        : started_(std::make_shared<std::promise<void>>()),
+          has_started_(started_->get_future()),
+          released_(release_.get_future().share()) {}
+
     std::function<int(UiaSession&)> work() {
-        return [this](UiaSession&) {
-            started_.set_value();
-            release_.get_future().wait();
+        return [started = started_, released = released_](UiaSession&) {
+            started->set_value();
+            released.wait();
             return 7;
         };
     }
-    void wait_started() { started_.get_future().wait(); }
+    void wait_started() { has_started_.wait(); }
     void release() { release_.set_value(); }
 
   private:
-    std::promise<void> started_;
+    std::shared_ptr<std::promise<void>> started_;
+    std::future<void> has_started_;
     std::promise<void> release_;
+    std::shared_future<void> released_;
 };
 
 class Worker : public testing::Test {
