@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "ai_apps/client_files.h"
+#include "ai_apps/errors.h"
 #include "antigravity_config/antigravity_config.h"
 #include "claude_config/claude_app.h"
 #include "claude_config/claude_config.h"
@@ -56,8 +57,12 @@ std::optional<std::string> win_exe() {
             }
         }
         if (platform::is_directory(folder)) {
-            if (auto program = any_antigravity_program(folder)) {
-                return program;
+            try {
+                if (auto program = any_antigravity_program(folder)) {
+                    return program;
+                }
+            } catch (const fs::filesystem_error&) {
+                throw ai_apps::SystemError("Không đọc được thư mục " + folder);
             }
         }
     }

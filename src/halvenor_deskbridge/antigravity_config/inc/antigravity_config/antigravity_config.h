@@ -49,7 +49,8 @@ std::string uninstall();
 // As claude_config::repair, for Antigravity.
 bool repair();
 
-// The Antigravity executable in its install folders, or nothing.
+// The Antigravity executable in its install folders, or nothing. Throws
+// ai_apps::SystemError when an install folder cannot be listed.
 std::optional<std::string> win_exe();
 // Never fails: an error answers true.
 bool app_installed();
