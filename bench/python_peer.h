@@ -13,13 +13,17 @@
 #include "platform/process.h"
 
 // Runs `script` with the path of a temporary file `file_name` that holds
-// `input`; the times it printed, none when Python did not run.
+// `input`, then `extra` arguments; the times it printed, none when Python did
+// not run.
 inline std::vector<double> python_peer_times(const std::string& file_name, const std::string& input,
-                                             const std::string& script) {
+                                             const std::string& script,
+                                             const std::vector<std::string>& extra = {}) {
     const auto folder = hdb::platform::known_folder(hdb::platform::Folder::Temp).value_or(".");
     const std::string path = folder + "/" + file_name;
     hdb::platform::write_file(path, input);
-    const auto run = hdb::platform::run_process("/usr/bin/python3", {"-c", script, path});
+    std::vector<std::string> args = {"-c", script, path};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto run = hdb::platform::run_process("/usr/bin/python3", args);
     hdb::platform::remove_file(path);
     std::vector<double> times;
     std::istringstream lines(run.out);

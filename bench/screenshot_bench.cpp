@@ -1,18 +1,21 @@
-// The screenshot pipeline on a 1920 x 1080 frame: capture, Lanczos down to
-// 1280 wide, the BLAKE2b picture key and the PNG at level 3; beside it the
-// same resize and PNG encode in Pillow on the same frame, for comparison.
+// The screenshot pipeline on a captured 1920 x 1080 frame: the picture key,
+// Lanczos down to 1280 wide and the PNG at level 3. Beside it Pillow doing
+// the same work on the same frame: a 128-bit digest of the frame (BLAKE2b,
+// the fastest that Python's standard library has), the same resize and the
+// PNG at the same level. Both sides are timed per frame, over a desktop-like
+// frame and a noisy one, once on all cores and once pinned to one core.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "crypto/blake2b.h"
+#include "crypto/picture_key.h"
+#include "ocr/resize.h"
 #include "platform/screen.h"
 #include "python_peer.h"
 #include "screen/png.h"
-#include "screen/screenshot.h"
-#include "screen/view.h"
 #include "sim/scene.h"
 
 namespace {
@@ -40,73 +43,138 @@ void paint_desktop() {
     });
 }
 
-hdb::platform::BgraImage frame() {
+// Frame 0: the desktop-like one, as captured; frame 1: every pixel random
+// (a photo or a video at its worst for the encoder).
+hdb::platform::BgraImage frame(int which) {
     paint_desktop();
-    return hdb::platform::capture({0, 0, 1920, 1080}).value();
+    hdb::platform::BgraImage shot = hdb::platform::capture({0, 0, 1920, 1080}).value();
+    if (which == 1) {
+        uint64_t seed = 88172645463325252ull;
+        for (size_t i = 0; i < shot.pixels.size(); i += 4) {
+            seed ^= seed << 13;
+            seed ^= seed >> 7;
+            seed ^= seed << 17;
+            shot.pixels[i] = static_cast<uint8_t>(seed);
+            shot.pixels[i + 1] = static_cast<uint8_t>(seed >> 8);
+            shot.pixels[i + 2] = static_cast<uint8_t>(seed >> 16);
+        }
+    }
+    return shot;
 }
 
+std::string rgb_of(const hdb::platform::BgraImage& picture) {
+    std::string rgb;
+    rgb.reserve(picture.pixels.size() / 4 * 3);
+    for (size_t i = 0; i < picture.pixels.size(); i += 4) {
+        rgb.push_back(static_cast<char>(picture.pixels[i + 2]));
+        rgb.push_back(static_cast<char>(picture.pixels[i + 1]));
+        rgb.push_back(static_cast<char>(picture.pixels[i]));
+    }
+    return rgb;
+}
+
+// The process on one core for as long as it lives (range(1) == 1), on the
+// cores it had otherwise.
+class OneCore {
+  public:
+    explicit OneCore(bool pinned) : pinned_(pinned) {
+        if (pinned_ && sched_getaffinity(0, sizeof(saved_), &saved_) == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu(), &one);
+            sched_setaffinity(0, sizeof(one), &one);
+        }
+    }
+    ~OneCore() {
+        if (pinned_) {
+            sched_setaffinity(0, sizeof(saved_), &saved_);
+        }
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+  private:
+    bool pinned_;
+    cpu_set_t saved_{};
+};
+
+// range(0): the frame; range(1): 1 when pinned to one core.
 void BM_ScreenshotPipeline(benchmark::State& state) {
-    paint_desktop();
+    const auto shot = frame(static_cast<int>(state.range(0)));
+    const OneCore core(state.range(1) == 1);
     for (auto _ : state) {
-        auto shot = hdb::platform::capture({0, 0, 1920, 1080}).value();
-        auto picture = hdb::server::fit_picture(std::move(shot), 1280, 720);
-        benchmark::DoNotOptimize(hdb::crypto::blake2b(hdb::server::rgb_bytes(picture), 16));
+        benchmark::DoNotOptimize(hdb::crypto::picture_key(shot.pixels));
+        const auto picture = hdb::ocr::resize_lanczos(shot, 1280, 720);
         benchmark::DoNotOptimize(hdb::server::encode_png(picture));
     }
 }
 BENCHMARK(BM_ScreenshotPipeline)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"frame", "one_core"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(kRuns)
     ->ReportAggregatesOnly();
 
-// Pillow's times for the same frame, measured once by one Python process
-// and handed out one per repetition.
-std::vector<double> pillow_times() {
-    const auto rgb = hdb::server::rgb_bytes(frame());
+// Pillow's times for one frame, on all cores or pinned to one, measured by
+// one Python process and handed out one per repetition.
+std::vector<double> pillow_times(int which, bool pinned) {
     const std::string script = R"(
-import io, sys, time
+import hashlib, io, os, sys, time
 from PIL import Image
-im = Image.frombytes("RGB", (1920, 1080), open(sys.argv[1], "rb").read())
-for _ in range()" + std::to_string(kRuns) +
-                               R"():
+if sys.argv[2] == "1":
+    os.sched_setaffinity(0, {os.sched_getaffinity(0).pop()})
+raw = open(sys.argv[1], "rb").read()
+im = Image.frombytes("RGB", (1920, 1080), raw)
+for _ in range()" + std::to_string(kRuns) + R"():
     t = time.perf_counter()
+    hashlib.blake2b(raw, digest_size=16).digest()
     out = io.BytesIO()
     im.resize((1280, 720), Image.LANCZOS).save(out, format="PNG", compress_level=3)
     print(time.perf_counter() - t)
 )";
-    return python_peer_times("hdb-screenshot-bench.rgb",
-                             {reinterpret_cast<const char*>(rgb.data()), rgb.size()}, script);
+    return python_peer_times("hdb-screenshot-bench.rgb", rgb_of(frame(which)), script,
+                             {pinned ? "1" : "0"});
 }
 
-void BM_PillowResizeAndPng(benchmark::State& state) {
-    static PeerTimes times(pillow_times());
-    times.replay(state, "python3 with Pillow did not run");
+void BM_PillowPipeline(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const bool pinned = state.range(1) == 1;
+    static std::vector<PeerTimes> times;
+    if (times.empty()) {
+        for (int f = 0; f < 2; ++f) {
+            for (int p = 0; p < 2; ++p) {
+                times.emplace_back(pillow_times(f, p == 1));
+            }
+        }
+    }
+    times[static_cast<size_t>(which * 2 + (pinned ? 1 : 0))].replay(
+        state, "python3 with Pillow did not run");
 }
-BENCHMARK(BM_PillowResizeAndPng)
+BENCHMARK(BM_PillowPipeline)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"frame", "one_core"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(kRuns)
     ->ReportAggregatesOnly();
 
-}  // namespace
-namespace {
-
-// The pipeline's stages one by one: 0 capture, 1 resize, 2 digest, 3 PNG.
+// The pipeline's stages one by one on the desktop-like frame: 0 capture,
+// 1 picture key, 2 resize, 3 PNG.
 void BM_ScreenshotStage(benchmark::State& state) {
-    const auto shot = frame();
-    const auto small = hdb::server::fit_picture(shot, 1280, 720);
+    const auto shot = frame(0);
+    const auto small = hdb::ocr::resize_lanczos(shot, 1280, 720);
     for (auto _ : state) {
         switch (state.range(0)) {
             case 0:
                 benchmark::DoNotOptimize(hdb::platform::capture({0, 0, 1920, 1080}));
                 break;
             case 1:
-                benchmark::DoNotOptimize(hdb::server::fit_picture(shot, 1280, 720));
+                benchmark::DoNotOptimize(hdb::crypto::picture_key(shot.pixels));
                 break;
             case 2:
-                benchmark::DoNotOptimize(hdb::crypto::blake2b(hdb::server::rgb_bytes(small), 16));
+                benchmark::DoNotOptimize(hdb::ocr::resize_lanczos(shot, 1280, 720));
                 break;
             default:
                 benchmark::DoNotOptimize(hdb::server::encode_png(small));

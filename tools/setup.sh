@@ -8,7 +8,7 @@ root=$(cd "$here/.." && pwd)
 packages=(
   # Native build and tests
   g++ cmake ninja-build python3 zlib1g-dev libssl-dev googletest libgtest-dev libgmock-dev
-  libbenchmark-dev nlohmann-json3-dev libboost1.81-dev libstb-dev unicode-data
+  libbenchmark-dev nlohmann-json3-dev libboost1.81-dev libstb-dev libxxhash-dev unicode-data
   # Windows cross-build
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   # Wine's generated COM headers, against which our own declarations are checked

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "crypto/blake2b.h"
+#include "crypto/picture_key.h"
 #include "front/front.h"
 #include "layout/windows.h"
 #include "platform/clock.h"
@@ -32,7 +32,7 @@ bool watch(platform::Clock& clock, double t0, double max_wait, double step) {
         auto image = platform::capture(*area);
         if (!image)
             return false;
-        std::string digest = crypto::blake2b(std::span<const uint8_t>(image->pixels), 16);
+        std::string digest = crypto::picture_key(image->pixels);
         if (digest == previous || clock.monotonic() - t0 >= max_wait)
             return true;
         previous = std::move(digest);

@@ -52,17 +52,4 @@ Capture grab(const std::string& region, int64_t monitor, std::optional<CaptureAr
     return shot;
 }
 
-std::vector<uint8_t> rgb_bytes(const platform::BgraImage& picture) {
-    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
-    std::vector<uint8_t> rgb(count * 3);
-    const uint8_t* in = picture.pixels.data();
-    uint8_t* out = rgb.data();
-    for (size_t i = 0; i < count; ++i, in += 4, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-    }
-    return rgb;
-}
-
 }  // namespace hdb::server

@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "core/result.h"
-#include "crypto/blake2b.h"
+#include "crypto/picture_key.h"
 #include "gate/gate.h"
 #include "layout/windows.h"
 #include "ocr/recognize.h"
@@ -65,7 +65,7 @@ std::string hex(const std::string& bytes) {
 }
 
 CacheKey cache_key(const Capture& shot, int img_w) {
-    const auto digest = crypto::blake2b(rgb_bytes(shot.picture), 16);
+    const auto digest = crypto::picture_key(shot.picture.pixels);
     const auto& a = shot.area;
     return {hex(digest), a.left, a.top, a.width, a.height, img_w};
 }

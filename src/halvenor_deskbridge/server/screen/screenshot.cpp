@@ -6,7 +6,7 @@
 
 #include "core/action_log.h"
 #include "crypto/base64.h"
-#include "crypto/blake2b.h"
+#include "crypto/picture_key.h"
 #include "gate/gate.h"
 #include "ocr/resize.h"
 #include "platform/clock.h"
@@ -23,7 +23,7 @@ constexpr int kZoomMaxWidth = 1000;
 
 using ShotKey = std::pair<ViewKey, std::string>;
 
-// The last screenshot: compared and replaced in one step under its lock.
+// The last screenshot sent, read and replaced under its lock.
 struct LastShot {
     std::mutex mutex;
     std::optional<ShotKey> key;
@@ -37,15 +37,26 @@ LastShot& last_shot() {
 
 // The age of an equal previous screenshot (within kReadDiffMaxAge), and
 // in every case this one recorded as the last.
+// How long ago the last screenshot sent had this key, when that is recent
+// enough for the repeat to be held back; the repeat then counts as the last.
 std::optional<double> unchanged_since(const ShotKey& key, bool full) {
     auto& last = last_shot();
     std::lock_guard lock(last.mutex);
     const double now = platform::clock().wall();
     const double age = now - last.time;
-    const bool same = !full && last.key == key && age <= kReadDiffMaxAge;
-    last.key = key;
+    if (full || last.key != key || age > kReadDiffMaxAge) {
+        return std::nullopt;
+    }
     last.time = now;
-    return same ? std::optional<double>(age) : std::nullopt;
+    return age;
+}
+
+// Remembers the screenshot just made, once its picture exists.
+void remember_shot(const ShotKey& key) {
+    auto& last = last_shot();
+    std::lock_guard lock(last.mutex);
+    last.key = key;
+    last.time = platform::clock().wall();
 }
 
 Content png_item(const platform::BgraImage& picture) {
@@ -77,20 +88,24 @@ Result screenshot(const std::string& region, int64_t monitor, const std::vector<
     check_reading();
     Capture shot = grab(region, monitor);
     const View view = set_view(shot.area, shot.picture.width, shot.picture.height);
-    const auto picture = fit_picture(std::move(shot.picture), view.img_w, view.img_h);
     const std::string size = size_text(view.img_w, view.img_h);
     log_action("screenshot",
                {{"description", json::Value("Chụp " + shot.label)}, {"size", json::Value(size)}});
     const std::string info = "Ảnh chụp " + shot.label + ": " + size + " pixel." + cursor_info(view);
+    // The same capture at the same size gives the same picture: the key of
+    // the capture decides before any resampling or encoding is spent on it.
     const ShotKey key{view_key(view, shot.label, view.img_w, view.img_h),
-                      crypto::blake2b(rgb_bytes(picture), 16)};
+                      crypto::picture_key(shot.picture.pixels)};
     if (const auto age = unchanged_since(key, full)) {
         return text_result(info + " Màn hình KHÔNG ĐỔI so với ảnh chụp " +
                            std::to_string(text::round_half_even(*age).value_or(0)) +
                            " giây trước nên không gửi lại ảnh (nếu không còn thấy ảnh đó thì gọi "
                            "lại với full: true).");
     }
-    return {png_item(picture), Content::text_item(info)};
+    const auto picture = fit_picture(std::move(shot.picture), view.img_w, view.img_h);
+    Result sent{png_item(picture), Content::text_item(info)};
+    remember_shot(key);
+    return sent;
 }
 
 Result zoom_detail(int64_t x, int64_t y, int64_t width, int64_t height) {

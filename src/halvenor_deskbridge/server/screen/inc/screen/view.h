@@ -40,9 +40,6 @@ struct Capture {
 Capture grab(const std::string& region = "screen", int64_t monitor = 1,
              std::optional<CaptureArea> area = std::nullopt);
 
-// The picture's red, green and blue bytes, row after row (no alpha).
-std::vector<uint8_t> rgb_bytes(const platform::BgraImage& picture);
-
 struct View {
     int left = 0;
     int top = 0;
