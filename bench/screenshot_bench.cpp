@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "ocr/resize.h"
 #include "platform/screen.h"
 #include "python_peer.h"
+#include "platform/environment.h"
 #include "screen/png.h"
+#include "screen/read_screen_text.h"
 #include "sim/scene.h"
 
 namespace {
@@ -183,5 +186,29 @@ void BM_ScreenshotStage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScreenshotStage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// read_screen_text of the whole 1080p screen, read again while nothing on
+// it changed: the capture (BM_ScreenshotStage/0) plus what the reading adds
+// to it (the key of the capture, the cache, the rows and the change report).
+void BM_RepeatedReadScreenText(benchmark::State& state) {
+    const auto home = std::filesystem::temp_directory_path() / "hdb_bench_read_home";
+    std::filesystem::remove_all(home);
+    hdb::platform::set_env("HDB_HOME", home.string());
+    paint_desktop();
+    hdb::sim::edit_scene([](hdb::sim::Scene& s) {
+        for (int row = 0; row < 40; ++row) {
+            const double y = 20 + row * 26;
+            s.ocr.lines.push_back({"Dòng chữ số " + std::to_string(row),
+                                   {{"Dòng", 40, y, 40, 16}, {"chữ", 86, y, 30, 16}}});
+        }
+    });
+    hdb::server::read_screen_text("screen", 1);  // the first reading recognises
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(hdb::server::read_screen_text("screen", 1));
+    }
+    hdb::platform::unset_env("HDB_HOME");
+    std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_RepeatedReadScreenText)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

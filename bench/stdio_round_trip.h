@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,32 +81,67 @@ inline fs::path bin_dir() {
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
-// Starts the server, completes the handshake, then times one request line a
-// round until the answer holds `expected`; reports the median (median_us).
+// A server child with the MCP handshake done.
+class McpChild {
+  public:
+    explicit McpChild(const std::vector<std::string>& argv) : child_(argv) {
+        const std::string init = child_.request(
+            R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})");
+        ready_ = child_.started() && init.find("\"result\"") != std::string::npos;
+        if (ready_) {
+            child_.send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+        }
+    }
+    bool ready() const { return ready_; }
+
+    // The round trip of `line` in microseconds; nothing when the answer does
+    // not hold `expected` (`answer` then has it).
+    std::optional<double> time(const std::string& line, const std::string& expected,
+                               std::string* answer = nullptr) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string got = child_.request(line);
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (got.find(expected) == std::string::npos) {
+            if (answer != nullptr) {
+                *answer = got;
+            }
+            return std::nullopt;
+        }
+        return us;
+    }
+
+  private:
+    LineChild child_;
+    bool ready_ = false;
+};
+
+inline double median_of(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Starts the server, then times one request line a round until the answer
+// holds `expected`; reports the median (median_us).
 inline void round_trips(benchmark::State& state, const std::vector<std::string>& argv,
                         const std::string& line, const std::string& expected) {
-    LineChild child(argv);
-    const std::string init = child.request(
-        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})");
-    if (!child.started() || init.find("\"result\"") == std::string::npos) {
+    McpChild child(argv);
+    if (!child.ready()) {
         state.SkipWithError("the server did not start");
         return;
     }
-    child.send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
     std::vector<double> micros;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::string answer = child.request(line);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
-        if (answer.find(expected) == std::string::npos) {
+        std::string answer;
+        const auto us = child.time(line, expected, &answer);
+        if (!us) {
             state.SkipWithError(("unexpected answer: " + answer).c_str());
             return;
         }
+        micros.push_back(*us);
     }
-    std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["median_us"] = median_of(std::move(micros));
 }
 
 }  // namespace hdb::bench
