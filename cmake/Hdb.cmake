@@ -79,7 +79,7 @@ endfunction()
 # Registers, in the native build, a program of the Windows build run under Wine.
 function(hdb_add_windows_test name desktop)
   cmake_parse_arguments(A "" "" "COMMAND" ${ARGN})
-  add_test(NAME win32.${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${A_COMMAND})
+  add_test(NAME win32.${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-run.sh --buffered ${A_COMMAND})
   set_tests_properties(win32.${name} PROPERTIES LABELS win32
       ENVIRONMENT "HDB_WINE_STATE=${HDB_WINDOWS_BUILD_DIR}/wine")
   if(desktop)

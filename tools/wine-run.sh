@@ -5,6 +5,12 @@
 # by default beside the Windows build. The first call starts Xvfb and makes the
 # prefix; later calls, also parallel ones, reuse both. `wine-run.sh --stop`
 # ends the display and the Wine server.
+#
+# `wine-run.sh --buffered PROGRAM ...` writes the program's output to a file
+# and prints it once the program has ended: a Wine process that the program
+# caused to start and that outlives it (the desktop process, explorer
+# /desktop, starts with the first program that opens a window) then holds
+# only that file, not the caller's pipe, which CTest would wait on for ever.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -29,6 +35,12 @@ display_alive() {
   [ -f "$state/display" ] && [ -f "$state/xvfb.pid" ] &&
     running "$(cat "$state/xvfb.pid")"
 }
+
+buffered=false
+if [ "${1:-}" = "--buffered" ]; then
+  buffered=true
+  shift
+fi
 
 if [ "${1:-}" = "--stop" ]; then
   # Under the lock, so that a start in progress is not cut in half.
@@ -122,4 +134,12 @@ fi
 ) 9>"$state/lock"
 
 export DISPLAY=:$(tr -d '[:space:]' < "$state/display")
+if $buffered; then
+  output=$(mktemp "$state/output.XXXXXX")
+  status=0
+  wine "$@" >"$output" 2>&1 || status=$?
+  cat "$output"
+  rm -f "$output"
+  exit "$status"
+fi
 exec wine "$@"
