@@ -1,20 +1,21 @@
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include <cstdint>
+#include <vector>
 
-#include "crypto/blake2b.h"
+#include "crypto/picture_key.h"
 
 namespace {
 
-// A screen capture's worth of pixels, hashed to tell whether the screen settled.
-void BM_Blake2b8MB(benchmark::State& state) {
-    const std::string pixels(8u << 20, '\x5a');
+// A screen capture's worth of pixels, keyed to tell whether the screen settled.
+void BM_PictureKey8MB(benchmark::State& state) {
+    const std::vector<std::uint8_t> pixels(8u << 20, 0x5a);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(hdb::crypto::blake2b(pixels, 16));
+        benchmark::DoNotOptimize(hdb::crypto::picture_key(pixels));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(pixels.size()));
 }
-BENCHMARK(BM_Blake2b8MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureKey8MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
