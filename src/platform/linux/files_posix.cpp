@@ -163,6 +163,14 @@ std::vector<std::string> folder_entries(const std::string& folder) {
     return names;
 }
 
+std::optional<int64_t> file_mtime_ns(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 bool create_directories(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);

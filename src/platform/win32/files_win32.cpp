@@ -158,6 +158,18 @@ std::optional<uint64_t> file_size(const std::string& path) {
     return (static_cast<uint64_t>(data->nFileSizeHigh) << 32) | data->nFileSizeLow;
 }
 
+std::optional<int64_t> file_mtime_ns(const std::string& path) {
+    const auto data = attributes(path);
+    if (!data || (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    // FILETIME counts 100 ns steps from 1601-01-01.
+    constexpr int64_t kEpochOffset = 116444736000000000;
+    const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(data->ftLastWriteTime.dwHighDateTime) << 32) |
+                                               data->ftLastWriteTime.dwLowDateTime);
+    return (ticks - kEpochOffset) * 100;
+}
+
 bool create_directories(const std::string& path) {
     if (path.empty()) {
         return false;

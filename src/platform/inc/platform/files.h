@@ -51,6 +51,8 @@ bool rename_file(const std::string& from, const std::string& to);  // replaces `
 bool file_exists(const std::string& path);
 bool is_directory(const std::string& path);
 std::optional<uint64_t> file_size(const std::string& path);
+// Last modification time of a file in nanoseconds since the Unix epoch.
+std::optional<int64_t> file_mtime_ns(const std::string& path);
 // Creates the folder and its missing parents.
 bool create_directories(const std::string& path);
 // The names of the folder's entries (files and folders, without "." and
