@@ -13,6 +13,15 @@ namespace {
 
 using HandOver = TrayHome;
 
+// The listener calls on_show after its answer is on the way, so the count
+// is awaited briefly.
+bool reaches(const std::atomic<int>& count, int wanted) {
+    for (int i = 0; i < 200 && count != wanted; ++i) {
+        platform::real_clock().sleep(0.01);
+    }
+    return count == wanted;
+}
+
 // Sends raw bytes to the listener, as a peer of any kind would, and gives
 // what came back (nothing when it closed unanswered).
 std::string exchange(uint16_t port, std::initializer_list<std::string_view> parts) {
@@ -42,9 +51,9 @@ TEST_F(HandOver, ExactRequestIsAnsweredAndBringsThePanelForward) {
     EXPECT_EQ(platform::read_file(port_file()).bytes, std::to_string(listener->port()));
 
     EXPECT_TRUE(ask_running_to_show());
-    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(reaches(shown, 1));
     EXPECT_TRUE(hand_over_to_running(0.0, [] { return false; }));
-    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(reaches(shown, 2));
 
     stop_listening(listener);
     EXPECT_EQ(listener, nullptr);
@@ -64,7 +73,7 @@ TEST_F(HandOver, AnythingButTheExactRequestGetsNoAnswerAndTheListenerGoesOn) {
     EXPECT_EQ(exchange(listener->port(), {request.substr(0, 4), request.substr(4)}), "");
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(exchange(listener->port(), {request}), kShowAck);
-    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(reaches(shown, 1));
 }
 
 TEST_F(HandOver, AFailingShowDoesNotEndTheListener) {
@@ -76,7 +85,7 @@ TEST_F(HandOver, AFailingShowDoesNotEndTheListener) {
     ASSERT_NE(listener, nullptr);
     EXPECT_TRUE(ask_running_to_show());
     EXPECT_TRUE(ask_running_to_show());
-    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(reaches(calls, 2));
 }
 
 TEST_F(HandOver, StopLeavesAPortFileOfAnotherPanelAlone) {
