@@ -5,7 +5,6 @@
 #include "run_entry.h"
 
 int main(int argc, char** argv) {
-    return hdb::entry::run_entry(argc, argv, [argc, argv] {
-        hdb::gui::main(hdb::platform::command_line_args(argc, argv));
-    });
+    return hdb::entry::run_entry(
+        argc, argv, [&] { return hdb::gui::main(hdb::platform::command_line_args(argc, argv)); });
 }

@@ -1,0 +1,35 @@
+#pragma once
+// What a button of the panel does, as data: the view reports the command of
+// the button that was pressed and the panel carries it out.
+#include <string>
+#include <utility>
+
+namespace hdb::gui {
+
+struct Command {
+    enum class Kind {
+        None,
+        Stop,          // switch the emergency stop on
+        AllowAgain,    // switch it off
+        ToggleClient,  // connect or disconnect `key`
+        UseClient,     // make `key` the client that works
+        AskOpen,       // the open-chat dialog for `key`
+        OpenClient,    // open `key` at once (`restart`)
+        ShowPage,      // show the page `key`
+        TestCapture,   // the readiness check
+        SplitScreen,
+        CheckUpdate,
+        ShowWindow,  // the tray's open item and a click on the icon
+        Quit,        // the tray's quit item
+    };
+    Command() = default;
+    Command(Kind kind, std::string key = "", bool restart = false)
+        : kind(kind), key(std::move(key)), restart(restart) {}
+
+    Kind kind = Kind::None;
+    std::string key;
+    bool restart = false;
+    bool operator==(const Command&) const = default;
+};
+
+}  // namespace hdb::gui

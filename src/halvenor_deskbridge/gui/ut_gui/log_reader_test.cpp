@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "gui/log_reader.h"
+#include "json/parse.h"
+
+namespace hdb::gui {
+namespace {
+
+using LogFile = GuiHome;
+
+std::string line(const std::string& action, int i) {
+    return "{\"time\": \"2026-12-19T10:00:00\", \"action\": \"" + action + "\", \"n\": " +
+           std::to_string(i) + "}\n";
+}
+
+TEST_F(LogFile, LastLinesOfTheLogWithoutHiddenOrBrokenRecords) {
+    EXPECT_TRUE(read_log().empty());  // no file
+    write(settings::LOG_FILE(), "");
+    EXPECT_TRUE(read_log().empty());
+    std::string text;
+    for (int i = 0; i < 600; ++i) {
+        text += line(i % 5 == 0 ? "screenshot" : "click", i);
+    }
+    text += "not json\n[1, 2]\n   \r\n" + line("drag", 600).substr(0, 59);  // no final line feed
+    write(settings::LOG_FILE(), text);
+    const auto entries = read_log(500);
+    // 500 lines: 497 records (every fifth hidden) plus three that are skipped.
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().get("action")->as_string(), "drag");
+    for (const auto& e : entries) {
+        EXPECT_NE(e.get("action")->as_string(), "screenshot");
+    }
+    EXPECT_EQ(tail_lines(settings::LOG_FILE(), 3, 7).size(), 3u);
+    EXPECT_EQ(tail_lines(settings::LOG_FILE(), 3, 7).back().substr(0, 6), "{\"time");
+}
+
+TEST(EntryText, PhrasesAndMarks) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"time": "2026-12-19T13:45:07", "action": "open_app", "description": "Mở 'Excel'", "result": "denied"})",
+         "13:45:07   Mở Excel   ✖ bị từ chối"},
+        {R"({"action": "open_app", "description": "no name"})", "--:--:--   Mở phần mềm"},
+        {R"({"action": "press_keys", "keys": ["ctrl", "shift", "esc"]})", "--:--:--   Bấm phím Ctrl+Shift+Esc"},
+        {R"({"action": "press_keys", "description": "Bấm phím alt+f4 x3"})", "--:--:--   Bấm phím Alt+F4"},
+        {R"({"action": "press_keys"})", "--:--:--   Bấm phím"},
+        {R"({"action": "click", "description": "right x2"})", "--:--:--   Click chuột phải"},
+        {R"({"action": "click", "description": "left x2"})", "--:--:--   Double-click"},
+        {R"({"action": "click_text", "description": "Click \"OK\""})", "--:--:--   Click vào OK"},
+        {R"({"action": "type_text", "description": "10 ký tự + Enter"})", "--:--:--   Gõ chữ rồi Enter"},
+        {R"({"action": "change_settings", "description": ""})", "--:--:--   Thao tác"},
+        {R"({"action": "change_settings", "description": "hỏi: không"})", "--:--:--   hỏi: không"},
+        {R"({"time": "2026-12-19T", "result": "blocked"})", "--:--:--   Thao tác   ⛔ bị chặn"},
+    };
+    for (const auto& [record, shown] : cases) {
+        EXPECT_EQ(format_entry(json::parse(record)), shown) << record;
+    }
+    const std::string ninety(90, 'x');
+    EXPECT_EQ(format_entry(json::parse("{\"action\": \"pin_note\", \"description\": \"" + ninety + "\"}")),
+              "--:--:--   " + ninety);
+    EXPECT_EQ(format_entry(json::parse("{\"action\": \"pin_note\", \"description\": \"" + ninety + "y\"}")),
+              "--:--:--   " + ninety.substr(0, 87) + "...");
+    EXPECT_FALSE(is_shown(json::parse(R"({"action": "safety_status"})")));
+    EXPECT_TRUE(is_shown(json::parse(R"({"n": 1})")));
+}
+
+}  // namespace
+}  // namespace hdb::gui

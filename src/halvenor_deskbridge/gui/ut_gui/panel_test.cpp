@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "gui/panel.h"
+#include "platform/clock.h"
+#include "settings/home.h"
+#include "settings/settings.h"
+#include "tray/hand_over.h"
+#include "tray/tray_menu.h"
+
+namespace hdb::gui {
+namespace {
+
+class PanelTest : public GuiHome {
+  protected:
+    void SetUp() override {
+        GuiHome::SetUp();
+        settings::Settings s;
+        s.connected_ais = std::vector<std::string>{};
+        s.save();
+        services.arrange = [this] { return arrange_result; };
+        services.capture_first_monitor = [] {
+            platform::BgraImage img;
+            img.width = 2;
+            img.height = 1;
+            img.pixels = {0, 0, 0, 255, 255, 255, 255, 255};
+            return std::optional<platform::BgraImage>(img);
+        };
+        services.recognize = [](const platform::BgraImage&) {};
+        services.has_vietnamese = [] { return std::optional<bool>(false); };
+        services.install_vietnamese = [] { throw std::runtime_error("không chạy được"); };
+        services.today = [] { return std::string("2026-12-19"); };
+        panel = std::make_unique<Panel>(view, table, services);
+    }
+    void TearDown() override {
+        settle();  // no worker may still write into the folder
+        panel.reset();
+        GuiHome::TearDown();
+    }
+    // Runs what was scheduled, as the window thread would, until nothing
+    // with a delay of at most `horizon_ms` is left; waits for workers.
+    std::vector<Posted> settle(int horizon_ms = 0) {
+        std::vector<Posted> later;
+        for (int round = 0, quiet = 0; round < 300 && quiet < 5; ++round) {
+            platform::real_clock().sleep(0.01);
+            auto calls = view.calls->take();
+            quiet = calls.empty() ? quiet + 1 : 0;
+            for (auto& p : calls) {
+                if (p.delay_ms <= horizon_ms) {
+                    p.call();
+                } else {
+                    later.push_back(std::move(p));
+                }
+            }
+        }
+        return later;
+    }
+    FakeTable table;
+    FakeView view;
+    PanelServices services;
+    std::string arrange_result = "Đã chia màn hình: 'Word' một bên, Claude một bên.";
+    std::unique_ptr<Panel> panel;
+};
+
+TEST_F(PanelTest, AnUnchangedRefreshTouchesNoWidget) {
+    panel->refresh_status();
+    EXPECT_EQ(view.looks[widget::kStatusTitle].text, "○  Chưa kết nối với AI");
+    EXPECT_EQ(view.looks[widget::kCountLabel].text, "0");
+    EXPECT_EQ(view.looks[widget::kRecentBox].text, "Chưa có thao tác nào.");
+    EXPECT_EQ(view.looks[widget::kModeLabel].text, "Hỏi trên máy");
+    EXPECT_FALSE(view.shown[widget::kSettingsNotice]);
+    const int applies = view.applies;
+    panel->refresh_status();
+    EXPECT_EQ(view.applies, applies);
+    // A change to the stop marker redraws only what it changes.
+    settings::set_stopped(true);
+    panel->refresh_status();
+    EXPECT_EQ(view.looks[widget::kStatusTitle].text, "⏸  Đã dừng khẩn cấp");
+    EXPECT_EQ(view.applies, applies + 5);
+}
+
+TEST_F(PanelTest, TheStopButtonDoesWhatItsLabelSays) {
+    panel->refresh_status();
+    EXPECT_EQ(view.looks[widget::kStopButton].command.kind, Command::Kind::ToggleClient);
+    // The server's own stop lands after the label was drawn: pressing a
+    // stop again keeps the stop on instead of lifting it.
+    settings::set_stopped(true);
+    panel->run({Command::Kind::Stop});
+    EXPECT_TRUE(settings::is_stopped());
+    EXPECT_EQ(view.looks[widget::kStopButton].command.kind, Command::Kind::AllowAgain);
+    panel->run(view.looks[widget::kStopButton].command);
+    EXPECT_FALSE(settings::is_stopped());
+    // Tray menu items carry their intent the same way.
+    EXPECT_EQ(tray::tray_menu(false)[1].action, tray::TrayAction::Stop);
+}
+
+TEST_F(PanelTest, AFailedStopShowsAnError) {
+    std::filesystem::remove_all(std::filesystem::u8path(settings::HOME_DIR()));
+    write(settings::HOME_DIR(), "a file where the folder belongs");
+    panel->set_stop(true);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_TRUE(view.messages[0].starts_with("error: Không bật được dừng khẩn cấp:\n"));
+    std::filesystem::remove(std::filesystem::u8path(settings::HOME_DIR()));
+}
+
+TEST_F(PanelTest, ADamagedSettingsFileIsShownAndNotReplaced) {
+    write(settings::SETTINGS_FILE(), "{broken");
+    panel->refresh_status();
+    EXPECT_TRUE(view.shown[widget::kSettingsNotice]);
+    EXPECT_NE(view.looks[widget::kSettingsNotice].text.find("settings.json"), std::string::npos);
+    panel->toggle_ai("chatgpt");
+    EXPECT_EQ(table["chatgpt"].installs, 1);
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_TRUE(view.messages.back().starts_with("error: Tệp cài đặt " + settings::settings_file()));
+    EXPECT_EQ(platform::read_file(settings::SETTINGS_FILE()).bytes, "{broken");
+}
+
+TEST_F(PanelTest, ConnectingOffersToOpenTheClient) {
+    view.answers = {true};
+    table["claude"].running = true;
+    panel->toggle_ai("claude");
+    EXPECT_EQ(table["claude"].installs, 1);
+    EXPECT_EQ(settings::Settings::load().connected_ais, std::vector<std::string>{"claude"});
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0],
+              "choice: Đã kết nối với Claude.\n\nMở lại Claude để bắt đầu dùng.\n\nLần đầu dùng, "
+              "Claude sẽ hỏi quyền 1 lần: hãy bấm Always allow. [Mở lại Claude|Để sau]");
+    const auto later = settle();
+    ASSERT_EQ(table["claude"].opens.size(), 1u);
+    EXPECT_EQ(table["claude"].opens[0], std::make_pair(false, true));
+    ASSERT_EQ(later.size(), 2u);  // the two checks after opening
+    EXPECT_EQ(later[0].delay_ms, 8000);
+    EXPECT_EQ(later[1].delay_ms, 20000);
+}
+
+TEST_F(PanelTest, ConnectingWithoutTheApplicationOffersTheDownload) {
+    view.answers = {true};
+    table["chatgpt"].has_app = false;
+    panel->toggle_ai("chatgpt");
+    EXPECT_EQ(view.messages[0],
+              "choice: Đã kết nối.\n\nMáy chưa cài ChatGPT (Codex). Cài xong, đăng nhập là dùng "
+              "được. [Tải ChatGPT|Để sau]");
+    EXPECT_EQ(view.urls, std::vector<std::string>{"https://example.com/chatgpt"});
+}
+
+TEST_F(PanelTest, DisconnectingAsksFirstAndReportsLeftovers) {
+    table["antigravity"].in_config = true;
+    panel->toggle_ai("antigravity");  // answered no
+    EXPECT_EQ(view.messages, std::vector<std::string>{"ask: Gỡ Halvenor Deskbridge khỏi Google Antigravity?"});
+    EXPECT_EQ(table["antigravity"].uninstalls, 0);
+    EXPECT_TRUE(view.calls->take().empty());  // no poll
+
+    view.messages.clear();
+    view.answers = {true};
+    table["antigravity"].leftover = {"C:\\a.json", "C:\\b.json"};
+    panel->toggle_ai("antigravity");
+    EXPECT_EQ(table["antigravity"].uninstalls, 1);
+    EXPECT_EQ(panel->states().at("antigravity"), kOff);
+    EXPECT_EQ(view.messages.back(),
+              "warn: Antigravity đã bị chặn điều khiển máy, nhưng chưa xoá được cấu hình "
+              "ở:\nC:\\a.json\nC:\\b.json");
+}
+
+TEST_F(PanelTest, ConfigurationErrorsAreShownAndChangeNothing) {
+    table["claude"].fails = ConfigError(true, "Expecting value: line 1 column 1");
+    panel->toggle_ai("claude");
+    EXPECT_EQ(view.messages.back(),
+              "error: File cấu hình Claude bị lỗi định dạng, hãy kiểm tra:\nC:\\config\\claude.json"
+              "\n\nExpecting value: line 1 column 1");
+    table["claude"].fails = ConfigError(false, "Permission denied");
+    panel->toggle_ai("claude");
+    EXPECT_EQ(view.messages.back(), "error: Không ghi được file cấu hình:\nPermission denied");
+    EXPECT_EQ(settings::Settings::load().connected_ais, std::vector<std::string>{});
+    EXPECT_TRUE(panel->states().empty());
+}
+
+TEST_F(PanelTest, AFailedOpenIsReportedOnceAndTheChecksStillCome) {
+    table["chatgpt"].open_error = "không tìm thấy";
+    panel->ask_open_ai("chatgpt", false);
+    EXPECT_EQ(view.messages.back(), "chat: Mở ChatGPT ở khung chat nào?");
+    view.chat_go(true);
+    const auto later = settle();
+    EXPECT_EQ(table["chatgpt"].opens, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    EXPECT_EQ(view.messages.back(),
+              "info: Không mở được ChatGPT (Codex) (không tìm thấy). Hãy mở ChatGPT bằng tay.");
+    EXPECT_EQ(later.size(), 2u);
+}
+
+TEST_F(PanelTest, AClientThatNeedsAReloadIsAlwaysRestarted) {
+    table["claude"].in_config = true;
+    table["claude"].running = true;
+    panel->poll_ai_states();
+    settle();
+    ASSERT_EQ(panel->states().at("claude"), kReload);
+    panel->open_ai("claude", false);
+    settle();
+    EXPECT_EQ(table["claude"].opens, (std::vector<std::pair<bool, bool>>{{false, true}}));
+}
+
+TEST_F(PanelTest, PollsNeverStack) {
+    panel->poll_ai_states();
+    panel->poll_ai_states();
+    settle();
+    EXPECT_EQ(panel->states().size(), 3u);
+    // The window gone before the poll ends: nothing stored, the next poll runs.
+    view.calls->gone = true;
+    table["claude"].in_config = true;
+    panel->poll_ai_states();
+    platform::real_clock().sleep(0.2);
+    EXPECT_EQ(panel->states().at("claude"), kOff);
+    view.calls->gone = false;
+    panel->poll_ai_states();
+    settle();
+    EXPECT_EQ(panel->states().at("claude"), kClosed);
+}
+
+TEST_F(PanelTest, SplitScreenAndReadiness) {
+    panel->split_now();
+    EXPECT_EQ(view.looks[widget::kSplitLabel].text, "Đang xếp cửa sổ...");
+    settle();
+    EXPECT_EQ(view.looks[widget::kSplitLabel].text, "✔ " + arrange_result);
+    EXPECT_EQ(view.looks[widget::kSplitLabel].text_colour, kGreen);
+    arrange_result = "Không thấy phần mềm nào khác để xếp cạnh Claude.";
+    panel->split_now();
+    settle();
+    EXPECT_EQ(view.looks[widget::kSplitLabel].text, "⚠ " + arrange_result);
+    EXPECT_EQ(view.looks[widget::kSplitLabel].text_colour, kGold);
+
+    view.answers = {true};
+    panel->test_capture();
+    EXPECT_EQ(view.looks[widget::kCheckLabel].text_colour, kGold);
+    const auto later = view.calls->take();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].delay_ms, 300);
+    later[0].call();
+    EXPECT_EQ(view.messages.back(),
+              "error: Không cài được (không chạy được). Hãy cài bằng tay theo hướng dẫn ở trên.");
+}
+
+TEST_F(PanelTest, HidingShowingAndQuitting) {
+    panel->hide_to_tray();
+    EXPECT_TRUE(view.hidden);
+    ASSERT_EQ(view.notices.size(), 1u);
+    EXPECT_TRUE(view.notices[0].starts_with("Halvenor Deskbridge: Vẫn đang chạy cạnh đồng hồ."));
+    panel->hide_to_tray();
+    EXPECT_EQ(view.notices.size(), 1u);
+    view.tray = false;
+    panel->hide_to_tray();
+    EXPECT_TRUE(view.minimised);
+
+    panel->start();
+    EXPECT_EQ(view.pages, std::vector<std::string>{"overview"});
+    ASSERT_TRUE(platform::file_exists(tray::port_file()));
+    EXPECT_TRUE(tray::ask_running_to_show());
+    settle();
+    EXPECT_TRUE(view.fronted);
+    panel->run({Command::Kind::Quit});
+    EXPECT_TRUE(view.tray_stopped);
+    EXPECT_TRUE(view.destroyed);
+    EXPECT_FALSE(platform::file_exists(tray::port_file()));
+}
+
+TEST_F(PanelTest, PagesAreBuiltAheadOnePerStep) {
+    panel->run({Command::Kind::ShowPage, "log"});
+    EXPECT_EQ(view.built, std::vector<std::string>{"log"});
+    panel->prebuild_pages();
+    EXPECT_EQ(view.built, (std::vector<std::string>{"log", "settings"}));
+    auto next = view.calls->take();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].delay_ms, 300);
+    next[0].call();
+    EXPECT_EQ(view.built, (std::vector<std::string>{"log", "settings", "guide"}));
+    EXPECT_TRUE(view.calls->take().empty());  // the last one schedules nothing
+}
+
+}  // namespace
+}  // namespace hdb::gui
