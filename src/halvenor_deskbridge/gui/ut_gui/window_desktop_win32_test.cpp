@@ -1,0 +1,188 @@
+// The panel window under Wine: each page and state drawn at 96 and 144 DPI,
+// compared with the reference pictures kept beside this test. With
+// HDB_SCREENSHOTS naming a folder, every picture is also written there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+using std::max;
+using std::min;
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "fakes.h"
+#include "platform/environment.h"
+#include "platform/processes.h"
+#include "server/png.h"
+#include "settings/health.h"
+#include "settings/markers.h"
+#include "settings/settings.h"
+#include "win32/panel_window_win32.h"
+#include "win32/scene_win32.h"
+
+namespace hdb::gui {
+namespace {
+
+// The share of pixels that may differ from the reference (anti-aliasing of
+// a newer Wine, say) before the picture counts as changed.
+constexpr double kTolerance = 0.002;
+
+std::optional<platform::BgraImage> decode_png(const std::string& path) {
+    Gdiplus::Bitmap bitmap(win32::wide(path).c_str());
+    if (bitmap.GetLastStatus() != Gdiplus::Ok) {
+        return std::nullopt;
+    }
+    platform::BgraImage image;
+    image.width = static_cast<int>(bitmap.GetWidth());
+    image.height = static_cast<int>(bitmap.GetHeight());
+    Gdiplus::BitmapData data{};
+    Gdiplus::Rect all(0, 0, image.width, image.height);
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+        return std::nullopt;
+    }
+    for (int y = 0; y < image.height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(data.Scan0) + y * data.Stride;
+        image.pixels.insert(image.pixels.end(), row, row + image.width * 4);
+    }
+    bitmap.UnlockBits(&data);
+    return image;
+}
+
+double difference(const platform::BgraImage& a, const platform::BgraImage& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return 1.0;
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(a.pixels[i + c] - b.pixels[i + c]) > 8) {
+                ++differ;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(differ) / (a.pixels.size() / 4);
+}
+
+class PanelWindowTest : public GuiHome {
+  protected:
+    void SetUp() override {
+        GuiHome::SetUp();
+        platform::set_env("HDB_NO_TRAY", "1");
+        settings::Settings s;
+        s.connected_ais = std::vector<std::string>{};
+        s.save();
+        services.arrange = [] { return std::string("Không thấy phần mềm nào khác để xếp cạnh Claude."); };
+        services.capture_first_monitor = [] { return std::optional<platform::BgraImage>(); };
+        services.recognize = [](const platform::BgraImage&) {};
+        services.has_vietnamese = [] { return std::optional<bool>(true); };
+        services.install_vietnamese = [] {};
+        services.today = [] { return std::string("2026-12-19"); };
+    }
+    void TearDown() override {
+        platform::unset_env("HDB_NO_TRAY");
+        GuiHome::TearDown();
+    }
+
+    std::unique_ptr<win32::PanelWindow> open(double scale) {
+        auto window = std::make_unique<win32::PanelWindow>(table, services, scale);
+        window->create(SW_SHOWNOACTIVATE);
+        window->pump(800);  // the first poll and heartbeat
+        return window;
+    }
+
+    // `compare` false: a picture that holds this machine's paths.
+    void check(win32::PanelWindow& window, const std::string& name, bool compare = true) {
+        window.pump(300);
+        const platform::BgraImage shot = window.render();
+        ASSERT_GT(shot.width, 0);
+        const std::string file = name + (window.scale() > 1.2 ? "-144" : "-96") + ".png";
+        if (const auto folder = platform::get_env("HDB_SCREENSHOTS")) {
+            std::filesystem::create_directories(std::filesystem::u8path(*folder));
+            ASSERT_TRUE(platform::write_file(*folder + "/" + file, server::_png(shot)));
+        }
+        if (!compare) {
+            return;
+        }
+        const std::string reference =
+            std::string(HDB_TEST_SOURCE_DIR) + "/src/halvenor_deskbridge/gui/ut_gui/references/" + file;
+        const auto expected = decode_png(reference);
+        if (!expected) {
+            ADD_FAILURE() << "no reference picture " << reference;
+            return;
+        }
+        EXPECT_LE(difference(shot, *expected), kTolerance) << file;
+    }
+
+    win32::GdiPlus gdiplus;
+    FakeTable table;
+    PanelServices services;
+};
+
+TEST_F(PanelWindowTest, PagesAndStatesAtBothDpis) {
+    for (const double scale : {1.0, 1.5}) {
+        std::filesystem::remove(std::filesystem::u8path(settings::STOP_FILE()));
+        settings::Settings fresh;
+        fresh.connected_ais = std::vector<std::string>{};
+        fresh.save();
+        for (const char* key : {"claude", "chatgpt", "antigravity"}) {
+            table[key].in_config = false;
+            table[key].running = false;
+        }
+        auto window = open(scale);
+        check(*window, "overview-none");
+
+        // Two clients working, ChatGPT chosen; Antigravity connected but closed.
+        table["claude"].in_config = true;
+        table["claude"].running = true;
+        table["chatgpt"].in_config = true;
+        table["chatgpt"].running = true;
+        table["antigravity"].in_config = true;
+        const auto claude = settings::mark_server_running("claude");
+        const auto chatgpt = settings::mark_server_running("chatgpt");
+        use_ai("chatgpt");
+        window->panel().poll_ai_states();
+        window->pump(600);
+        check(*window, "overview-working");
+
+        window->panel().run({Command::Kind::Stop});
+        check(*window, "overview-stopped");
+        window->panel().run({Command::Kind::AllowAgain});
+        EXPECT_FALSE(settings::is_stopped());
+
+        window->panel().run({Command::Kind::ShowPage, "settings"});
+        check(*window, "settings-empty");
+        window->panel().run({Command::Kind::ShowPage, "overview"});
+        claude();
+        chatgpt();
+        window->destroy();
+        window->pump(100);
+    }
+}
+
+TEST_F(PanelWindowTest, ADamagedSettingsFileIsShownOnTheOverview) {
+    write(settings::SETTINGS_FILE(), "{\"confirm_mode\": ");
+    auto window = open(1.0);
+    check(*window, "overview-damaged-settings", false);
+    const std::string notice = settings::settings_file_notice(settings::FileHealth::Damaged);
+    EXPECT_TRUE(notice.starts_with("Tệp cài đặt bị hỏng"));
+    EXPECT_EQ(platform::read_file(settings::SETTINGS_FILE()).bytes, "{\"confirm_mode\": ");
+    window->destroy();
+}
+
+TEST_F(PanelWindowTest, TheCloseButtonMinimisesWithoutATrayIcon) {
+    auto window = open(1.0);
+    SendMessageW(window->handle(), WM_CLOSE, 0, 0);
+    window->pump(200);
+    EXPECT_TRUE(IsWindow(window->handle()));
+    EXPECT_TRUE(IsIconic(window->handle()));
+    window->panel().run({Command::Kind::Quit});
+    window->pump(100);
+    EXPECT_EQ(window->handle(), nullptr);
+}
+
+}  // namespace
+}  // namespace hdb::gui

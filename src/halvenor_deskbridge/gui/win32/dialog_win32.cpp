@@ -1,0 +1,166 @@
+#include <windowsx.h>
+
+#include <exception>
+#include <iostream>
+
+#include "dialog_win32.h"
+#include "gui/geometry.h"
+#include "settings/identity.h"
+
+namespace hdb::gui::win32 {
+
+namespace {
+
+constexpr wchar_t kClass[] = L"HalvenorDeskbridge.Dialog";
+constexpr UINT_PTR kGrabTimer = 1;
+constexpr UINT kGrabMs = 150;
+
+void register_class() {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+Dialog::Dialog(HWND owner, double scale, int width_units, int height_units,
+               std::function<void(const std::string&)> pressed)
+    : owner_(owner), scene_(scale), pressed_(std::move(pressed)) {
+    register_class();
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    RECT frame{0, 0, scene_.px(width_units), scene_.px(height_units)};
+    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    RECT panel{};
+    GetWindowRect(owner, &panel);
+    const int w = frame.right - frame.left;
+    const int h = frame.bottom - frame.top;
+    const Origin at = dialog_origin(panel.left, panel.top, panel.right - panel.left,
+                                    panel.bottom - panel.top, w, h);
+    window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kClass,
+                              wide(std::string(settings::APP_NAME)).c_str(), style, at.x, at.y, w,
+                              h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window_ != nullptr) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Dialog::procedure));
+        SetTimer(window_, kGrabTimer, kGrabMs, nullptr);
+    }
+}
+
+Dialog::~Dialog() {
+    close("");
+}
+
+void Dialog::show() {
+    if (window_ != nullptr) {
+        ShowWindow(window_, SW_SHOW);
+        UpdateWindow(window_);
+    }
+}
+
+void Dialog::close(const std::string& key) {
+    if (window_ == nullptr) {
+        return;
+    }
+    if (grabbed_) {
+        EnableWindow(owner_, TRUE);  // before the dialog goes, so the panel gets the focus back
+    }
+    HWND window = window_;
+    window_ = nullptr;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+    if (pressed_) {
+        auto pressed = std::move(pressed_);
+        pressed(key);
+    }
+}
+
+LRESULT CALLBACK Dialog::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, w, l);
+    }
+    try {
+        return self->handle_message(message, w, l);
+    } catch (const std::exception& error) {
+        std::cerr << "dialog: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "dialog: unknown error\n";
+    }
+    return 0;
+}
+
+LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window_, &ps);
+            RECT client{};
+            GetClientRect(window_, &client);
+            scene_.paint(dc, client, colour_ref(kBg), 0, hovered_);
+            EndPaint(window_, &ps);
+            return 0;
+        }
+        case WM_TIMER:
+            if (w == kGrabTimer) {
+                KillTimer(window_, kGrabTimer);
+                grabbed_ = true;
+                EnableWindow(owner_, FALSE);
+            }
+            return 0;
+        case WM_MOUSEMOVE: {
+            Widget* over = scene_.button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, 0);
+            if (over != hovered_) {
+                hovered_ = over;
+                InvalidateRect(window_, nullptr, FALSE);
+            }
+            return 0;
+        }
+        case WM_SETCURSOR: {
+            POINT p{};
+            GetCursorPos(&p);
+            ScreenToClient(window_, &p);
+            if (LOWORD(l) == HTCLIENT && scene_.button_at(p, 0) != nullptr) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return TRUE;
+            }
+            break;
+        }
+        case WM_LBUTTONUP: {
+            Widget* button = scene_.button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, 0);
+            if (button != nullptr) {
+                close(button->look.command.key);
+            }
+            return 0;
+        }
+        case WM_CLOSE:
+            close("");
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, w, l);
+}
+
+void wait_until_closed(const Dialog& dialog) {
+    MSG msg;
+    while (dialog.open()) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 1);
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+}  // namespace hdb::gui::win32

@@ -1,0 +1,40 @@
+#pragma once
+// The panel window's widgets: the sidebar, and the overview page with its
+// status card, client cards, readiness, split-screen and recent-actions
+// cards; laid out afresh for the window's width.
+#include <string>
+#include <vector>
+
+#include "gui/clients.h"
+#include "scene_win32.h"
+
+namespace hdb::gui::win32 {
+
+inline constexpr int kSidebarWidth = 230;
+
+class PanelScene {
+  public:
+    PanelScene(double scale, const std::vector<OfferedClient>& clients, const std::string& assets);
+
+    Scene& scene() { return scene_; }
+    // Shows the page and highlights its navigation button.
+    void show_page(const std::string& key);
+    // Places every widget for a client area of that size; returns the
+    // height of the page's content in pixels.
+    int layout(int width, int height);
+
+  private:
+    Widget& label(const std::string& name, const std::string& text, int font, bool bold,
+                  Colour colour, const std::string& page = "overview");
+    Widget& button(const std::string& name, const std::string& text, Command command, int font,
+                   bool bold, const std::string& page = "overview");
+    Widget& card(const std::string& name);
+    void place(const std::string& name, int x, int y, int width, int height);
+    int height_of(const std::string& name, int width);
+    int button_width(const std::string& name, int minimum_units = 140);
+
+    Scene scene_;
+    std::vector<OfferedClient> others_;  // offered clients besides Claude
+};
+
+}  // namespace hdb::gui::win32

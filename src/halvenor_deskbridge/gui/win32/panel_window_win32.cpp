@@ -1,0 +1,611 @@
+// The panel window's messages, its dispatcher and its dialogs.
+#include <windowsx.h>
+#include <shellscalingapi.h>
+
+#include <exception>
+#include <iostream>
+
+#include "dialog_win32.h"
+#include "gui/geometry.h"
+#include "gui/gui.h"
+#include "panel_window_win32.h"
+#include "platform/window_system.h"
+#include "settings/home.h"
+#include "settings/identity.h"
+
+namespace hdb::gui::win32 {
+
+namespace {
+
+constexpr wchar_t kClass[] = L"HalvenorDeskbridge.Panel";
+constexpr UINT kPostedMessage = WM_APP + 1;
+constexpr UINT_PTR kUntopmostTimer = 1;
+constexpr UINT kTopmostHoldMs = 400;
+constexpr int kWantedWidth = 1040;
+constexpr int kWantedHeight = 700;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+
+const std::string kAppName(settings::APP_NAME);
+
+void report(const char* where) {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        std::cerr << where << ": " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << where << ": unknown error\n";
+    }
+}
+
+double system_scale() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen != nullptr) {
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+std::wstring asset(const char* name) {
+    return wide(settings::ASSETS_DIR() + "\\" + name);
+}
+
+}  // namespace
+
+// Calls for the window thread travel as posted messages; a timer holds the
+// delayed ones. Once the window is gone nothing is accepted.
+class PanelWindow::WindowDispatcher : public Dispatcher {
+  public:
+    bool post(std::function<void()> call, int delay_ms) override {
+        const HWND window = window_.load();
+        if (window == nullptr) {
+            return false;
+        }
+        auto* message = new std::function<void()>(std::move(call));
+        if (!PostMessageW(window, kPostedMessage, static_cast<WPARAM>(std::max(delay_ms, 0)),
+                          reinterpret_cast<LPARAM>(message))) {
+            delete message;
+            return false;
+        }
+        return true;
+    }
+    std::atomic<HWND> window_{nullptr};
+};
+
+PanelWindow::PanelWindow(const ClientTable& clients, PanelServices services,
+                         std::optional<double> scale)
+    : clients_(clients),
+      services_(std::move(services)),
+      wanted_scale_(scale),
+      dispatcher_(std::make_shared<WindowDispatcher>()) {}
+
+PanelWindow::~PanelWindow() {
+    panel_.reset();
+    destroy();
+}
+
+std::shared_ptr<Dispatcher> PanelWindow::dispatcher() {
+    return dispatcher_;
+}
+
+void PanelWindow::create(int show_command) {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &PanelWindow::procedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClass;
+        wc.hIcon = static_cast<HICON>(LoadImageW(nullptr, asset("icon.ico").c_str(), IMAGE_ICON, 0,
+                                                 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(nullptr, asset("icon.ico").c_str(), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE));
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)registered;
+    scale_ = wanted_scale_.value_or(system_scale());
+    scene_ = std::make_unique<PanelScene>(scale_, clients_.visible(), settings::ASSETS_DIR());
+    taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
+
+    const WindowGeometry g = fit_to_screen(kWantedWidth, kWantedHeight, scale_,
+                                           GetSystemMetrics(SM_CXSCREEN),
+                                           GetSystemMetrics(SM_CYSCREEN));
+    const auto pixels = [&](int units) { return static_cast<int>(units * scale_ + 0.5); };
+    RECT frame{0, 0, pixels(g.width), pixels(g.height)};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+    RECT minimum{0, 0, pixels(g.min_width), pixels(g.min_height)};
+    AdjustWindowRectEx(&minimum, kStyle, FALSE, 0);
+    min_width_ = minimum.right - minimum.left;
+    min_height_ = minimum.bottom - minimum.top;
+    window_ = CreateWindowExW(0, kClass, wide(kAppName).c_str(), kStyle | WS_CLIPCHILDREN,
+                              pixels(g.x), pixels(g.y), frame.right - frame.left,
+                              frame.bottom - frame.top, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), this);
+    if (window_ == nullptr) {
+        throw std::runtime_error("Không tạo được cửa sổ bảng điều khiển.");
+    }
+    dispatcher_->window_ = window_;
+    panel_ = std::make_unique<Panel>(*this, clients_, services_);
+    panel_->start();
+    tray_ = std::make_unique<TrayIcon>(window_, asset("logo-64.png"), kAppName);
+    relayout();
+    ShowWindow(window_, show_command);
+    UpdateWindow(window_);
+}
+
+void PanelWindow::run() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void PanelWindow::pump(int ms) {
+    const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(ms);
+    MSG msg;
+    while (GetTickCount64() < until) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+platform::BgraImage PanelWindow::render() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    platform::BgraImage image;
+    image.width = client.right;
+    image.height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const OwnedDc dc(CreateCompatibleDC(nullptr));
+    const OwnedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bitmap.get() == nullptr || bits == nullptr) {
+        return {};
+    }
+    {
+        const Selected selected(dc.get(), bitmap.get());
+        scene_->scene().paint(dc.get(), client, colour_ref(kBg), scroll_, hovered_);
+    }
+    const auto* pixels = static_cast<const uint8_t*>(bits);
+    image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
+    return image;
+}
+
+void PanelWindow::relayout() {
+    if (window_ == nullptr) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(window_, &client);
+    content_height_ = scene_->layout(client.right, client.bottom);
+    scroll_by(0);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void PanelWindow::scroll_by(int pixels) {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int most = std::max<int>(0, content_height_ - client.bottom);
+    const int next = std::clamp(scroll_ + pixels, 0, most);
+    if (next != scroll_) {
+        scroll_ = next;
+        InvalidateRect(window_, nullptr, FALSE);
+    }
+}
+
+void PanelWindow::apply(const std::string& widget, const Look& look) {
+    Widget* w = scene_->scene().find(widget);
+    if (w == nullptr) {
+        return;
+    }
+    w->look = look;
+    relayout();
+}
+
+void PanelWindow::set_visible(const std::string& widget, bool shown) {
+    Widget* w = scene_->scene().find(widget);
+    if (w == nullptr || w->visible == shown) {
+        return;
+    }
+    w->visible = shown;
+    if (!shown && (hovered_ == w || pressed_ == w)) {
+        hovered_ = pressed_ = nullptr;
+    }
+    relayout();
+}
+
+bool PanelWindow::page_built(const std::string& key) const {
+    return key == "overview" || built_.count(key) != 0;
+}
+
+void PanelWindow::build_page(const std::string& key) {
+    // The safety, log and guide pages are not part of this build: they
+    // are empty pages.
+    built_.insert(key);
+}
+
+void PanelWindow::show_page(const std::string& key) {
+    scene_->show_page(key);
+    scroll_ = 0;
+    hovered_ = pressed_ = nullptr;
+    relayout();
+}
+
+int PanelWindow::message_box(const std::string& text, UINT kind) {
+    front();
+    return MessageBoxW(window_, wide(text).c_str(), wide(kAppName).c_str(), kind);
+}
+
+bool PanelWindow::ask(const std::string& message) {
+    return message_box(message, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void PanelWindow::info(const std::string& message) {
+    message_box(message, MB_OK | MB_ICONINFORMATION);
+}
+
+void PanelWindow::warn(const std::string& message) {
+    message_box(message, MB_OK | MB_ICONWARNING);
+}
+
+void PanelWindow::error(const std::string& message) {
+    message_box(message, MB_OK | MB_ICONERROR);
+}
+
+bool PanelWindow::choice(const std::string& text, const std::string& ok, const std::string& cancel) {
+    front();
+    bool chosen = false;
+    Dialog dialog(window_, scale_, 420, 200, [&](const std::string& key) { chosen = key == "ok"; });
+    Scene& s = dialog.scene();
+    const auto px = [&](int units) { return s.px(units); };
+    Widget message;
+    message.name = "text";
+    message.look.text = text;
+    message.look.text_colour = kText;
+    message.font = 14;
+    message.wrap = 370;
+    const SIZE size = s.measure(message);
+    message.box = RECT{px(24), px(24), px(24) + size.cx, px(24) + size.cy};
+    s.add(message);
+    Widget yes;
+    yes.kind = Widget::Kind::Button;
+    yes.centred = true;
+    yes.font = 13;
+    yes.bold = true;
+    yes.radius = 8;
+    yes.look.text = ok;
+    yes.look.fill = kBlue;
+    yes.look.hover = kBlueHover;
+    yes.look.text_colour = kWhite;
+    yes.look.command = {Command::Kind::None, "ok"};
+    const int yes_w = std::max<int>(px(140), s.measure(yes).cx + px(28));
+    yes.box = RECT{px(24), px(200 - 20 - 38), px(24) + yes_w, px(200 - 20)};
+    s.add(yes);
+    Widget no = yes;
+    no.bold = false;
+    no.look.text = cancel;
+    no.look.fill = kTransparent;
+    no.look.hover = kBorder;
+    no.look.text_colour = kMuted;
+    no.look.command = {Command::Kind::None, "cancel"};
+    no.box = RECT{px(420 - 24 - 90), px(200 - 20 - 38), px(420 - 24), px(200 - 20)};
+    s.add(no);
+    dialog.show();
+    wait_until_closed(dialog);
+    return chosen;
+}
+
+void PanelWindow::open_chat_dialog(const std::string& question,
+                                   std::function<void(bool new_chat)> go) {
+    chat_dialog_ = std::make_unique<Dialog>(
+        window_, scale_, 440, 210, [this, go = std::move(go)](const std::string& key) {
+            if (key == "new" || key == "old") {
+                const bool new_chat = key == "new";
+                dispatcher_->post([go, new_chat] { go(new_chat); }, 0);
+            }
+        });
+    Scene& s = chat_dialog_->scene();
+    const auto px = [&](int units) { return s.px(units); };
+    Widget q;
+    q.look.text = question;
+    q.look.text_colour = kText;
+    q.font = 14;
+    q.bold = true;
+    const SIZE qs = s.measure(q);
+    q.box = RECT{px(24), px(22), px(24) + qs.cx, px(22) + qs.cy};
+    s.add(q);
+    Widget hint;
+    hint.look.text = "Khung chat cũ: bấm vào nó trong danh sách bên trái sau khi mở.";
+    hint.look.text_colour = kMuted;
+    hint.font = 12;
+    hint.wrap = 390;
+    const SIZE hs = s.measure(hint);
+    hint.box = RECT{px(24), q.box.bottom + px(4), px(24) + hs.cx, q.box.bottom + px(4) + hs.cy};
+    s.add(hint);
+    Widget fresh;
+    fresh.kind = Widget::Kind::Button;
+    fresh.centred = true;
+    fresh.font = 13;
+    fresh.bold = true;
+    fresh.radius = 8;
+    fresh.look.text = "Khung chat mới";
+    fresh.look.fill = kBlue;
+    fresh.look.hover = kBlueHover;
+    fresh.look.text_colour = kWhite;
+    fresh.look.command = {Command::Kind::None, "new"};
+    const int top = px(210 - 20 - 38);
+    const int fresh_w = std::max<int>(px(140), s.measure(fresh).cx + px(28));
+    fresh.box = RECT{px(24), top, px(24) + fresh_w, top + px(38)};
+    s.add(fresh);
+    Widget old = fresh;
+    old.bold = false;
+    old.look.text = "Khung chat cũ";
+    old.look.fill = kTransparent;
+    old.look.border_width = 1;
+    old.look.border = kBorder;
+    old.look.hover = kBorder;
+    old.look.text_colour = kText;
+    old.look.command = {Command::Kind::None, "old"};
+    const int old_w = std::max<int>(px(140), s.measure(old).cx + px(28));
+    old.box = RECT{fresh.box.right + px(10), top, fresh.box.right + px(10) + old_w, top + px(38)};
+    s.add(old);
+    Widget later = old;
+    later.look.text = "Để sau";
+    later.look.border_width = 0;
+    later.look.text_colour = kMuted;
+    later.look.command = {Command::Kind::None, "later"};
+    later.box = RECT{px(440 - 24 - 80), top, px(440 - 24), top + px(38)};
+    s.add(later);
+    chat_dialog_->show();
+}
+
+void PanelWindow::open_url(const std::string& url) {
+    // Only web pages: the addresses are the vendors' download pages.
+    if (url.rfind("https://", 0) != 0) {
+        return;
+    }
+    ShellExecuteW(nullptr, L"open", wide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void PanelWindow::hide() {
+    ShowWindow(window_, SW_HIDE);
+}
+
+void PanelWindow::minimise() {
+    ShowWindow(window_, SW_MINIMIZE);
+}
+
+void PanelWindow::front() {
+    if (window_ == nullptr) {
+        return;
+    }
+    if (!IsWindowVisible(window_) || IsIconic(window_)) {
+        ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+    }
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    platform::bring_to_front(reinterpret_cast<platform::WindowHandle>(window_));
+    SetFocus(window_);
+    SetTimer(window_, kUntopmostTimer, kTopmostHoldMs, nullptr);
+}
+
+void PanelWindow::destroy() {
+    if (window_ != nullptr) {
+        stop_tray();
+        dispatcher_->window_ = nullptr;
+        chat_dialog_.reset();
+        DestroyWindow(window_);
+    }
+}
+
+bool PanelWindow::tray_ok() const {
+    return tray_ && tray_->ok();
+}
+
+void PanelWindow::notify(const std::string& text, const std::string& title) {
+    if (tray_) {
+        tray_->notify(text, title);
+    }
+}
+
+void PanelWindow::stop_tray() {
+    if (tray_) {
+        tray_->stop();
+    }
+}
+
+void PanelWindow::run_call(std::function<void()>* call) {
+    const std::unique_ptr<std::function<void()>> owned(call);
+    try {
+        (*owned)();
+    } catch (...) {
+        report("scheduled call");
+    }
+}
+
+LRESULT CALLBACK PanelWindow::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
+        auto* creator = static_cast<PanelWindow*>(create->lpCreateParams);
+        creator->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator));
+    }
+    auto* self = reinterpret_cast<PanelWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, w, l);
+    }
+    try {
+        return self->handle_message(message, w, l);
+    } catch (...) {
+        report("panel window");
+    }
+    return 0;
+}
+
+LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
+    if (message == taskbar_created_ && taskbar_created_ != 0) {
+        if (tray_) {
+            tray_->restore();
+        }
+        return 0;
+    }
+    switch (message) {
+        case kPostedMessage: {
+            auto* call = reinterpret_cast<std::function<void()>*>(l);
+            if (w == 0) {
+                run_call(call);
+            } else {
+                const UINT_PTR id = next_timer_++;
+                timers_[id].reset(call);
+                SetTimer(window_, id, static_cast<UINT>(w), nullptr);
+            }
+            return 0;
+        }
+        case WM_TIMER: {
+            KillTimer(window_, w);
+            if (w == kUntopmostTimer) {
+                SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                return 0;
+            }
+            const auto found = timers_.find(w);
+            if (found != timers_.end()) {
+                std::function<void()>* call = found->second.release();
+                timers_.erase(found);
+                run_call(call);
+            }
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window_, &ps);
+            RECT client{};
+            GetClientRect(window_, &client);
+            scene_->scene().paint(dc, client, colour_ref(kBg), scroll_, hovered_);
+            EndPaint(window_, &ps);
+            return 0;
+        }
+        case WM_SIZE:
+            relayout();
+            return 0;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(l);
+            info->ptMinTrackSize = POINT{min_width_, min_height_};
+            return 0;
+        }
+        case WM_MOUSEWHEEL:
+            scroll_by(-GET_WHEEL_DELTA_WPARAM(w) * scene_->scene().px(40) / WHEEL_DELTA);
+            return 0;
+        case WM_MOUSEMOVE: {
+            Widget* over = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
+            if (over != hovered_) {
+                hovered_ = over;
+                InvalidateRect(window_, nullptr, FALSE);
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
+                TrackMouseEvent(&track);
+            }
+            return 0;
+        }
+        case WM_MOUSELEAVE:
+            if (hovered_ != nullptr) {
+                hovered_ = nullptr;
+                InvalidateRect(window_, nullptr, FALSE);
+            }
+            return 0;
+        case WM_SETCURSOR: {
+            POINT p{};
+            GetCursorPos(&p);
+            ScreenToClient(window_, &p);
+            const Widget* over = scene_->scene().button_at(p, scroll_);
+            if (LOWORD(l) == HTCLIENT && over != nullptr &&
+                over->look.command.kind != Command::Kind::None) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return TRUE;
+            }
+            break;
+        }
+        case WM_LBUTTONDOWN:
+            pressed_ = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
+            return 0;
+        case WM_LBUTTONUP: {
+            Widget* released = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
+            const bool same = released != nullptr && released == pressed_;
+            pressed_ = nullptr;
+            if (same) {
+                const Command command = released->look.command;
+                panel_->run(command);
+            }
+            return 0;
+        }
+        case kTrayMessage:
+            switch (LOWORD(l)) {
+                case WM_LBUTTONUP:
+                    panel_->run({Command::Kind::ShowWindow});
+                    break;
+                case WM_RBUTTONUP:
+                case WM_CONTEXTMENU: {
+                    const auto action = tray_ ? tray_->choose(settings::is_stopped()) : std::nullopt;
+                    if (action == tray::TrayAction::Open) {
+                        panel_->run({Command::Kind::ShowWindow});
+                    } else if (action == tray::TrayAction::Stop) {
+                        panel_->run({Command::Kind::Stop});
+                    } else if (action == tray::TrayAction::AllowAgain) {
+                        panel_->run({Command::Kind::AllowAgain});
+                    } else if (action == tray::TrayAction::Quit) {
+                        panel_->run({Command::Kind::Quit});
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+            return 0;
+        case WM_CLOSE:
+            panel_->hide_to_tray();
+            return 0;
+        case WM_DESTROY:
+            dispatcher_->window_ = nullptr;
+            for (auto& [id, call] : timers_) {
+                KillTimer(window_, id);
+            }
+            timers_.clear();
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+            window_ = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, w, l);
+}
+
+}  // namespace hdb::gui::win32
+
+namespace hdb::gui {
+
+void make_panel_dpi_aware() {
+    // System-aware: the panel draws at the system DPI on every monitor.
+    SetProcessDpiAwareness(PROCESS_SYSTEM_DPI_AWARE);
+}
+
+int run_panel_window() {
+    const win32::GdiPlus gdiplus;
+    win32::PanelWindow window(installed_clients(), PanelServices::installed());
+    window.create();
+    window.run();
+    return 0;
+}
+
+}  // namespace hdb::gui

@@ -1,0 +1,94 @@
+#pragma once
+// The panel's main window: it draws the panel scene, hands clicks to the
+// panel's behaviour, runs the calls scheduled on the window thread, and
+// owns the tray icon.
+#include <windows.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "gui/panel.h"
+#include "panel_scene_win32.h"
+#include "tray_icon_win32.h"
+
+namespace hdb::gui::win32 {
+
+class PanelWindow : public PanelView {
+  public:
+    // `scale` replaces the system's DPI scale when given (screenshots of
+    // other DPIs in tests).
+    PanelWindow(const ClientTable& clients, PanelServices services,
+                std::optional<double> scale = std::nullopt);
+    ~PanelWindow() override;
+
+    // Builds the window and the panel and shows it. Throws with the
+    // system's text when the window cannot be made.
+    void create(int show_command = SW_SHOWNORMAL);
+    // The event loop, until the window is destroyed.
+    void run();
+    // Handles the window's messages for about `ms` milliseconds (tests).
+    void pump(int ms);
+
+    HWND handle() const { return window_; }
+    // The client area as the window paints it now.
+    platform::BgraImage render();
+    Panel& panel() { return *panel_; }
+    double scale() const { return scale_; }
+
+    std::shared_ptr<Dispatcher> dispatcher() override;
+    void apply(const std::string& widget, const Look& look) override;
+    void set_visible(const std::string& widget, bool shown) override;
+    bool page_built(const std::string& key) const override;
+    void build_page(const std::string& key) override;
+    void show_page(const std::string& key) override;
+    bool ask(const std::string& message) override;
+    void info(const std::string& message) override;
+    void warn(const std::string& message) override;
+    void error(const std::string& message) override;
+    bool choice(const std::string& text, const std::string& ok, const std::string& cancel) override;
+    void open_chat_dialog(const std::string& question,
+                          std::function<void(bool new_chat)> go) override;
+    void open_url(const std::string& url) override;
+    void hide() override;
+    void minimise() override;
+    void front() override;
+    void destroy() override;
+    bool tray_ok() const override;
+    void notify(const std::string& text, const std::string& title) override;
+    void stop_tray() override;
+
+  private:
+    class WindowDispatcher;
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle_message(UINT message, WPARAM w, LPARAM l);
+    void relayout();
+    void scroll_by(int pixels);
+    int message_box(const std::string& text, UINT kind);
+    void run_call(std::function<void()>* call);
+
+    const ClientTable& clients_;
+    PanelServices services_;
+    std::optional<double> wanted_scale_;
+    double scale_ = 1.0;
+    std::unique_ptr<PanelScene> scene_;
+    std::unique_ptr<Panel> panel_;
+    std::unique_ptr<TrayIcon> tray_;
+    std::shared_ptr<WindowDispatcher> dispatcher_;
+    HWND window_ = nullptr;
+    int min_width_ = 0;
+    int min_height_ = 0;
+    int scroll_ = 0;
+    int content_height_ = 0;
+    Widget* hovered_ = nullptr;
+    Widget* pressed_ = nullptr;
+    std::set<std::string> built_;
+    std::map<UINT_PTR, std::unique_ptr<std::function<void()>>> timers_;
+    UINT_PTR next_timer_ = 100;
+    UINT taskbar_created_ = 0;
+    std::unique_ptr<class Dialog> chat_dialog_;
+};
+
+}  // namespace hdb::gui::win32

@@ -1,0 +1,115 @@
+#pragma once
+// The panel's drawing: a flat list of widgets (boxes, labels, buttons,
+// pictures) with their looks and their rectangles, painted in one pass into
+// an off-screen bitmap and then copied to the window, so a redraw never
+// flickers. Sizes are layout units times the DPI scale.
+#include <windows.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/status_view.h"
+#include "owned_win32.h"
+
+namespace hdb::gui::win32 {
+
+using OwnedDc = platform::Owned<HDC, DeleteDC>;
+using OwnedFont = platform::Owned<HFONT, DeleteObject>;
+using OwnedBitmap = platform::Owned<HBITMAP, DeleteObject>;
+using OwnedBrush = platform::Owned<HBRUSH, DeleteObject>;
+
+// An object selected into a device context until the owner goes.
+class Selected {
+  public:
+    Selected(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~Selected() { SelectObject(dc_, old_); }
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+
+  private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+struct Widget {
+    enum class Kind { Box, Label, Button, Picture };
+    Kind kind = Kind::Label;
+    std::string name;
+    Look look;
+    int font = 13;  // layout units
+    bool bold = false;
+    bool mono = false;
+    int radius = 0;  // layout units
+    int wrap = 0;    // layout units; 0: lines only at line breaks
+    bool centred = false;
+    bool visible = true;
+    bool fixed = false;    // does not scroll (the sidebar)
+    std::string page;      // the page it belongs to; "" for every page
+    std::wstring picture;  // Picture: the image file
+    RECT box{};            // pixels; for scrolling widgets, within the page
+};
+
+// Fonts by size, weight and family, made once per DPI.
+class Fonts {
+  public:
+    explicit Fonts(double scale) : scale_(scale) {}
+    HFONT get(int size, bool bold, bool mono);
+
+  private:
+    double scale_;
+    std::map<int, OwnedFont> fonts_;
+};
+
+class Scene {
+  public:
+    explicit Scene(double scale);
+
+    double scale() const { return scale_; }
+    int px(double units) const { return static_cast<int>(units * scale_ + 0.5); }
+
+    Widget& add(Widget widget);
+    // Widgets of other pages are neither drawn nor pressed.
+    void set_page(const std::string& page) { page_ = page; }
+    const std::string& page() const { return page_; }
+    bool shows(const Widget& w) const { return w.visible && (w.page.empty() || w.page == page_); }
+    Widget* find(const std::string& name);
+
+    // The text's size in pixels as the widget draws it.
+    SIZE measure(const Widget& widget, const std::string& text);
+    SIZE measure(const Widget& widget) { return measure(widget, widget.look.text); }
+
+    // Paints every visible widget over `background` into `dc`, the page
+    // widgets moved up by `scroll` pixels; `hovered` is drawn hovered.
+    void paint(HDC dc, const RECT& client, COLORREF background, int scroll, const Widget* hovered);
+
+    // The visible button under a point of the client area.
+    Widget* button_at(POINT p, int scroll);
+
+  private:
+    double scale_;
+    Fonts fonts_;
+    std::deque<Widget> widgets_;  // references stay valid as widgets are added
+    std::string page_;
+    std::map<std::wstring, std::unique_ptr<void, void (*)(void*)>> pictures_;
+    OwnedDc measure_dc_;
+};
+
+COLORREF colour_ref(Colour c);
+std::wstring wide(const std::string& text);
+
+// GDI+ for the whole process: anti-aliased rounded cards and PNG pictures.
+class GdiPlus {
+  public:
+    GdiPlus();
+    ~GdiPlus();
+    GdiPlus(const GdiPlus&) = delete;
+    GdiPlus& operator=(const GdiPlus&) = delete;
+
+  private:
+    ULONG_PTR token_ = 0;
+};
+
+}  // namespace hdb::gui::win32
