@@ -178,7 +178,7 @@ std::vector<std::string> tail_lines(const std::string& path, size_t limit, size_
 std::vector<json::Value> read_log(size_t limit) {
     std::vector<std::string> lines;
     try {
-        lines = tail_lines(settings::LOG_FILE(), limit);
+        lines = tail_lines(settings::log_file(), limit);
     } catch (const std::exception&) {
         return {};
     }

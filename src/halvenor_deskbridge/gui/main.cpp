@@ -24,7 +24,7 @@ bool run_one_shot(const std::vector<std::string>& args) {
     }
     if (has(args, "--restart-claude")) {
         change_settings(
-            [](settings::Settings& s) { s.last_version = std::string(settings::APP_VERSION); });
+            [](settings::Settings& s) { s.last_version = std::string(settings::kAppVersion); });
         const ClientRecord claude = installed_clients().record("claude");
         if (claude.restart_after_update) {
             claude.restart_after_update();

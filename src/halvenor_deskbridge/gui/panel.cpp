@@ -25,11 +25,11 @@ constexpr int kFirstRecheckMs = 8000;
 constexpr int kSecondRecheckMs = 20000;
 constexpr size_t kSummaryLines = 2000;
 
-const std::string kAppName(settings::APP_NAME);
+const std::string kAppName(settings::kAppName);
 
 std::string ask_mode_label(const settings::Settings& s) {
     const std::string mode = settings::ask_mode(s);
-    for (const auto& entry : settings::ASK_MODES) {
+    for (const auto& entry : settings::kAskModes) {
         if (entry.key == mode) {
             return std::string(entry.label);
         }
@@ -202,8 +202,8 @@ void Panel::refresh_status() {
     set_visible(widget::kSettingsNotice, !notice.empty());
 
     const std::string today = services_.today();
-    const auto log_key = std::make_tuple(platform::file_size(settings::LOG_FILE()).value_or(0),
-                                         platform::file_mtime_ns(settings::LOG_FILE()).value_or(0),
+    const auto log_key = std::make_tuple(platform::file_size(settings::log_file()).value_or(0),
+                                         platform::file_mtime_ns(settings::log_file()).value_or(0),
                                          today);
     if (status_log_key_ == log_key) {
         return;

@@ -35,7 +35,7 @@ bool white(char c) {
 }  // namespace
 
 std::string port_file() {
-    return settings::HOME_DIR() + "/gui.port";
+    return settings::home_dir() + "/gui.port";
 }
 
 std::optional<uint16_t> parse_port(std::string_view text) {

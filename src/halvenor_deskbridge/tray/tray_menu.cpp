@@ -23,7 +23,7 @@ bool tray_switched_off() {
 }
 
 std::string hint_file() {
-    return settings::HOME_DIR() + "/tray-hint-shown";
+    return settings::home_dir() + "/tray-hint-shown";
 }
 
 bool first_hide() {

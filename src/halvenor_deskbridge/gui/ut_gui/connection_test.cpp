@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/processes.h"
 #include "settings/home.h"
+#include "settings/markers.h"
 #include "settings/settings.h"
 #ifndef _WIN32
 #include "sim/scene.h"
@@ -37,9 +38,10 @@ class States : public GuiHome {
         const double started = platform::clock().wall();
         write(settings::alive_file(key), "{\"pid\": " + std::to_string(platform::current_pid()) +
                                              ", \"started\": " + std::to_string(started) + "}");
-        return started;
+        return settings::server_started(key).value_or(0);  // as the marker holds it
     }
-    platform::ManualClock clock{1000.0, 1.7e9};
+    // Wall time from now: a live server may not claim to predate its process.
+    platform::ManualClock clock{1000.0, platform::real_clock().wall()};
     platform::ScopedClock installed{clock};
     FakeTable table;
     StatePoller poller{table};
@@ -167,17 +169,17 @@ TEST_F(FirstRun, NothingRegisteredGivesAnEmptyListAndAChosenClientStays) {
 
 TEST_F(FirstRun, ADamagedSettingsFileIsNeverReplaced) {
     const std::string damaged = "{\"confirm_mode\": \"all\", \"allowed_apps\": [\"Excel\"";
-    write(settings::SETTINGS_FILE(), damaged);
+    write(settings::settings_file(), damaged);
     table["claude"].in_config = true;
     EXPECT_EQ(poller.compute("claude"), kClosed);
-    EXPECT_EQ(platform::read_file(settings::SETTINGS_FILE()).bytes, damaged);
+    EXPECT_EQ(platform::read_file(settings::settings_file()).bytes, damaged);
     const auto damage = settings::damaged_settings();
     ASSERT_TRUE(damage.has_value());
     EXPECT_THROW(remember_connected("claude", true), SettingsUnsafe);
     EXPECT_THROW(use_ai("claude"), SettingsUnsafe);
-    EXPECT_EQ(platform::read_file(settings::SETTINGS_FILE()).bytes, damaged);
+    EXPECT_EQ(platform::read_file(settings::settings_file()).bytes, damaged);
     const std::string notice = settings::settings_file_notice(settings::FileHealth::Damaged);
-    EXPECT_NE(notice.find(settings::SETTINGS_FILE()), std::string::npos);
+    EXPECT_NE(notice.find(settings::settings_file()), std::string::npos);
 }
 
 TEST_F(FirstRun, ChoosingAndRecordingClients) {

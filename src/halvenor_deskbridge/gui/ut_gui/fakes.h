@@ -28,7 +28,7 @@ class GuiHome : public ::testing::Test {
         return path;
     }
     void SetUp() override {
-        ASSERT_EQ(settings::HOME_DIR(), home());
+        ASSERT_EQ(settings::home_dir(), home());
         std::filesystem::remove_all(std::filesystem::u8path(home()));
         settings::ensure_home();
     }

@@ -16,14 +16,14 @@ std::string line(const std::string& action, int i) {
 
 TEST_F(LogFile, LastLinesOfTheLogWithoutHiddenOrBrokenRecords) {
     EXPECT_TRUE(read_log().empty());  // no file
-    write(settings::LOG_FILE(), "");
+    write(settings::log_file(), "");
     EXPECT_TRUE(read_log().empty());
     std::string text;
     for (int i = 0; i < 600; ++i) {
         text += line(i % 5 == 0 ? "screenshot" : "click", i);
     }
     text += "not json\n[1, 2]\n   \r\n" + line("drag", 600).substr(0, 59);  // no final line feed
-    write(settings::LOG_FILE(), text);
+    write(settings::log_file(), text);
     const auto entries = read_log(500);
     // 500 lines: 497 records (every fifth hidden) plus three that are skipped.
     ASSERT_FALSE(entries.empty());
@@ -31,8 +31,8 @@ TEST_F(LogFile, LastLinesOfTheLogWithoutHiddenOrBrokenRecords) {
     for (const auto& e : entries) {
         EXPECT_NE(e.get("action")->as_string(), "screenshot");
     }
-    EXPECT_EQ(tail_lines(settings::LOG_FILE(), 3, 7).size(), 3u);
-    EXPECT_EQ(tail_lines(settings::LOG_FILE(), 3, 7).back().substr(0, 6), "{\"time");
+    EXPECT_EQ(tail_lines(settings::log_file(), 3, 7).size(), 3u);
+    EXPECT_EQ(tail_lines(settings::log_file(), 3, 7).back().substr(0, 6), "{\"time");
 }
 
 TEST(EntryText, PhrasesAndMarks) {

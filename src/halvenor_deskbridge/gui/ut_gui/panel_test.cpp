@@ -95,16 +95,16 @@ TEST_F(PanelTest, TheStopButtonDoesWhatItsLabelSays) {
 }
 
 TEST_F(PanelTest, AFailedStopShowsAnError) {
-    std::filesystem::remove_all(std::filesystem::u8path(settings::HOME_DIR()));
-    write(settings::HOME_DIR(), "a file where the folder belongs");
+    std::filesystem::remove_all(std::filesystem::u8path(settings::home_dir()));
+    write(settings::home_dir(), "a file where the folder belongs");
     panel->set_stop(true);
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_TRUE(view.messages[0].starts_with("error: Không bật được dừng khẩn cấp:\n"));
-    std::filesystem::remove(std::filesystem::u8path(settings::HOME_DIR()));
+    std::filesystem::remove(std::filesystem::u8path(settings::home_dir()));
 }
 
 TEST_F(PanelTest, ADamagedSettingsFileIsShownAndNotReplaced) {
-    write(settings::SETTINGS_FILE(), "{broken");
+    write(settings::settings_file(), "{broken");
     panel->refresh_status();
     EXPECT_TRUE(view.shown[widget::kSettingsNotice]);
     EXPECT_NE(view.looks[widget::kSettingsNotice].text.find("settings.json"), std::string::npos);
@@ -112,7 +112,7 @@ TEST_F(PanelTest, ADamagedSettingsFileIsShownAndNotReplaced) {
     EXPECT_EQ(table["chatgpt"].installs, 1);
     ASSERT_FALSE(view.messages.empty());
     EXPECT_TRUE(view.messages.back().starts_with("error: Tệp cài đặt " + settings::settings_file()));
-    EXPECT_EQ(platform::read_file(settings::SETTINGS_FILE()).bytes, "{broken");
+    EXPECT_EQ(platform::read_file(settings::settings_file()).bytes, "{broken");
 }
 
 TEST_F(PanelTest, ConnectingOffersToOpenTheClient) {

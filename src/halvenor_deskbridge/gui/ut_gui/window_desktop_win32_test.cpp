@@ -16,7 +16,7 @@ using std::min;
 #include "fakes.h"
 #include "platform/environment.h"
 #include "platform/processes.h"
-#include "server/png.h"
+#include "screen/png.h"
 #include "settings/health.h"
 #include "settings/markers.h"
 #include "settings/settings.h"
@@ -102,7 +102,7 @@ class PanelWindowTest : public GuiHome {
         const std::string file = name + (window.scale() > 1.2 ? "-144" : "-96") + ".png";
         if (const auto folder = platform::get_env("HDB_SCREENSHOTS")) {
             std::filesystem::create_directories(std::filesystem::u8path(*folder));
-            ASSERT_TRUE(platform::write_file(*folder + "/" + file, server::_png(shot)));
+            ASSERT_TRUE(platform::write_file(*folder + "/" + file, server::encode_png(shot)));
         }
         if (!compare) {
             return;
@@ -124,7 +124,7 @@ class PanelWindowTest : public GuiHome {
 
 TEST_F(PanelWindowTest, PagesAndStatesAtBothDpis) {
     for (const double scale : {1.0, 1.5}) {
-        std::filesystem::remove(std::filesystem::u8path(settings::STOP_FILE()));
+        std::filesystem::remove(std::filesystem::u8path(settings::stop_file()));
         settings::Settings fresh;
         fresh.connected_ais = std::vector<std::string>{};
         fresh.save();
@@ -164,12 +164,12 @@ TEST_F(PanelWindowTest, PagesAndStatesAtBothDpis) {
 }
 
 TEST_F(PanelWindowTest, ADamagedSettingsFileIsShownOnTheOverview) {
-    write(settings::SETTINGS_FILE(), "{\"confirm_mode\": ");
+    write(settings::settings_file(), "{\"confirm_mode\": ");
     auto window = open(1.0);
     check(*window, "overview-damaged-settings", false);
     const std::string notice = settings::settings_file_notice(settings::FileHealth::Damaged);
     EXPECT_TRUE(notice.starts_with("Tệp cài đặt bị hỏng"));
-    EXPECT_EQ(platform::read_file(settings::SETTINGS_FILE()).bytes, "{\"confirm_mode\": ");
+    EXPECT_EQ(platform::read_file(settings::settings_file()).bytes, "{\"confirm_mode\": ");
     window->destroy();
 }
 

@@ -44,7 +44,7 @@ Dialog::Dialog(HWND owner, double scale, int width_units, int height_units,
     const Origin at = dialog_origin(panel.left, panel.top, panel.right - panel.left,
                                     panel.bottom - panel.top, w, h);
     window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kClass,
-                              wide(std::string(settings::APP_NAME)).c_str(), style, at.x, at.y, w,
+                              wide(std::string(settings::kAppName)).c_str(), style, at.x, at.y, w,
                               h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ != nullptr) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -77,14 +77,14 @@ PanelScene::PanelScene(double scale, const std::vector<OfferedClient>& clients,
     pill.radius = 8;
     pill.look.command = {};
     Widget& version = button("update_btn",
-                             "Phiên bản " + std::string(settings::APP_VERSION) +
+                             "Phiên bản " + std::string(settings::kAppVersion) +
                                  "  ·  Kiểm tra cập nhật",
                              {Command::Kind::CheckUpdate}, 11, false, "");
     version.fixed = true;
     version.centred = false;
     version.radius = 6;
     version.look = look(kTransparent, kVersionText, kNavy2);
-    version.look.text = "Phiên bản " + std::string(settings::APP_VERSION) + "  ·  Kiểm tra cập nhật";
+    version.look.text = "Phiên bản " + std::string(settings::kAppVersion) + "  ·  Kiểm tra cập nhật";
     version.look.command = {Command::Kind::CheckUpdate};
 
     // Overview page.

@@ -25,7 +25,7 @@ constexpr int kWantedWidth = 1040;
 constexpr int kWantedHeight = 700;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 
-const std::string kAppName(settings::APP_NAME);
+const std::string kAppName(settings::kAppName);
 
 void report(const char* where) {
     try {
@@ -47,7 +47,7 @@ double system_scale() {
 }
 
 std::wstring asset(const char* name) {
-    return wide(settings::ASSETS_DIR() + "\\" + name);
+    return wide(settings::assets_dir() + "\\" + name);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void PanelWindow::create(int show_command) {
     }();
     (void)registered;
     scale_ = wanted_scale_.value_or(system_scale());
-    scene_ = std::make_unique<PanelScene>(scale_, clients_.visible(), settings::ASSETS_DIR());
+    scene_ = std::make_unique<PanelScene>(scale_, clients_.visible(), settings::assets_dir());
     taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
 
     const WindowGeometry g = fit_to_screen(kWantedWidth, kWantedHeight, scale_,

@@ -21,7 +21,7 @@ class TrayHome : public ::testing::Test {
         return path;
     }
     void SetUp() override {
-        ASSERT_EQ(settings::HOME_DIR(), home());
+        ASSERT_EQ(settings::home_dir(), home());
         std::filesystem::remove_all(std::filesystem::u8path(home()));
     }
     void TearDown() override { std::filesystem::remove_all(std::filesystem::u8path(home())); }
