@@ -26,7 +26,7 @@ SYSTEM_DLLS = {
     "userenv.dll", "secur32.dll", "ntdll.dll", "shcore.dll", "wtsapi32.dll",
     "powrprof.dll", "combase.dll", "uiautomationcore.dll", "windowsapp.dll",
     "taskschd.dll", "netapi32.dll", "iphlpapi.dll", "rpcrt4.dll", "propsys.dll",
-    "dbghelp.dll", "setupapi.dll", "wintrust.dll", "mpr.dll", "msimg32.dll",
+    "dbghelp.dll", "setupapi.dll", "wintrust.dll", "mpr.dll", "msimg32.dll", "gdiplus.dll",
 }
 SYSTEM_DLL_PREFIXES = ("api-ms-win-", "ext-ms-win-")
 

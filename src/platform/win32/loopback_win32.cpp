@@ -16,6 +16,9 @@ namespace hdb::platform {
 
 namespace {
 
+constexpr int kOwnerAttempts = 10;
+constexpr DWORD kOwnerPauseMs = 20;
+
 // Winsock is started once for the life of the process.
 bool winsock_ready() {
     static const bool ready = [] {
@@ -240,7 +243,16 @@ bool LoopbackSocket::peer_is_same_user() const {
     if (!peer || !local) {
         return false;
     }
-    const auto pid = endpoint_owner(*peer, *local);
+    // The table can lag a moment behind a connection that was just made
+    // (under Wine its owner is found by scanning processes), so a missing
+    // row is looked up again briefly before the peer counts as unknown.
+    std::optional<DWORD> pid;
+    for (int attempt = 0; attempt < kOwnerAttempts && (!pid || *pid == 0); ++attempt) {
+        if (attempt > 0) {
+            Sleep(kOwnerPauseMs);
+        }
+        pid = endpoint_owner(*peer, *local);
+    }
     if (!pid || *pid == 0) {
         return false;
     }
