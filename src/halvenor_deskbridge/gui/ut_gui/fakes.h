@@ -13,6 +13,7 @@
 #include "gui/panel_view.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/processes.h"
 #include "settings/home.h"
 
 namespace hdb::gui {
@@ -21,7 +22,9 @@ class GuiHome : public ::testing::Test {
   protected:
     static const std::string& home() {
         static const std::string path = [] {
-            const std::string folder = std::string(HDB_TEST_BINARY_DIR) + "/ut_gui_home";
+            // One folder per test program: several of them run at once.
+            const std::string folder = std::string(HDB_TEST_BINARY_DIR) + "/ut_gui_home_" +
+                                       std::to_string(platform::current_pid());
             platform::set_env("HDB_HOME", folder);
             return folder;
         }();
