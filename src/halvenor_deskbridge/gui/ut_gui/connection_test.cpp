@@ -178,8 +178,9 @@ TEST_F(FirstRun, ADamagedSettingsFileIsNeverReplaced) {
     EXPECT_THROW(remember_connected("claude", true), SettingsUnsafe);
     EXPECT_THROW(use_ai("claude"), SettingsUnsafe);
     EXPECT_EQ(platform::read_file(settings::settings_file()).bytes, damaged);
-    const std::string notice = settings::settings_file_notice(settings::FileHealth::Damaged);
-    EXPECT_NE(notice.find(settings::settings_file()), std::string::npos);
+    const std::string notice = settings_notice(*damage);
+    EXPECT_TRUE(notice.starts_with("Tệp cài đặt " + settings::settings_file() + " bị hỏng"));
+    EXPECT_NE(notice.find("Bản sao của tệp hỏng: " + damage->kept_copy), std::string::npos);
 }
 
 TEST_F(FirstRun, ChoosingAndRecordingClients) {

@@ -17,7 +17,7 @@ using std::min;
 #include "platform/environment.h"
 #include "platform/processes.h"
 #include "screen/png.h"
-#include "settings/health.h"
+#include "settings/damaged.h"
 #include "settings/markers.h"
 #include "settings/settings.h"
 #include "win32/panel_window_win32.h"
@@ -167,8 +167,9 @@ TEST_F(PanelWindowTest, ADamagedSettingsFileIsShownOnTheOverview) {
     write(settings::settings_file(), "{\"confirm_mode\": ");
     auto window = open(1.0);
     check(*window, "overview-damaged-settings", false);
-    const std::string notice = settings::settings_file_notice(settings::FileHealth::Damaged);
-    EXPECT_TRUE(notice.starts_with("Tệp cài đặt bị hỏng"));
+    const auto damage = settings::damaged_settings();
+    ASSERT_TRUE(damage.has_value());
+    EXPECT_TRUE(settings_notice(*damage).starts_with("Tệp cài đặt "));
     EXPECT_EQ(platform::read_file(settings::settings_file()).bytes, "{\"confirm_mode\": ");
     window->destroy();
 }
