@@ -1,53 +1,112 @@
-// The client table the panel offers. The registration modules are not part
-// of this build yet: every client reads as not connected, and connecting
-// says that it cannot be done here.
+// The client table the panel offers, bound to the registration modules.
+// Their errors become ConfigError: a file that cannot be understood, or a
+// file operation that failed.
+#include <exception>
+
+#include "ai_apps/ai_apps.h"
+#include "ai_apps/errors.h"
+#include "antigravity_config/antigravity_config.h"
+#include "chatgpt_config/chatgpt_config.h"
+#include "claude_config/claude_app.h"
+#include "claude_config/claude_config.h"
+#include "claude_config/claude_session.h"
 #include "gui/clients.h"
 
 namespace hdb::gui {
 
 namespace {
 
-struct Names {
-    const char* key;
-    const char* name;
-    const char* short_name;
-    const char* table_name;
-};
+// Runs a module's change with its errors in the panel's terms.
+template <typename Change>
+std::function<void()> config_change(Change change) {
+    return [change] {
+        try {
+            change();
+        } catch (const ai_apps::FormatError& error) {
+            throw ConfigError(true, error.what());
+        } catch (const ai_apps::SystemError& error) {
+            throw ConfigError(false, error.what());
+        }
+    };
+}
 
-constexpr Names kClients[] = {
-    {"claude", "Claude Desktop", "Claude", "Claude Desktop"},
-    {"chatgpt", "ChatGPT (Codex)", "ChatGPT", "ChatGPT (qua Codex)"},
-    {"antigravity", "Google Antigravity", "Antigravity", "Google Antigravity"},
-};
+ClientRecord claude_record() {
+    ClientRecord r;
+    r.key = "claude";
+    r.name = "Claude Desktop";
+    r.short_name = "Claude";
+    r.download = std::string(ai_apps::kClaudeDownloadUrl);
+    r.is_installed = [] { return claude_config::is_installed(); };
+    r.in_config = [] { return claude_config::in_config(); };
+    r.has_app = [] { return claude_config::claude_app_installed(); };
+    r.running = [] { return claude_config::claude_running(); };
+    r.leftover = [] { return claude_config::leftover_configs(); };
+    r.config_path = [] { return claude_config::config_path(); };
+    r.install = config_change([] { claude_config::install(); });
+    r.uninstall = config_change([] { claude_config::uninstall(); });
+    r.open = [](bool new_chat, bool restart) { claude_config::open_claude(new_chat, restart); };
+    r.age = [] { return claude_config::claude_age(); };
+    r.session = [] {
+        const claude_config::Session s = claude_config::claude_session();
+        return SignIn{s.signed_in, s.since};
+    };
+    return r;
+}
 
-class UnboundTable : public ClientTable {
+ClientRecord chatgpt_record() {
+    ClientRecord r;
+    r.key = "chatgpt";
+    r.name = "ChatGPT (Codex)";
+    r.short_name = "ChatGPT";
+    r.download = std::string(ai_apps::kChatGptDownloadUrl);
+    r.is_installed = [] { return chatgpt_config::is_installed(); };
+    r.in_config = [] { return chatgpt_config::in_config(); };
+    r.has_app = [] { return chatgpt_config::app_installed(); };
+    r.running = [] { return chatgpt_config::running(); };
+    r.leftover = [] {
+        return chatgpt_config::in_config() ? std::vector<std::string>{chatgpt_config::config_path()}
+                                           : std::vector<std::string>{};
+    };
+    r.config_path = [] { return chatgpt_config::config_path(); };
+    r.install = config_change([] { chatgpt_config::install(); });
+    r.uninstall = config_change([] { chatgpt_config::uninstall(); });
+    r.open = [](bool new_chat, bool restart) { chatgpt_config::open_app(new_chat, restart); };
+    return r;
+}
+
+ClientRecord antigravity_record() {
+    ClientRecord r;
+    r.key = "antigravity";
+    r.name = "Google Antigravity";
+    r.short_name = "Antigravity";
+    r.download = std::string(ai_apps::kAntigravityDownloadUrl);
+    r.is_installed = [] { return antigravity_config::is_installed(); };
+    r.in_config = [] { return antigravity_config::in_config(); };
+    r.has_app = [] { return antigravity_config::app_installed(); };
+    r.running = [] { return antigravity_config::running(); };
+    r.leftover = [] { return antigravity_config::leftover(); };
+    r.config_path = [] { return antigravity_config::config_path(); };
+    r.install = config_change([] { antigravity_config::install(); });
+    r.uninstall = config_change([] { antigravity_config::uninstall(); });
+    r.open = [](bool new_chat, bool restart) { antigravity_config::open_app(new_chat, restart); };
+    return r;
+}
+
+class ModuleTable : public ClientTable {
   public:
     ClientRecord record(const std::string& key) const override {
-        const Names& names = key == "antigravity" ? kClients[2]
-                             : key == "chatgpt"   ? kClients[1]
-                                                  : kClients[0];
-        ClientRecord r;
-        r.key = names.key;
-        r.name = names.name;
-        r.short_name = names.short_name;
-        r.is_installed = [] { return false; };
-        r.in_config = [] { return false; };
-        r.has_app = [] { return false; };
-        r.running = [] { return false; };
-        r.leftover = [] { return std::vector<std::string>{}; };
-        r.config_path = [] { return std::string(); };
-        const auto unavailable = [] {
-            throw ConfigError(false, "chưa hỗ trợ trong bản dựng này");
-        };
-        r.install = unavailable;
-        r.uninstall = unavailable;
-        r.open = [](bool, bool) { throw std::runtime_error("chưa hỗ trợ trong bản dựng này"); };
-        return r;
+        if (key == "antigravity") {
+            return antigravity_record();
+        }
+        if (key == "chatgpt") {
+            return chatgpt_record();
+        }
+        return claude_record();
     }
     std::vector<OfferedClient> visible() const override {
         std::vector<OfferedClient> offered;
-        for (const auto& names : kClients) {
-            offered.push_back({names.key, names.table_name});
+        for (const auto& app : ai_apps::visible()) {
+            offered.push_back({std::string(app.key), std::string(app.name)});
         }
         return offered;
     }
@@ -56,7 +115,7 @@ class UnboundTable : public ClientTable {
 }  // namespace
 
 ClientTable& installed_clients() {
-    static UnboundTable table;
+    static ModuleTable table;
     return table;
 }
 
