@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "crypto/picture_key.h"
-#include "ocr/resize.h"
+#include "imaging/resize.h"
+#include "platform/environment.h"
 #include "platform/screen.h"
 #include "python_peer.h"
-#include "platform/environment.h"
 #include "screen/png.h"
 #include "screen/read_screen_text.h"
 #include "sim/scene.h"
@@ -107,7 +107,7 @@ void BM_ScreenshotPipeline(benchmark::State& state) {
     const OneCore core(state.range(1) == 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(hdb::crypto::picture_key(shot.pixels));
-        const auto picture = hdb::ocr::resize_lanczos(shot, 1280, 720);
+        const auto picture = hdb::imaging::resize_lanczos(shot, 1280, 720);
         benchmark::DoNotOptimize(hdb::server::encode_png(picture));
     }
 }
@@ -167,7 +167,7 @@ BENCHMARK(BM_PillowPipeline)
 // 1 picture key, 2 resize, 3 PNG.
 void BM_ScreenshotStage(benchmark::State& state) {
     const auto shot = frame(0);
-    const auto small = hdb::ocr::resize_lanczos(shot, 1280, 720);
+    const auto small = hdb::imaging::resize_lanczos(shot, 1280, 720);
     for (auto _ : state) {
         switch (state.range(0)) {
             case 0:
@@ -177,7 +177,7 @@ void BM_ScreenshotStage(benchmark::State& state) {
                 benchmark::DoNotOptimize(hdb::crypto::picture_key(shot.pixels));
                 break;
             case 2:
-                benchmark::DoNotOptimize(hdb::ocr::resize_lanczos(shot, 1280, 720));
+                benchmark::DoNotOptimize(hdb::imaging::resize_lanczos(shot, 1280, 720));
                 break;
             default:
                 benchmark::DoNotOptimize(hdb::server::encode_png(small));

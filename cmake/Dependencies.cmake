@@ -24,6 +24,13 @@ find_package(ZLIB REQUIRED)
 if(NOT WIN32)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
   find_package(Threads REQUIRED)
+  # Picture files in the native build (Windows' own components in the other).
+  find_package(PNG REQUIRED)
+  find_package(JPEG REQUIRED)
+  find_package(GIF REQUIRED)
+  find_package(TIFF REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(WebP REQUIRED IMPORTED_TARGET libwebp libwebpdemux libwebpmux)
 endif()
 
 # GoogleTest is built from Debian's sources so both builds use the same one.

@@ -9,6 +9,9 @@ packages=(
   # Native build and tests
   g++ cmake ninja-build python3 zlib1g-dev libssl-dev googletest libgtest-dev libgmock-dev
   libbenchmark-dev nlohmann-json3-dev libboost1.81-dev libstb-dev libxxhash-dev unicode-data
+  pkg-config
+  # Picture files in the native build, and a TrueType font for captions
+  libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libtiff-dev fonts-dejavu-core
   # Windows cross-build
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   # Wine's generated COM headers, against which our own declarations are checked

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "ocr/engine.h"
-#include "ocr/resize.h"
+#include "imaging/resize.h"
 #include "platform/ocr.h"
 #include "platform/process.h"
 #include "platform/window_system.h"
@@ -79,7 +79,7 @@ std::vector<Line> ocr_windows(const platform::BgraImage& img) {
     platform::OcrResult result;
     if (scale != 1.0) {
         result = recognizer->recognize(
-            resize_lanczos(img, scaled_side(img.width, scale), scaled_side(img.height, scale)));
+            imaging::resize_lanczos(img, scaled_side(img.width, scale), scaled_side(img.height, scale)));
     } else {
         result = recognizer->recognize(img);
     }

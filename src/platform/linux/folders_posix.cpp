@@ -49,6 +49,8 @@ std::optional<std::string> known_folder(Folder folder) {
             return env_or_home("XDG_DESKTOP_DIR", "Desktop");
         case Folder::Documents:
             return env_or_home("XDG_DOCUMENTS_DIR", "Documents");
+        case Folder::Fonts:
+            return "/usr/share/fonts";
         default:
             return std::nullopt;
     }

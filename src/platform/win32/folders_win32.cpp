@@ -5,6 +5,7 @@
 
 #include "os_utf16_win32.h"
 #include "owned_win32.h"
+#include "platform/environment.h"
 #include "platform/folders.h"
 
 namespace hdb::platform {
@@ -62,6 +63,14 @@ std::optional<std::string> known_folder(Folder folder) {
             return shell_folder(FOLDERID_Desktop);
         case Folder::Documents:
             return shell_folder(FOLDERID_Documents);
+        case Folder::Fonts: {
+            // The Fonts folder of the Windows folder that WINDIR names.
+            const std::optional<std::string> windows = get_env("WINDIR");
+            if (!windows || windows->empty()) {
+                return std::nullopt;
+            }
+            return *windows + "\\Fonts";
+        }
         default:
             return std::nullopt;
     }

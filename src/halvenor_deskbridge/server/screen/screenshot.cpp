@@ -8,7 +8,7 @@
 #include "crypto/base64.h"
 #include "crypto/picture_key.h"
 #include "gate/gate.h"
-#include "ocr/resize.h"
+#include "imaging/resize.h"
 #include "platform/clock.h"
 #include "screen/png.h"
 #include "screen/read_screen_text.h"
@@ -73,7 +73,7 @@ platform::BgraImage fit_picture(platform::BgraImage picture, int width, int heig
     if (picture.width == width && picture.height == height) {
         return picture;
     }
-    return ocr::resize_lanczos(picture, width, height);
+    return imaging::resize_lanczos(picture, width, height);
 }
 
 Result screenshot(const std::string& region, int64_t monitor, const std::vector<int64_t>& zoom,

@@ -12,6 +12,7 @@
 //   downloads        $XDG_DOWNLOAD_DIR, else $HOME/Downloads
 //   desktop          $XDG_DESKTOP_DIR, else $HOME/Desktop
 //   documents        $XDG_DOCUMENTS_DIR, else $HOME/Documents
+//   fonts            /usr/share/fonts (on Windows the Fonts folder of %WINDIR%)
 #include <optional>
 #include <string>
 
@@ -27,6 +28,7 @@ enum class Folder {
     Downloads,
     Desktop,
     Documents,
+    Fonts,
 };
 
 std::optional<std::string> known_folder(Folder folder);

@@ -1,4 +1,4 @@
-#include "ocr/resize.h"
+#include "imaging/resize.h"
 
 #include <emmintrin.h>  // SSE2, present on every x86-64 processor
 
@@ -11,7 +11,7 @@
 
 #include "platform/parallel.h"
 
-namespace hdb::ocr {
+namespace hdb::imaging {
 
 namespace {
 
@@ -204,4 +204,4 @@ platform::BgraImage resize_lanczos(const platform::BgraImage& image, int width, 
     return resample_columns(resample_rows(image, width), height);
 }
 
-}  // namespace hdb::ocr
+}  // namespace hdb::imaging
