@@ -47,19 +47,20 @@ std::string folder_of(std::string_view path) {
     return std::string(path.substr(0, end));
 }
 
-// The separator the path is written with.
+// The separator the path is written with: the one before its last name.
 char separator_of(std::string_view path) {
-    return path.find('\\') != std::string_view::npos ? '\\' : '/';
+    const size_t last = path.find_last_of("/\\");
+    return last != std::string_view::npos ? path[last] : '\\';
 }
 
-std::string joined(const std::string& folder, std::string_view name) {
+std::string joined(const std::string& folder, std::string_view name, char separator) {
     if (folder.empty()) {
         return std::string(name);
     }
     if (is_separator(folder.back()) || (folder.size() == 2 && folder[1] == ':')) {
         return folder + std::string(name);
     }
-    return folder + separator_of(folder) + std::string(name);
+    return folder + separator + std::string(name);
 }
 
 // A drive with its root ("C:\", "c:/"), a network share, or a POSIX root.
@@ -82,7 +83,7 @@ std::string with_home(const std::string& p) {
     if (!home) {
         return p;
     }
-    return p.size() == 1 ? *home : joined(*home, std::string_view(p).substr(2));
+    return p.size() == 1 ? *home : joined(*home, std::string_view(p).substr(2), separator_of(*home));
 }
 
 std::optional<ImageFormat> format_for(const std::string& lower_suffix) {
@@ -285,11 +286,12 @@ bool has_image_suffix(std::string_view path) {
 
 std::string output_path(const std::string& src, const std::string& out) {
     const std::string folder = folder_of(src);
+    const char separator = separator_of(src);
     const std::string suffix = suffix_of(src);
     if (!out.empty()) {
         std::string p = with_home(out);
         if (!is_absolute(p)) {
-            p = joined(folder, p);
+            p = joined(folder, p, separator);
         }
         if (suffix_of(p).empty()) {
             p += suffix;
@@ -298,9 +300,9 @@ std::string output_path(const std::string& src, const std::string& out) {
     }
     const std::string name = src.substr(name_start(src));
     const std::string stem = name.substr(0, name.size() - suffix.size());
-    std::string p = joined(folder, stem + "-da-sua" + suffix);
+    std::string p = joined(folder, stem + "-da-sua" + suffix, separator);
     for (int i = 2; platform::file_exists(p); ++i) {
-        p = joined(folder, stem + "-da-sua-" + std::to_string(i) + suffix);
+        p = joined(folder, stem + "-da-sua-" + std::to_string(i) + suffix, separator);
     }
     return p;
 }

@@ -203,9 +203,10 @@ Turn turn_for(int w, int h, double degrees) {
     return t;
 }
 
-// Cubic convolution weights of the four neighbours at fraction `d`.
+// Cubic convolution weights of the four neighbours at fraction `d`, with
+// the sharper a = -1 that Pillow's turns use, so that both agree.
 std::array<float, 4> cubic_weights(double d) {
-    constexpr double a = -0.5;
+    constexpr double a = -1.0;
     auto k = [](double x) {
         x = std::abs(x);
         if (x < 1.0) {
@@ -274,7 +275,7 @@ Picture rotate(const Picture& p, double degrees) {
                     }
                 }
                 for (int c = 0; c < 4; ++c) {
-                    o[c] = clip8(sum[c] + 0.5f);
+                    o[c] = clip8(sum[c]);  // truncated, as Pillow does
                 }
             }
         }

@@ -1,0 +1,263 @@
+#include "imaging/edit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "imaging/container.h"
+#include "imaging/error.h"
+#include "imaging/steps.h"
+#include "pictures.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/image_codec.h"
+
+namespace hdb::imaging {
+namespace {
+
+using platform::ImageFormat;
+using platform::PixelLayout;
+using testing::filled;
+using testing::pattern;
+
+TEST(OutputPath, CompletesTheGivenName) {
+    const std::string src = "C:\\Anh\\hoa.JPG";
+    EXPECT_EQ(output_path(src, "nho"), "C:\\Anh\\nho.JPG");
+    EXPECT_EQ(output_path(src, "D:\\Out\\x.png"), "D:\\Out\\x.png");
+    EXPECT_EQ(output_path(src, "\\\\server\\share\\x.png"), "\\\\server\\share\\x.png");
+    EXPECT_EQ(output_path(src, "sub\\a.webp"), "C:\\Anh\\sub\\a.webp");
+    EXPECT_EQ(output_path(src, "report.old"), "C:\\Anh\\report.old");
+    const std::string home = platform::known_folder(platform::Folder::Profile).value();
+    const char sep = home.find('\\') != std::string::npos ? '\\' : '/';
+    EXPECT_EQ(output_path(src, "~\\Pictures\\y"), home + sep + "Pictures\\y.JPG");
+}
+
+TEST(SizeText, RoundsToKilobytesOrMegabytes) {
+    EXPECT_EQ(size_text(1048576), "1.0 MB");
+    EXPECT_EQ(size_text(1048575), "1024 KB");
+    EXPECT_EQ(size_text(512), "0 KB");
+    EXPECT_EQ(size_text(1536), "2 KB");
+    EXPECT_EQ(size_text(5 * 1048576 + 104858), "5.1 MB");
+}
+
+std::string estimate_refusal(double w, double h, const std::string& ops) {
+    try {
+        check_final_size(w, h, json::parse(ops).as_array());
+    } catch (const ImageError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(SizeEstimate, RefusesBeforeAnyPixelWork) {
+    EXPECT_EQ(estimate_refusal(15000, 10000, R"([{"op": "Crop", "box": [0, 0, 5, 5]}])"),
+              "crop: ảnh sau bước này quá lớn (15000x10000), hãy thu nhỏ trước (resize)");
+    EXPECT_EQ(estimate_refusal(15000, 10000, R"([{"op": "resize", "max": 4000}, {"op": "crop"}])"), "");
+    EXPECT_EQ(estimate_refusal(1000, 1000, R"([{"op": "resize", "max": 30000, "enlarge": true}])"),
+              "resize: ảnh sau bước này quá lớn (30000x30000), hãy thu nhỏ trước (resize)");
+    // An unreadable value ends the estimate silently; the step refuses it later.
+    EXPECT_EQ(estimate_refusal(1000, 1000, R"([{"op": "resize", "percent": "abc"},
+                                               {"op": "resize", "percent": 100000}])"), "");
+    EXPECT_EQ(estimate_refusal(1000, 1000, R"([{"op": "resize", "percent": "inf"}])"), "");
+    EXPECT_EQ(estimate_refusal(100, 100, R"(["x", {"op": "resize", "width": 20000, "height": "20000"}])"),
+              "resize: ảnh sau bước này quá lớn (20000x20000), hãy thu nhỏ trước (resize)");
+    EXPECT_EQ(estimate_refusal(11000, 10000, R"([{"op": "rotate", "degrees": 0}])"), "");
+    EXPECT_EQ(estimate_refusal(11000, 10000, R"([{"op": "rotate"}, {"op": "rotate", "degrees": 45}])"),
+              "rotate: ảnh sau bước này quá lớn (14849x14849), hãy thu nhỏ trước (resize)");
+}
+
+// A scratch folder of its own for each test.
+class EditFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = platform::known_folder(platform::Folder::Temp).value_or(".") + "/hdb-imaging-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(std::filesystem::u8path(root_));
+        ASSERT_TRUE(platform::create_directories(root_));
+    }
+    void TearDown() override { std::filesystem::remove_all(std::filesystem::u8path(root_)); }
+
+    std::string path(const std::string& name) const { return root_ + "/" + name; }
+
+    std::string write(const std::string& name, const Picture& p, ImageFormat format,
+                      std::string_view icc = {}) const {
+        platform::EncodeOptions options;
+        options.icc = icc;
+        const auto layout = p.mode == Mode::Rgba ? PixelLayout::Rgba
+                            : p.mode == Mode::L  ? PixelLayout::Gray
+                                                 : PixelLayout::Rgb;
+        const auto encoded = platform::encode_image(p.raster, layout, format, options);
+        EXPECT_EQ(encoded.status, platform::CodecStatus::Ok) << encoded.error;
+        EXPECT_TRUE(platform::write_file(path(name), encoded.bytes));
+        return path(name);
+    }
+
+    static platform::DecodedImage read(const std::string& file) {
+        const auto bytes = platform::read_file(file).bytes;
+        const auto container = read_container(bytes);
+        EXPECT_TRUE(container.has_value()) << file;
+        return platform::decode_image(bytes, container ? container->format : ImageFormat::Png,
+                                      kMaxPixels);
+    }
+
+    std::string refusal(const std::string& src, const std::string& ops, const std::string& dest) const {
+        try {
+            edit(src, json::parse(ops).as_array(), dest);
+        } catch (const ImageError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    std::string root_;
+};
+
+TEST_F(EditFiles, AutomaticNamesSkipTakenOnes) {
+    const std::string src = write("hoa.JPG", pattern(8, 8), ImageFormat::Jpeg);
+    EXPECT_EQ(output_path(src, ""), path("hoa-da-sua.JPG"));
+    ASSERT_TRUE(platform::write_file(path("hoa-da-sua.JPG"), "x"));
+    EXPECT_EQ(output_path(src, ""), path("hoa-da-sua-2.JPG"));
+    ASSERT_TRUE(platform::write_file(path("hoa-da-sua-2.JPG"), "x"));
+    EXPECT_EQ(output_path(src, ""), path("hoa-da-sua-3.JPG"));
+}
+
+TEST_F(EditFiles, WritesEveryFormatByTheOutputSuffix) {
+    const Picture few = filled(30, 20, 200, 40, 10);  // one colour: exact in a palette too
+    const std::string src = write("src.png", few, ImageFormat::Png);
+    for (const char* suffix : {".png", ".JPG", ".jpeg", ".gif", ".bmp", ".webp", ".tif", ".TIFF"}) {
+        SCOPED_TRACE(suffix);
+        const std::string dest = path(std::string("out") + suffix);
+        if (std::string_view(suffix) == ".webp" && !platform::can_encode(ImageFormat::Webp)) {
+            EXPECT_NE(refusal(src, "[]", dest), "");
+            EXPECT_FALSE(platform::file_exists(dest));
+            continue;
+        }
+        const EditResult r = edit(src, json::parse(R"([{"op": "resize", "percent": 50}])").as_array(), dest);
+        EXPECT_EQ(r.summary.rfind("30x20 -> 15x10, ", 0), 0u) << r.summary;
+        EXPECT_EQ(r.summary.substr(r.summary.size() - 3), " KB");
+        const auto out = read(dest);
+        ASSERT_EQ(out.status, platform::CodecStatus::Ok) << out.error;
+        EXPECT_EQ(out.raster.width, 15);
+        EXPECT_EQ(out.raster.height, 10);
+        const uint8_t* px = &out.raster.pixels[(5 * 15 + 7) * 4];
+        EXPECT_NEAR(px[2], 200, 3);
+        EXPECT_NEAR(px[1], 40, 3);
+        EXPECT_NEAR(px[0], 10, 3);
+        EXPECT_FALSE(platform::file_exists(dest + ".hdb-tmp"));
+        const auto preview = platform::decode_image(r.preview, ImageFormat::Jpeg, kMaxPixels);
+        EXPECT_EQ(preview.raster.width, 15);
+        EXPECT_EQ(preview.raster.height, 10);
+    }
+}
+
+TEST_F(EditFiles, OpacitySurvivesWhereTheFormatHoldsIt) {
+    const std::string src = write("a.png", filled(10, 10, 0, 0, 255, 100, Mode::Rgba), ImageFormat::Png);
+    edit(src, {}, path("b.png"));
+    EXPECT_EQ(read(path("b.png")).layout, PixelLayout::Rgba);
+    EXPECT_EQ(read(path("b.png")).raster.pixels[3], 100);
+    edit(src, {}, path("b.jpg"));
+    EXPECT_EQ(read(path("b.jpg")).layout, PixelLayout::Rgb);
+    if (platform::can_encode(ImageFormat::Webp)) {
+        edit(src, {}, path("b.webp"));
+        EXPECT_EQ(read(path("b.webp")).layout, PixelLayout::Rgba);
+    }
+    // A palette with a transparent entry is edited as RGB.
+    Picture holes = filled(10, 10, 0, 255, 0, 255, Mode::Rgba);
+    holes.raster.pixels[3] = 0;
+    const std::string gif = write("holes.gif", holes, ImageFormat::Gif);
+    EXPECT_EQ(read(gif).layout, PixelLayout::Rgb);
+    edit(gif, {}, path("holes.png"));
+    EXPECT_EQ(read(path("holes.png")).layout, PixelLayout::Rgb);
+}
+
+TEST_F(EditFiles, PreviewFitsInsideTheLimit) {
+    const std::string src = write("big.png", pattern(1000, 600), ImageFormat::Png);
+    const EditResult r = edit(src, {}, path("big-out.bmp"));
+    const auto preview = platform::decode_image(r.preview, ImageFormat::Jpeg, kMaxPixels);
+    EXPECT_EQ(preview.raster.width, 512);
+    EXPECT_EQ(preview.raster.height, 307);
+    EXPECT_EQ(r.summary.rfind("1000x600 -> 1000x600, ", 0), 0u) << r.summary;
+}
+
+// A JPEG with an EXIF block whose Orientation is `orientation`.
+std::string with_orientation(std::string jpeg, int orientation) {
+    std::string tiff("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 26);
+    tiff[19] = static_cast<char>(orientation);
+    const std::string body = std::string("Exif\0\0", 6) + tiff;
+    std::string segment = "\xFF\xE1";
+    segment += static_cast<char>((body.size() + 2) >> 8);
+    segment += static_cast<char>((body.size() + 2) & 0xFF);
+    return jpeg.insert(2, segment + body);
+}
+
+TEST_F(EditFiles, TurnsPicturesUprightByTheirOrientation) {
+    const auto encoded = platform::encode_image(pattern(40, 30).raster, PixelLayout::Rgb,
+                                                ImageFormat::Jpeg, {});
+    ASSERT_TRUE(platform::write_file(path("turned.jpg"), with_orientation(encoded.bytes, 6)));
+    EXPECT_EQ(read_container(platform::read_file(path("turned.jpg")).bytes)->orientation, 6);
+    const EditResult r = edit(path("turned.jpg"), {}, path("upright.png"));
+    EXPECT_EQ(r.summary.rfind("30x40 -> 30x40, ", 0), 0u) << r.summary;
+}
+
+TEST_F(EditFiles, KeepsTheColourProfile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine's imaging component neither reads nor writes colour profiles";
+#endif
+    std::string icc(200, '\0');
+    icc[3] = static_cast<char>(200);
+    icc.replace(12, 12, "mntrRGB XYZ ");
+    icc.replace(36, 4, "acsp");
+    icc.replace(68, 12, std::string("\0\0\xF6\xD6\0\x01\0\0\0\0\xD3\x2D", 12));  // D50
+    const std::string src = write("profile.png", pattern(16, 16), ImageFormat::Png, icc);
+    ASSERT_EQ(read_container(platform::read_file(src).bytes)->icc, icc);
+    for (const char* name : {"p.png", "p.jpg", "p.tif", "p.webp"}) {
+        edit(src, {}, path(name));
+        EXPECT_EQ(read_container(platform::read_file(path(name)).bytes)->icc, icc) << name;
+    }
+}
+
+TEST_F(EditFiles, RefusesBeforeWritingAnything) {
+    const std::string src = write("s.png", pattern(20, 20), ImageFormat::Png);
+    EXPECT_EQ(refusal(path("missing.png"), "[]", path("x.txt")), "đuôi tệp .txt không phải ảnh");
+    EXPECT_EQ(refusal(src, "[]", path("noname")), "đuôi tệp (trống) không phải ảnh");
+    EXPECT_EQ(refusal(src, R"([{"op": "blur"}, {"op": "sepia"}])", path("o.png")).rfind("không có bước 'sepia'", 0), 0u);
+    EXPECT_FALSE(platform::file_exists(path("o.png")));
+    ASSERT_TRUE(platform::write_file(path("junk.png"), "this is not a picture"));
+    EXPECT_EQ(refusal(path("junk.png"), "[]", path("o.png")).rfind("không đọc được ảnh (", 0), 0u);
+    const std::string whole = platform::read_file(src).bytes;
+    ASSERT_TRUE(platform::write_file(path("cut.png"), whole.substr(0, whole.size() / 2)));
+    EXPECT_EQ(refusal(path("cut.png"), "[]", path("o.png")).rfind("không đọc được ảnh (", 0), 0u);
+    // A header that claims 20000 x 20000 pixels is refused before decoding.
+    std::string huge = whole.substr(0, 33);
+    huge.replace(16, 8, std::string("\0\0\x4e\x20\0\0\x4e\x20", 8));
+    ASSERT_TRUE(platform::write_file(path("huge.png"), huge));
+    EXPECT_EQ(refusal(path("huge.png"), "[]", path("o.png")), "ảnh quá lớn");
+    EXPECT_FALSE(platform::file_exists(path("o.png")));
+}
+
+TEST_F(EditFiles, AFailedWriteLeavesNoTemporaryFile) {
+    const std::string src = write("s.png", pattern(20, 20), ImageFormat::Png);
+    ASSERT_TRUE(platform::create_directories(path("taken.png/inside")));  // a folder in the way
+    EXPECT_THROW(edit(src, {}, path("taken.png")), WriteError);
+    EXPECT_FALSE(platform::file_exists(path("taken.png.hdb-tmp")));
+    EXPECT_TRUE(platform::is_directory(path("taken.png/inside")));
+}
+
+TEST_F(EditFiles, ReplacesTheSourceAndBoundsTheQuality) {
+    const std::string src = write("same.png", pattern(64, 48), ImageFormat::Png);
+    edit(src, json::parse(R"([{"op": "rotate"}])").as_array(), src);
+    EXPECT_EQ(read(src).raster.width, 48);
+    edit(src, {}, path("q-low.jpg"), 0);
+    edit(src, {}, path("q-high.jpg"), 150);
+    edit(src, {}, path("q-100.jpg"), 100);
+#ifndef _WIN32  // Wine's JPEG writer ignores the quality it is given
+    EXPECT_LT(platform::file_size(path("q-low.jpg")).value(), platform::file_size(path("q-high.jpg")).value());
+#endif
+    EXPECT_EQ(platform::read_file(path("q-high.jpg")).bytes, platform::read_file(path("q-100.jpg")).bytes);
+    edit(src, {}, path("deep/er/out.png"));
+    EXPECT_TRUE(platform::file_exists(path("deep/er/out.png")));
+}
+
+}  // namespace
+}  // namespace hdb::imaging
