@@ -1,5 +1,7 @@
 #include "imaging/pixels.h"
 
+#include <emmintrin.h>  // SSE2, present on every x86-64 processor
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -221,6 +223,14 @@ std::array<float, 4> cubic_weights(double d) {
             static_cast<float>(k(1.0 - d)), static_cast<float>(k(2.0 - d))};
 }
 
+// The four bytes of a pixel as four floats.
+__m128 channels(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), zero), zero));
+}
+
 }  // namespace
 
 Size rotated_size(int width, int height, double degrees) {
@@ -259,24 +269,22 @@ Picture rotate(const Picture& p, double degrees) {
                 for (int k = 0; k < 4; ++k) {
                     columns[k] = std::clamp(x0 - 1 + k, 0, w - 1) * 4;
                 }
-                std::array<float, 4> sum{};
+                // The four channels of a pixel side by side in one register.
+                __m128 sum = _mm_setzero_ps();
                 for (int j = 0; j < 4; ++j) {
-                    const uint8_t* row =
-                        &source.pixels[at(w, 0, std::clamp(y0 - 1 + j, 0, h - 1))];
-                    std::array<float, 4> line{};
+                    const uint8_t* row = &source.pixels[at(w, 0, std::clamp(y0 - 1 + j, 0, h - 1))];
+                    __m128 line = _mm_setzero_ps();
                     for (int k = 0; k < 4; ++k) {
-                        const uint8_t* s = row + columns[k];
-                        for (int c = 0; c < 4; ++c) {
-                            line[c] += wx[k] * s[c];
-                        }
+                        line = _mm_add_ps(line, _mm_mul_ps(channels(row + columns[k]), _mm_set1_ps(wx[k])));
                     }
-                    for (int c = 0; c < 4; ++c) {
-                        sum[c] += wy[j] * line[c];
-                    }
+                    sum = _mm_add_ps(sum, _mm_mul_ps(line, _mm_set1_ps(wy[j])));
                 }
-                for (int c = 0; c < 4; ++c) {
-                    o[c] = clip8(sum[c]);  // truncated, as Pillow does
-                }
+                // Truncated, as Pillow does; the packs clamp to 0..255.
+                const __m128i whole = _mm_cvttps_epi32(sum);
+                const __m128i zero = _mm_setzero_si128();
+                const int32_t bytes = _mm_cvtsi128_si32(
+                    _mm_packus_epi16(_mm_packs_epi32(whole, zero), zero));
+                std::memcpy(o, &bytes, 4);
             }
         }
     });
@@ -364,55 +372,66 @@ uint8_t box_value(uint32_t sum, uint32_t edges, const BoxWeights& w) {
     return static_cast<uint8_t>((sum * w.inner + edges * w.outer + (1u << 23)) >> 24);
 }
 
-// One pass along each row, in place: `line` holds a copy of the row.
-void box_rows(BgraImage& image, const BoxWeights& w) {
+// One pass of the extended box over `count` values spaced `step` bytes
+// apart in each of `lanes` side-by-side lanes (four channels of a row, or
+// the bytes of a band of columns), in place. `padded` is scratch space.
+void box_line(uint8_t* data, int count, size_t step, int lanes, const BoxWeights& w,
+              std::vector<uint8_t>& padded) {
+    const int pad = w.r + 1;
+    const size_t width = static_cast<size_t>(lanes);
+    padded.resize(static_cast<size_t>(count + 2 * pad) * width);
+    // The line with its end values repeated beyond both ends.
+    for (int i = -pad; i < count + pad; ++i) {
+        const int from = std::clamp(i, 0, count - 1);
+        std::memcpy(&padded[static_cast<size_t>(i + pad) * width], data + static_cast<size_t>(from) * step,
+                    width);
+    }
+    uint32_t sum[256];
+    for (int lane = 0; lane < lanes; ++lane) {
+        sum[lane] = 0;
+    }
+    auto at = [&](int i) { return &padded[static_cast<size_t>(i + pad) * width]; };
+    for (int k = -w.r; k <= w.r; ++k) {
+        const uint8_t* v = at(k);
+        for (int lane = 0; lane < lanes; ++lane) {
+            sum[lane] += v[lane];
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* before = at(i - w.r - 1);
+        const uint8_t* after = at(i + w.r + 1);
+        const uint8_t* leaving = at(i - w.r);
+        uint8_t* o = data + static_cast<size_t>(i) * step;
+        for (int lane = 0; lane < lanes; ++lane) {
+            o[lane] = box_value(sum[lane], static_cast<uint32_t>(before[lane]) + after[lane], w);
+            sum[lane] += static_cast<uint32_t>(after[lane]) - leaving[lane];
+        }
+    }
+}
+
+void box_rows(BgraImage& image, const BoxWeights& w, int passes) {
     for_bands(image.height, threads_for(image.pixels.size() / 4), [&](int first, int end) {
-        const int n = image.width;
-        std::vector<uint8_t> line(static_cast<size_t>(n) * 4);
-        auto px = [&](int x, int c) { return static_cast<uint32_t>(line[std::clamp(x, 0, n - 1) * 4 + c]); };
+        std::vector<uint8_t> padded;
         for (int y = first; y < end; ++y) {
-            uint8_t* row = &image.pixels[at(n, 0, y)];
-            std::memcpy(line.data(), row, line.size());
-            for (int c = 0; c < 4; ++c) {
-                uint32_t sum = 0;
-                for (int k = -w.r; k <= w.r; ++k) {
-                    sum += px(k, c);
-                }
-                for (int x = 0; x < n; ++x) {
-                    row[x * 4 + c] = box_value(sum, px(x - w.r - 1, c) + px(x + w.r + 1, c), w);
-                    sum += px(x + w.r + 1, c) - px(x - w.r, c);
-                }
+            for (int pass = 0; pass < passes; ++pass) {
+                box_line(&image.pixels[at(image.width, 0, y)], image.width, 4, 4, w, padded);
             }
         }
     });
 }
 
-// One pass down the columns: each band of columns keeps a running sum per
-// byte and walks the rows.
-void box_columns(BgraImage& image, const BoxWeights& w) {
+// Down the columns, a band of 64 bytes (16 pixels) at a time.
+void box_columns(BgraImage& image, const BoxWeights& w, int passes) {
+    constexpr int kBand = 64;
     const size_t stride = static_cast<size_t>(image.width) * 4;
-    const int n = image.height;
-    const BgraImage source = image;
-    auto row = [&](int y) { return &source.pixels[static_cast<size_t>(std::clamp(y, 0, n - 1)) * stride]; };
-    const int blocks = static_cast<int>((stride + 63) / 64);
-    for_bands(blocks, threads_for(image.pixels.size() / 4), [&](int first, int end) {
-        const size_t lo = static_cast<size_t>(first) * 64;
-        const size_t hi = std::min(stride, static_cast<size_t>(end) * 64);
-        std::vector<uint32_t> sum(hi - lo, 0);
-        for (int k = -w.r; k <= w.r; ++k) {
-            const uint8_t* r = row(k);
-            for (size_t i = lo; i < hi; ++i) {
-                sum[i - lo] += r[i];
-            }
-        }
-        for (int y = 0; y < n; ++y) {
-            const uint8_t* before = row(y - w.r - 1);
-            const uint8_t* after = row(y + w.r + 1);
-            const uint8_t* leaving = row(y - w.r);
-            uint8_t* o = &image.pixels[static_cast<size_t>(y) * stride];
-            for (size_t i = lo; i < hi; ++i) {
-                o[i] = box_value(sum[i - lo], static_cast<uint32_t>(before[i]) + after[i], w);
-                sum[i - lo] += static_cast<uint32_t>(after[i]) - leaving[i];
+    const int bands = static_cast<int>((stride + kBand - 1) / kBand);
+    for_bands(bands, threads_for(image.pixels.size() / 4), [&](int first, int end) {
+        std::vector<uint8_t> padded;
+        for (int band = first; band < end; ++band) {
+            const size_t offset = static_cast<size_t>(band) * kBand;
+            const int lanes = static_cast<int>(std::min<size_t>(kBand, stride - offset));
+            for (int pass = 0; pass < passes; ++pass) {
+                box_line(&image.pixels[offset], image.height, stride, lanes, w, padded);
             }
         }
     });
@@ -427,25 +446,28 @@ Picture gaussian_blur(const Picture& p, double radius) {
     }
     constexpr int kPasses = 3;
     const BoxWeights w = box_weights(box_radius(static_cast<float>(radius), kPasses));
-    for (int i = 0; i < kPasses; ++i) {
-        box_rows(out.raster, w);
-    }
-    for (int i = 0; i < kPasses; ++i) {
-        box_columns(out.raster, w);
-    }
+    box_rows(out.raster, w, kPasses);
+    box_columns(out.raster, w, kPasses);
     return out;
 }
 
 Picture unsharp_mask(const Picture& p, double radius, int percent, int threshold) {
     Picture out = gaussian_blur(p, radius);
+    // What each difference from the blurred value adds, by difference.
+    std::array<int, 511> added{};
+    for (int diff = -255; diff <= 255; ++diff) {
+        added[static_cast<size_t>(diff + 255)] = std::abs(diff) > threshold ? diff * percent / 100 : 0;
+    }
     auto& px = out.raster.pixels;
     const auto& in = p.raster.pixels;
-    for (size_t i = 0; i < px.size(); ++i) {
-        const int diff = static_cast<int>(in[i]) - px[i];
-        px[i] = std::abs(diff) > threshold
-                    ? static_cast<uint8_t>(std::clamp(in[i] + diff * percent / 100, 0, 255))
-                    : in[i];
-    }
+    const int rows = p.height();
+    const size_t stride = static_cast<size_t>(p.width()) * 4;
+    for_bands(rows, threads_for(px.size() / 4), [&](int first, int end) {
+        for (size_t i = first * stride; i < end * stride; ++i) {
+            const int diff = static_cast<int>(in[i]) - px[i];
+            px[i] = static_cast<uint8_t>(std::clamp(in[i] + added[static_cast<size_t>(diff + 255)], 0, 255));
+        }
+    });
     return out;
 }
 

@@ -27,17 +27,11 @@ DecodedImage blank_picture(uint64_t width, uint64_t height, uint64_t max_pixels,
                            PixelLayout layout);
 
 inline DecodedImage decode_failure(CodecStatus status, std::string error) {
-    DecodedImage out;
-    out.status = status;
-    out.error = std::move(error);
-    return out;
+    return codec_failure<DecodedImage>(status, std::move(error));
 }
 
 inline EncodedImage encode_failure(CodecStatus status, std::string error) {
-    EncodedImage out;
-    out.status = status;
-    out.error = std::move(error);
-    return out;
+    return codec_failure<EncodedImage>(status, std::move(error));
 }
 
 }  // namespace hdb::platform::codec

@@ -38,6 +38,34 @@ void keep_error(png_structp png, png_const_charp message) {
 
 void ignore_warning(png_structp /*png*/, png_const_charp /*message*/) {}
 
+// libpng's reading or writing state and its picture information.
+class PngHandles {
+  public:
+    PngHandles(bool writing, char* error)
+        : writing_(writing),
+          png_(writing ? png_create_write_struct(PNG_LIBPNG_VER_STRING, error, &keep_error,
+                                                 &ignore_warning)
+                       : png_create_read_struct(PNG_LIBPNG_VER_STRING, error, &keep_error,
+                                                &ignore_warning)),
+          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
+    ~PngHandles() {
+        if (writing_) {
+            png_destroy_write_struct(&png_, &info_);
+        } else {
+            png_destroy_read_struct(&png_, &info_, nullptr);
+        }
+    }
+    PngHandles(const PngHandles&) = delete;
+    PngHandles& operator=(const PngHandles&) = delete;
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+  private:
+    bool writing_;
+    png_structp png_;
+    png_infop info_;
+};
+
 struct Header {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -84,28 +112,12 @@ bool read_rows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
-class ReadStruct {
-  public:
-    explicit ReadStruct(char* error)
-        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, error, &keep_error,
-                                      &ignore_warning)),
-          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
-    ~ReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
-    ReadStruct(const ReadStruct&) = delete;
-    ReadStruct& operator=(const ReadStruct&) = delete;
-    png_structp png() const { return png_; }
-    png_infop info() const { return info_; }
-
-  private:
-    png_structp png_;
-    png_infop info_;
-};
 
 }  // namespace
 
 DecodedImage decode_png(std::string_view bytes, uint64_t max_pixels) {
     char error[200] = "damaged PNG data";
-    ReadStruct s(error);
+    PngHandles s(false, error);
     if (s.png() == nullptr || s.info() == nullptr) {
         return decode_failure(CodecStatus::OutOfMemory, "out of memory");
     }
@@ -171,28 +183,12 @@ bool write_all(png_structp png, png_infop info, png_uint_32 width, png_uint_32 h
     return true;
 }
 
-class WriteStruct {
-  public:
-    explicit WriteStruct(char* error)
-        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, error, &keep_error,
-                                       &ignore_warning)),
-          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
-    ~WriteStruct() { png_destroy_write_struct(&png_, &info_); }
-    WriteStruct(const WriteStruct&) = delete;
-    WriteStruct& operator=(const WriteStruct&) = delete;
-    png_structp png() const { return png_; }
-    png_infop info() const { return info_; }
-
-  private:
-    png_structp png_;
-    png_infop info_;
-};
 
 }  // namespace
 
 EncodedImage encode_png(const BgraImage& image, PixelLayout layout, std::string_view icc) {
     char error[200] = "cannot write PNG";
-    WriteStruct s(error);
+    PngHandles s(true, error);
     if (s.png() == nullptr || s.info() == nullptr) {
         return encode_failure(CodecStatus::OutOfMemory, "out of memory");
     }

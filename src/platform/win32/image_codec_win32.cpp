@@ -24,17 +24,11 @@ std::string hresult_text(const char* what, HRESULT hr) {
 }
 
 DecodedImage decode_failure(CodecStatus status, std::string error) {
-    DecodedImage out;
-    out.status = status;
-    out.error = std::move(error);
-    return out;
+    return codec_failure<DecodedImage>(status, std::move(error));
 }
 
 EncodedImage encode_failure(CodecStatus status, std::string error) {
-    EncodedImage out;
-    out.status = status;
-    out.error = std::move(error);
-    return out;
+    return codec_failure<EncodedImage>(status, std::move(error));
 }
 
 CodecStatus status_of(HRESULT hr) {
@@ -309,20 +303,28 @@ EncodedImage encode_with(IWICImagingFactory* factory, const BgraImage& image, Pi
     return out;
 }
 
-}  // namespace
-
-DecodedImage decode_image(std::string_view bytes, ImageFormat /*format*/, uint64_t max_pixels) {
+// `work` with the imaging factory, in a COM apartment of this thread.
+template <class Result, class Work>
+Result with_factory(const Work& work) {
     try {
         const ComApartment apartment(COINIT_MULTITHREADED);
         HRESULT hr = S_OK;
         const ComPtr<IWICImagingFactory> factory = make_factory(hr);
         if (FAILED(hr)) {
-            return decode_failure(status_of(hr), hresult_text("Windows Imaging Component missing", hr));
+            return codec_failure<Result>(status_of(hr),
+                                         hresult_text("Windows Imaging Component missing", hr));
         }
-        return decode_with(factory.get(), bytes, max_pixels);
+        return work(factory.get());
     } catch (const std::bad_alloc&) {
-        return decode_failure(CodecStatus::OutOfMemory, "out of memory");
+        return codec_failure<Result>(CodecStatus::OutOfMemory, "out of memory");
     }
+}
+
+}  // namespace
+
+DecodedImage decode_image(std::string_view bytes, ImageFormat /*format*/, uint64_t max_pixels) {
+    return with_factory<DecodedImage>(
+        [&](IWICImagingFactory* factory) { return decode_with(factory, bytes, max_pixels); });
 }
 
 EncodedImage encode_image(const BgraImage& image, PixelLayout layout, ImageFormat format,
@@ -330,17 +332,9 @@ EncodedImage encode_image(const BgraImage& image, PixelLayout layout, ImageForma
     if (!can_encode(format)) {
         return encode_failure(CodecStatus::Unsupported, "Windows has no WebP writer");
     }
-    try {
-        const ComApartment apartment(COINIT_MULTITHREADED);
-        HRESULT hr = S_OK;
-        const ComPtr<IWICImagingFactory> factory = make_factory(hr);
-        if (FAILED(hr)) {
-            return encode_failure(status_of(hr), hresult_text("Windows Imaging Component missing", hr));
-        }
-        return encode_with(factory.get(), image, layout, format, options);
-    } catch (const std::bad_alloc&) {
-        return encode_failure(CodecStatus::OutOfMemory, "out of memory");
-    }
+    return with_factory<EncodedImage>([&](IWICImagingFactory* factory) {
+        return encode_with(factory, image, layout, format, options);
+    });
 }
 
 bool can_encode(ImageFormat format) { return format != ImageFormat::Webp; }

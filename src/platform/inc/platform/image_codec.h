@@ -42,6 +42,15 @@ struct EncodedImage {
     std::string error;
 };
 
+// A decoding or encoding result that says why it failed.
+template <class Result>
+Result codec_failure(CodecStatus status, std::string error) {
+    Result out;
+    out.status = status;
+    out.error = std::move(error);
+    return out;
+}
+
 struct EncodeOptions {
     int quality = 92;    // 1..100, JPEG and WebP
     std::string_view icc;  // embedded where the format and the codec can hold one
