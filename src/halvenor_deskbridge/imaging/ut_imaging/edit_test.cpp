@@ -171,6 +171,28 @@ TEST_F(EditFiles, OpacitySurvivesWhereTheFormatHoldsIt) {
     EXPECT_EQ(read(path("holes.png")).layout, PixelLayout::Rgb);
 }
 
+TEST_F(EditFiles, ReadsWebpWhereTheSystemHasAReader) {
+    // A 3 x 2 lossless WebP of one colour, as Pillow writes it.
+    const std::string webp(
+        "\x52\x49\x46\x46\x1e\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c\x11\x00\x00\x00"
+        "\x2f\x02\x40\x00\x00\x07\x50\x94\x22\x57\xa1\xff\x81\x88\xe8\x7f\x00\x00",
+        38);
+    const auto container = read_container(webp);
+    ASSERT_TRUE(container.has_value());
+    EXPECT_EQ(container->width, 3u);
+    EXPECT_EQ(container->height, 2u);
+    const auto decoded = platform::decode_image(webp, ImageFormat::Webp, kMaxPixels);
+#ifdef _WIN32
+    if (decoded.status != platform::CodecStatus::Ok) {
+        GTEST_SKIP() << "no WebP reader on this system: " << decoded.error;
+    }
+#endif
+    ASSERT_EQ(decoded.status, platform::CodecStatus::Ok) << decoded.error;
+    EXPECT_EQ(decoded.raster.pixels[2], 200);
+    EXPECT_EQ(decoded.raster.pixels[1], 40);
+    EXPECT_EQ(decoded.raster.pixels[0], 10);
+}
+
 TEST_F(EditFiles, PreviewFitsInsideTheLimit) {
     const std::string src = write("big.png", pattern(1000, 600), ImageFormat::Png);
     const EditResult r = edit(src, {}, path("big-out.bmp"));
