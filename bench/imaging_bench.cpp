@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/image_codec.h"
-#include "platform/process.h"
+#include "python_peer.h"
 
 namespace {
 
@@ -25,28 +24,37 @@ std::string folder() {
 }
 
 // A photograph-like 4000 x 3000 JPEG: smooth light with fine texture.
-const std::string& photo_path() {
-    static const std::string path = [] {
-        hdb::platform::BgraImage image{4000, 3000, std::vector<uint8_t>(4000u * 3000u * 4)};
-        uint32_t seed = 7;
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                const int grain = static_cast<int>(seed >> 27);
-                uint8_t* px = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-                px[0] = static_cast<uint8_t>(100 + 80 * std::sin(x / 300.0) + grain);
-                px[1] = static_cast<uint8_t>(120 + 60 * std::cos(y / 250.0) + grain);
-                px[2] = static_cast<uint8_t>(90 + 70 * std::sin((x + y) / 500.0) + grain);
-                px[3] = 255;
-            }
+std::string photo() {
+    hdb::platform::BgraImage image{4000, 3000, std::vector<uint8_t>(4000u * 3000u * 4)};
+    uint32_t seed = 7;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int grain = static_cast<int>(seed >> 27);
+            uint8_t* px = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+            px[0] = static_cast<uint8_t>(100 + 80 * std::sin(x / 300.0) + grain);
+            px[1] = static_cast<uint8_t>(120 + 60 * std::cos(y / 250.0) + grain);
+            px[2] = static_cast<uint8_t>(90 + 70 * std::sin((x + y) / 500.0) + grain);
+            px[3] = 255;
         }
-        const auto jpeg = hdb::platform::encode_image(image, hdb::platform::PixelLayout::Rgb,
-                                                      hdb::platform::ImageFormat::Jpeg, {});
-        const std::string p = folder() + "/hdb-imaging-bench.jpg";
-        hdb::platform::write_file(p, jpeg.bytes);
-        return p;
-    }();
-    return path;
+    }
+    return hdb::platform::encode_image(image, hdb::platform::PixelLayout::Rgb,
+                                       hdb::platform::ImageFormat::Jpeg, {})
+        .bytes;
+}
+
+const std::string& photo_bytes() {
+    static const std::string bytes = photo();
+    return bytes;
+}
+
+// The photograph in a file of its own while `work` runs.
+template <class Work>
+void with_photo_file(const Work& work) {
+    const std::string path = folder() + "/hdb-imaging-bench.jpg";
+    hdb::platform::write_file(path, photo_bytes());
+    work(path);
+    hdb::platform::remove_file(path);
 }
 
 const char* kSteps = R"([{"op": "resize", "percent": 80}, {"op": "rotate", "degrees": 17},
@@ -55,9 +63,11 @@ const char* kSteps = R"([{"op": "resize", "percent": 80}, {"op": "rotate", "degr
 void BM_ImageEditPipeline(benchmark::State& state) {
     const auto ops = hdb::json::parse(kSteps).as_array();
     const std::string out = folder() + "/hdb-imaging-bench-out.jpg";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(hdb::imaging::edit(photo_path(), ops, out));
-    }
+    with_photo_file([&](const std::string& path) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(hdb::imaging::edit(path, ops, out));
+        }
+    });
     hdb::platform::remove_file(out);
 }
 BENCHMARK(BM_ImageEditPipeline)
@@ -67,12 +77,12 @@ BENCHMARK(BM_ImageEditPipeline)
     ->ReportAggregatesOnly();
 
 // Pillow's times for the same file, measured by one Python process and
-// handed out one per repetition.
+// handed out one per repetition; it writes beside the file and cleans up.
 std::vector<double> pillow_times() {
-    const std::string out = folder() + "/hdb-imaging-bench-pillow.jpg";
     const std::string script = R"(
-import sys, time
+import os, sys, time
 from PIL import Image, ImageFilter
+out = sys.argv[1] + ".pillow.jpg"
 for _ in range()" + std::to_string(kRuns) + R"():
     t = time.perf_counter()
     im = Image.open(sys.argv[1]).convert("RGB")
@@ -80,33 +90,20 @@ for _ in range()" + std::to_string(kRuns) + R"():
     im = im.rotate(17, resample=Image.BICUBIC, expand=True, fillcolor="white")
     im = im.filter(ImageFilter.UnsharpMask(radius=2, percent=100, threshold=3))
     im = im.filter(ImageFilter.GaussianBlur(2))
-    im.save(sys.argv[2], quality=92, optimize=True)
+    im.save(out, quality=92, optimize=True)
     preview = im.copy()
     preview.thumbnail((512, 512), Image.LANCZOS)
-    preview.save(sys.argv[2] + ".preview.jpg", quality=80)
+    preview.save(out + ".preview.jpg", quality=80)
     print(time.perf_counter() - t)
+os.remove(out)
+os.remove(out + ".preview.jpg")
 )";
-    const auto run = hdb::platform::run_process("/usr/bin/python3", {"-c", script, photo_path(), out});
-    hdb::platform::remove_file(out);
-    hdb::platform::remove_file(out + ".preview.jpg");
-    std::vector<double> times;
-    std::istringstream lines(run.out);
-    for (double t; lines >> t;) {
-        times.push_back(t);
-    }
-    return times;
+    return python_peer_times("hdb-imaging-bench-peer.jpg", photo_bytes(), script);
 }
 
 void BM_PillowSameEdit(benchmark::State& state) {
-    static const std::vector<double> times = pillow_times();
-    static size_t next = 0;
-    if (times.empty()) {
-        state.SkipWithError("python3 with Pillow did not run");
-        return;
-    }
-    for (auto _ : state) {
-        state.SetIterationTime(times[next++ % times.size()]);
-    }
+    static PeerTimes times(pillow_times());
+    times.replay(state, "python3 with Pillow did not run");
 }
 BENCHMARK(BM_PillowSameEdit)
     ->Unit(benchmark::kMillisecond)
@@ -122,7 +119,7 @@ namespace {
 // 1 resize, 2 rotate, 3 sharpen, 4 blur, 5 JPEG encode.
 void BM_ImageEditStage(benchmark::State& state) {
     using namespace hdb;
-    const std::string bytes = platform::read_file(photo_path()).bytes;
+    const std::string& bytes = photo_bytes();
     const auto decoded = platform::decode_image(bytes, platform::ImageFormat::Jpeg, 1u << 30);
     const imaging::Picture photo{decoded.raster, imaging::Mode::Rgb};
     const imaging::Picture smaller = imaging::resize(photo, 3200, 2400);

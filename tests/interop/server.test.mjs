@@ -149,6 +149,26 @@ test('the session: status, notes, a batch, the stop, binding errors, the files',
   });
 });
 
+test('image_edit writes the edited copy and answers with its preview', async () => {
+  fs.rmSync(path.join(home, 'STOP'), { force: true });  // the session ended stopped
+  const pictures = path.join(home, 'pics');
+  fs.mkdirSync(pictures);
+  const png = 'iVBORw0KGgoAAAANSUhEUgAAACgAAAAeCAIAAADRv8uKAAAAL0lEQVR4nO3NIQEAMAgAsHNJEvqnIBYVcJitwKIr34V/sorFYrFYLBaLxWKxeGUAkCkBNsr2ylcAAAAASUVORK5CYII=';
+  fs.writeFileSync(path.join(pictures, 'a.png'), Buffer.from(png, 'base64'));
+  const file = underWine ? serverHome + '\\pics\\a.png' : path.join(pictures, 'a.png');
+  const ops = [{ op: 'rotate' }, { op: 'text', text: 'Xin chào', size: 8 }, { op: 'sharpen' }];
+  const done = await call('image_edit', { file, ops, out: 'b.jpg' });
+  assert.ok(!done.error, done.text);
+  assert.equal(done.content[0].type, 'image');
+  assert.equal(done.content[0].mimeType, 'image/jpeg');
+  assert.match(done.content[1].text, /^Đã lưu .*b\.jpg \(40x30 -> 30x40, \d+ KB, \d+\.\d\d giây\)\.$/);
+  assert.ok(fs.existsSync(path.join(pictures, 'b.jpg')));
+  const refused = await call('image_edit', { file, ops: [{ op: 'sepia' }], preview: false });
+  assert.equal(refused.error, true);
+  assert.match(refused.text, /^Sửa ảnh: không có bước 'sepia'\. Có: crop, resize/);
+  assert.ok(!fs.existsSync(path.join(pictures, 'a-da-sua.png')));
+});
+
 test('the running marker names this server while it runs', () => {
   const marker = JSON.parse(fs.readFileSync(path.join(home, 'running-claude.json'), 'utf8'));
   assert.equal(typeof marker.pid, 'number');

@@ -37,16 +37,6 @@ size_t name_start(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' ? 2 : 0;  // "C:name"
 }
 
-std::string folder_of(std::string_view path) {
-    size_t end = name_start(path);
-    // The separator goes, unless it is the root's own ("C:\", "/").
-    if (end > 0 && is_separator(path[end - 1]) && end - 1 > 0 &&
-        !(end - 1 == 2 && path[1] == ':')) {
-        --end;
-    }
-    return std::string(path.substr(0, end));
-}
-
 // The separator the path is written with: the one before its last name.
 char separator_of(std::string_view path) {
     const size_t last = path.find_last_of("/\\");
@@ -268,6 +258,18 @@ std::string preview_of(const Picture& p) {
 }
 
 }  // namespace
+
+std::string file_name_of(std::string_view path) { return std::string(path.substr(name_start(path))); }
+
+std::string folder_of(std::string_view path) {
+    size_t end = name_start(path);
+    // The separator goes, unless it is the root's own ("C:\", "/").
+    if (end > 0 && is_separator(path[end - 1]) && end - 1 > 0 &&
+        !(end - 1 == 2 && path[1] == ':')) {
+        --end;
+    }
+    return std::string(path.substr(0, end));
+}
 
 std::string suffix_of(std::string_view path) {
     const std::string_view name = path.substr(name_start(path));

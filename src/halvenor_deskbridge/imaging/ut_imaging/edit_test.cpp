@@ -217,7 +217,9 @@ TEST_F(EditFiles, TurnsPicturesUprightByTheirOrientation) {
     const auto encoded = platform::encode_image(pattern(40, 30).raster, PixelLayout::Rgb,
                                                 ImageFormat::Jpeg, {});
     ASSERT_TRUE(platform::write_file(path("turned.jpg"), with_orientation(encoded.bytes, 6)));
-    EXPECT_EQ(read_container(platform::read_file(path("turned.jpg")).bytes)->orientation, 6);
+    const auto turned = read_container(platform::read_file(path("turned.jpg")).bytes);
+    ASSERT_TRUE(turned.has_value());
+    EXPECT_EQ(turned->orientation, 6);
     const EditResult r = edit(path("turned.jpg"), {}, path("upright.png"));
     EXPECT_EQ(r.summary.rfind("30x40 -> 30x40, ", 0), 0u) << r.summary;
 }
@@ -232,10 +234,14 @@ TEST_F(EditFiles, KeepsTheColourProfile) {
     icc.replace(36, 4, "acsp");
     icc.replace(68, 12, std::string("\0\0\xF6\xD6\0\x01\0\0\0\0\xD3\x2D", 12));  // D50
     const std::string src = write("profile.png", pattern(16, 16), ImageFormat::Png, icc);
-    ASSERT_EQ(read_container(platform::read_file(src).bytes)->icc, icc);
+    auto profile_of = [](const std::string& file) {
+        const auto container = read_container(platform::read_file(file).bytes);
+        return container ? container->icc : std::string("(not a picture)");
+    };
+    ASSERT_EQ(profile_of(src), icc);
     for (const char* name : {"p.png", "p.jpg", "p.tif", "p.webp"}) {
         edit(src, {}, path(name));
-        EXPECT_EQ(read_container(platform::read_file(path(name)).bytes)->icc, icc) << name;
+        EXPECT_EQ(profile_of(path(name)), icc) << name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "front/action_table.h"
 
 #include "desk/app_script.h"
+#include "desk/image_edit.h"
 #include "desk/recipes.h"
 #include "desk/run_command.h"
 #include "front/batch.h"

@@ -2,18 +2,6 @@
 
 namespace hdb::server::actions {
 
-const Action& image_edit() {
-    static const Action action{
-        .name = "image_edit",
-        .params = {required("file", Type::text()), required("ops", Type::list_of(Type::object())),
-                   optional("out", Type::text(), ""), optional("quality", Type::integer(), 92),
-                   optional("preview", Type::boolean(), true)},
-        .run = not_built("image_edit"),
-        .gate = Gate::in_handler,
-    };
-    return action;
-}
-
 const Action& clean_up() {
     static const Action action{
         .name = "clean_up",

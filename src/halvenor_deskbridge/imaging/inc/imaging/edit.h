@@ -22,6 +22,10 @@ bool has_image_suffix(std::string_view path);
 
 // The suffix of the last name of `path` with its dot, as written ("" for none).
 std::string suffix_of(std::string_view path);
+// The last name of `path`, and the folder that holds it ("/" and "\" both
+// separate names).
+std::string file_name_of(std::string_view path);
+std::string folder_of(std::string_view path);
 
 // The file an edit of `src` writes: `out` completed (home folder for a
 // leading "~", the source's folder for a relative name, the source's suffix

@@ -7,7 +7,6 @@
 
 namespace hdb::server::actions {
 
-const Action& image_edit();
 const Action& clean_up();
 const Action& software();
 
