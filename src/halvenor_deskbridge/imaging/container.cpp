@@ -281,13 +281,19 @@ std::optional<Container> read_container(std::string_view bytes) {
     }
     if (starts_with(bytes, std::string_view("II*\0", 4)) ||
         starts_with(bytes, std::string_view("MM\0*", 4))) {
-        const TiffFields f = read_tiff(bytes);
+        const TiffFields f = read_tiff(bytes);  // classic TIFF: its first directory
         Container c;
         c.format = ImageFormat::Tiff;
         c.width = f.width;
         c.height = f.height;
         c.orientation = f.orientation;
         c.icc = f.icc;
+        return c;
+    }
+    if (starts_with(bytes, std::string_view("II+\0", 4)) ||
+        starts_with(bytes, std::string_view("MM\0+", 4))) {
+        Container c;  // BigTIFF: the decoder reads its size
+        c.format = ImageFormat::Tiff;
         return c;
     }
     return std::nullopt;

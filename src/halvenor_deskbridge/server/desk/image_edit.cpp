@@ -137,7 +137,8 @@ Result image_edit(const std::string& file, const json::Array& ops, const std::st
     if (kUnsetVariable.search(out_text)) {
         throw ToolError("Tên tệp lưu '" + quoted(out_text, 80) + "' có biến môi trường không tồn tại.");
     }
-    const bool colon = out_text.size() > 2 && out_text.find(':', 2) != std::string::npos;
+    // A colon only as a drive letter's, within the first two characters.
+    const bool colon = out_text.find(':', text::byte_offset(out_text, 2)) != std::string::npos;
     if (colon || out_text.find_first_of("`<>|?*") != std::string::npos) {
         throw ToolError("Tên tệp lưu '" + quoted(out_text, 80) +
                         "' không hợp lệ (có ký tự : < > | ? * hoặc `).");
