@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "imaging/container.h"
 #include "imaging/error.h"
 #include "imaging/steps.h"
@@ -11,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/image_codec.h"
+#include "platform_testing/temp_folder.h"
 
 namespace hdb::imaging {
 namespace {
@@ -69,16 +68,7 @@ TEST(SizeEstimate, RefusesBeforeAnyPixelWork) {
 // A scratch folder of its own for each test.
 class EditFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = platform::known_folder(platform::Folder::Temp).value_or(".") + "/hdb-imaging-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(std::filesystem::u8path(root_));
-        ASSERT_TRUE(platform::create_directories(root_));
-    }
-    void TearDown() override { std::filesystem::remove_all(std::filesystem::u8path(root_)); }
-
-    std::string path(const std::string& name) const { return root_ + "/" + name; }
+    std::string path(const std::string& name) const { return scratch_.file(name); }
 
     std::string write(const std::string& name, const Picture& p, ImageFormat format,
                       std::string_view icc = {}) const {
@@ -110,7 +100,7 @@ class EditFiles : public ::testing::Test {
         return "";
     }
 
-    std::string root_;
+    platform::testing::TempFolder scratch_;
 };
 
 TEST_F(EditFiles, AutomaticNamesSkipTakenOnes) {

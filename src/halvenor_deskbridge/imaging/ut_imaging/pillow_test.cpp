@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "imaging/container.h"
@@ -15,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/image_codec.h"
+#include "platform_testing/temp_folder.h"
 
 namespace hdb::imaging {
 namespace {
@@ -57,14 +57,6 @@ struct Case {
 
 class AgainstPillow : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = platform::known_folder(platform::Folder::Temp).value_or("/tmp") + "/hdb-pillow-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed());
-        std::filesystem::remove_all(root_);
-        ASSERT_TRUE(platform::create_directories(root_));
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
     void save(const std::string& name, const Picture& p) {
         const auto encoded = platform::encode_image(
             p.raster, p.mode == Mode::Rgba ? PixelLayout::Rgba : PixelLayout::Rgb, ImageFormat::Png, {});
@@ -76,7 +68,8 @@ class AgainstPillow : public ::testing::Test {
                                       kMaxPixels);
     }
 
-    std::string root_;
+    platform::testing::TempFolder scratch_;
+    const std::string root_ = scratch_.path();
 };
 
 TEST_F(AgainstPillow, StepsAgreeWithinTheirTolerance) {

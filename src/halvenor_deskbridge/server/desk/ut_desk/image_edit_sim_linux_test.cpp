@@ -17,7 +17,10 @@ class ImageEdit : public GateTest {
   protected:
     void SetUp() override {
         GateTest::SetUp();
-        folder_ = settings::home_dir() + "/pics";
+        // Outside the temporary folder, which is never a system place.
+        folder_ = std::string(HDB_TEST_BINARY_DIR) + "/ut_desk_image-" +
+                  std::to_string(platform::current_pid());
+        std::filesystem::remove_all(std::filesystem::u8path(folder_));
         ASSERT_TRUE(platform::create_directories(folder_));
         platform::BgraImage image{40, 30, std::vector<uint8_t>(40 * 30 * 4, 0x80)};
         const auto png = platform::encode_image(image, platform::PixelLayout::Rgb,
@@ -30,6 +33,11 @@ class ImageEdit : public GateTest {
     std::string edit_refusal(const std::string& file, const std::string& steps = R"([{"op": "flip"}])",
                              const std::string& out = "") {
         return refusal([&] { image_edit(file, ops(steps), out, 92, false); });
+    }
+
+    void TearDown() override {
+        std::filesystem::remove_all(std::filesystem::u8path(folder_));
+        GateTest::TearDown();
     }
 
     std::string src() const { return folder_ + "/anh.png"; }
