@@ -135,15 +135,18 @@ std::function<void()> mark_server_running(std::string_view client) {
     if (!platform::write_file(path, json::write_line(marker))) {
         return [] {};
     }
-    auto clear = [path, pid] {
-        const auto marker = read_marker(path);
-        const json::Value* owner = marker ? marker->get("pid") : nullptr;
-        if (owner != nullptr && *owner == json::Value(pid)) {
-            platform::remove_file(path);
-        }
-    };
+    auto clear = [key = std::string(client)] { clear_server_running(key); };
     ExitHooks::instance().add(clear);
     return clear;
+}
+
+void clear_server_running(std::string_view client) {
+    const std::string path = alive_file(client);
+    const auto marker = read_marker(path);
+    const json::Value* owner = marker ? marker->get("pid") : nullptr;
+    if (owner != nullptr && *owner == json::Value(platform::current_pid())) {
+        platform::remove_file(path);
+    }
 }
 
 std::optional<double> server_started(std::string_view client) {

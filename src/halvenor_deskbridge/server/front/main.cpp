@@ -91,8 +91,10 @@ int main(const std::vector<std::string>& args) {
     // Without the administrator bridge the hand-over to an elevated copy
     // always fails, whatever --no-elevate says: this process serves itself.
 
+    // Armed before the marker exists: an interrupt at any moment from here on
+    // leaves no marker behind.
+    clear_on_interrupt([key = client_key()] { settings::clear_server_running(key); });
     const auto clear = settings::mark_server_running(client_key());
-    clear_on_interrupt(clear);
     keep_awake_loop();
     platform::set_binary_stdio();
     run_until_closed(server, clear);

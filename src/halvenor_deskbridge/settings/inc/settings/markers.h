@@ -15,6 +15,11 @@ namespace hdb::settings {
 // the data folder cannot be created.
 std::function<void()> mark_server_running(std::string_view client);
 
+// Deletes alive_file(client) while it names this process; nothing else.
+// Safe before the marker exists, so an interrupt handler can be armed with
+// it before the marker is written.
+void clear_server_running(std::string_view client);
+
 // The `started` time of the client's server while it runs; nothing when
 // the marker is missing, unreadable or malformed, or its process has ended
 // (a process that merely reuses the id started later than the marker says
