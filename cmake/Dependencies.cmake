@@ -23,6 +23,7 @@ set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 if(NOT WIN32)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+  find_package(CURL REQUIRED)
   find_package(Threads REQUIRED)
   # Picture files in the native build (Windows' own components in the other).
   find_package(PNG REQUIRED)

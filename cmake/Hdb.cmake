@@ -50,13 +50,16 @@ function(hdb_add_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE hdb_options ${A_PRIVATE_DEPS})
 endfunction()
 
-# hdb_add_test(name SOURCES ... [DEPS ...] [WINDOWS_ONLY] [LINUX_ONLY] [DESKTOP])
+# hdb_add_test(name SOURCES ... [DEPS ...] [WINDOWS_ONLY] [LINUX_ONLY] [DESKTOP]
+#              [LAUNCHER command ...])
 # A GoogleTest program. The native build registers it as linux.<name>; when a
 # Windows build directory is known it also registers win32.<name>, the same
 # program of that build run under Wine. DESKTOP tests share the one virtual
-# display (real windows, focus, pointer), so they run one at a time.
+# display (real windows, focus, pointer), so they run one at a time. A
+# LAUNCHER runs the program (natively or under Wine) as its own command's
+# last arguments, for tests that need a peer running beside them.
 function(hdb_add_test name)
-  cmake_parse_arguments(A "WINDOWS_ONLY;LINUX_ONLY;DESKTOP" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS_ONLY;LINUX_ONLY;DESKTOP" "" "SOURCES;DEPS;LAUNCHER" ${ARGN})
   set(build_here ON)
   if((A_WINDOWS_ONLY AND NOT WIN32) OR (A_LINUX_ONLY AND WIN32))
     set(build_here OFF)
@@ -67,19 +70,21 @@ function(hdb_add_test name)
     target_compile_definitions(${name} PRIVATE
         HDB_TEST_SOURCE_DIR="${HDB_NATIVE_SOURCE_DIR}"
         HDB_TEST_BINARY_DIR="${HDB_NATIVE_BINARY_DIR}")
-    add_test(NAME ${HDB_PLATFORM}.${name} COMMAND ${name})
+    add_test(NAME ${HDB_PLATFORM}.${name} COMMAND ${A_LAUNCHER} $<TARGET_FILE:${name}>)
     set_tests_properties(${HDB_PLATFORM}.${name} PROPERTIES LABELS ${HDB_PLATFORM})
   endif()
   if(NOT WIN32 AND NOT A_LINUX_ONLY AND HDB_WINDOWS_BUILD_DIR)
-    hdb_add_windows_test(${name} ${A_DESKTOP} COMMAND ${HDB_WINDOWS_BUILD_DIR}/bin/${name}.exe)
+    hdb_add_windows_test(${name} ${A_DESKTOP} LAUNCHER ${A_LAUNCHER}
+        COMMAND ${HDB_WINDOWS_BUILD_DIR}/bin/${name}.exe)
   endif()
 endfunction()
 
-# hdb_add_windows_test(name desktop COMMAND program args...)
+# hdb_add_windows_test(name desktop [LAUNCHER command ...] COMMAND program args...)
 # Registers, in the native build, a program of the Windows build run under Wine.
 function(hdb_add_windows_test name desktop)
-  cmake_parse_arguments(A "" "" "COMMAND" ${ARGN})
-  add_test(NAME win32.${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-run.sh --buffered ${A_COMMAND})
+  cmake_parse_arguments(A "" "" "COMMAND;LAUNCHER" ${ARGN})
+  add_test(NAME win32.${name}
+      COMMAND ${A_LAUNCHER} ${CMAKE_SOURCE_DIR}/tools/wine-run.sh --buffered ${A_COMMAND})
   set_tests_properties(win32.${name} PROPERTIES LABELS win32
       ENVIRONMENT "HDB_WINE_STATE=${HDB_WINDOWS_BUILD_DIR}/wine")
   if(desktop)

@@ -12,6 +12,8 @@ packages=(
   pkg-config
   # Picture files in the native build, and a TrueType font for captions
   libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libtiff-dev fonts-dejavu-core
+  # The HTTPS client of the native build, and the test certificates
+  libcurl4-openssl-dev openssl
   # Windows cross-build
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   # Wine's generated COM headers, against which our own declarations are checked

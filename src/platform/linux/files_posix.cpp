@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "../files_common.h"
 #include "fd_posix.h"
@@ -235,6 +236,28 @@ void PrivateTempFile::release() {
         handle_ = kNone;
         ::unlink(path_.c_str());
     }
+}
+
+FileWriter::FileWriter(const std::string& path)
+    : handle_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+    if (handle_ < 0) {
+        handle_ = kNone;
+    }
+}
+
+FileWriter::~FileWriter() {
+    close();
+}
+
+bool FileWriter::write(std::string_view bytes) {
+    return is_open() && write_all(static_cast<int>(handle_), bytes);
+}
+
+bool FileWriter::close() {
+    if (!is_open()) {
+        return false;
+    }
+    return ::close(static_cast<int>(std::exchange(handle_, kNone))) == 0;
 }
 
 }  // namespace hdb::platform

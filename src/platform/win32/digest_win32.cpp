@@ -2,6 +2,10 @@
 // windows.h first: bcrypt.h needs its types.
 #include <bcrypt.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "owned_win32.h"
 #include "platform/digest.h"
 
 namespace hdb::platform {
@@ -35,9 +39,16 @@ class HashProvider {
         return out;
     }
 
+    BCRYPT_ALG_HANDLE get() const { return handle_; }
+
   private:
     BCRYPT_ALG_HANDLE handle_ = nullptr;
 };
+
+const HashProvider& sha256_provider() {
+    static const HashProvider provider(BCRYPT_SHA256_ALGORITHM);
+    return provider;
+}
 
 }  // namespace
 
@@ -47,8 +58,45 @@ std::string sha1(std::string_view bytes) {
 }
 
 std::string sha256(std::string_view bytes) {
-    static const HashProvider provider(BCRYPT_SHA256_ALGORITHM);
-    return provider.hash(bytes, 32);
+    return sha256_provider().hash(bytes, 32);
+}
+
+}  // namespace hdb::platform
+
+namespace hdb::platform {
+
+struct Sha256::State {
+    using HashHandle = Owned<BCRYPT_HASH_HANDLE, BCryptDestroyHash>;
+    HashHandle hash;
+    bool good = false;
+};
+
+Sha256::Sha256() : state_(std::make_unique<State>()) {
+    const BCRYPT_ALG_HANDLE provider = sha256_provider().get();
+    state_->good = provider != nullptr && BCryptCreateHash(provider, state_->hash.receive(),
+                                                           nullptr, 0, nullptr, 0, 0) >= 0;
+}
+
+Sha256::~Sha256() = default;
+
+void Sha256::update(std::string_view bytes) {
+    while (state_->good && !bytes.empty()) {
+        const ULONG chunk = static_cast<ULONG>(std::min<size_t>(bytes.size(), 1u << 30));
+        state_->good = BCryptHashData(state_->hash.get(),
+                                      reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+                                      chunk, 0) >= 0;
+        bytes.remove_prefix(chunk);
+    }
+}
+
+std::string Sha256::finish() {
+    std::string out(32, '\0');
+    if (!state_->good ||
+        BCryptFinishHash(state_->hash.get(), reinterpret_cast<PUCHAR>(out.data()), 32, 0) < 0) {
+        return {};
+    }
+    state_->good = false;
+    return out;
 }
 
 }  // namespace hdb::platform

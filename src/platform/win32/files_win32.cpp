@@ -3,6 +3,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "../files_common.h"
 #include "os_handle_win32.h"
@@ -308,6 +309,32 @@ void PrivateTempFile::release() {
         owned.reset();
         DeleteFileW(wide_path(path_).c_str());
     }
+}
+
+}  // namespace hdb::platform
+
+namespace hdb::platform {
+
+FileWriter::FileWriter(const std::string& path) {
+    UniqueHandle file = open_file(path, GENERIC_WRITE, CREATE_ALWAYS);
+    if (file.valid()) {
+        handle_ = reinterpret_cast<intptr_t>(file.release());
+    }
+}
+
+FileWriter::~FileWriter() {
+    close();
+}
+
+bool FileWriter::write(std::string_view bytes) {
+    return is_open() && write_all(reinterpret_cast<HANDLE>(handle_), bytes);
+}
+
+bool FileWriter::close() {
+    if (!is_open()) {
+        return false;
+    }
+    return CloseHandle(reinterpret_cast<HANDLE>(std::exchange(handle_, kNone))) != 0;
 }
 
 }  // namespace hdb::platform

@@ -443,3 +443,76 @@ std::optional<std::string> system_program(std::string_view name) {
 }
 
 }  // namespace hdb::platform
+
+namespace hdb::platform {
+
+namespace {
+
+std::vector<std::wstring> split(std::wstring_view list) {
+    std::vector<std::wstring> parts;
+    while (!list.empty()) {
+        const size_t cut = list.find(L';');
+        std::wstring_view part = list.substr(0, cut);
+        list = cut == std::wstring_view::npos ? std::wstring_view{} : list.substr(cut + 1);
+        if (part.size() >= 2 && part.front() == L'"' && part.back() == L'"') {
+            part = part.substr(1, part.size() - 2);
+        }
+        if (!part.empty()) {
+            parts.emplace_back(part);
+        }
+    }
+    return parts;
+}
+
+std::wstring environment_value(const wchar_t* name) {
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) {
+        return {};
+    }
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), size));
+    return value;
+}
+
+// "C:\..." or "\\server\...": a folder that does not depend on the current one.
+bool is_absolute_folder(std::wstring_view folder) {
+    return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
+           folder.starts_with(L"\\\\");
+}
+
+}  // namespace
+
+std::optional<std::string> find_on_search_path(std::string_view name) {
+    if (name.empty() || name.find_first_of("\\/:") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::wstring wide_name = to_wide(name);
+    std::vector<std::wstring> suffixes{L""};
+    if (wide_name.find(L'.') == std::wstring::npos) {
+        std::wstring pathext = environment_value(L"PATHEXT");
+        if (pathext.empty()) {
+            pathext = L".COM;.EXE;.BAT;.CMD";
+        }
+        suffixes = split(pathext);
+    }
+    for (std::wstring folder : split(environment_value(L"PATH"))) {
+        // A relative entry would make the answer depend on the current folder.
+        if (!is_absolute_folder(folder)) {
+            continue;
+        }
+        if (folder.back() != L'\\' && folder.back() != L'/') {
+            folder += L'\\';
+        }
+        for (const std::wstring& suffix : suffixes) {
+            const std::string candidate = to_utf8(folder + wide_name + suffix);
+            const DWORD attributes = GetFileAttributesW(wide_path(candidate).c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace hdb::platform

@@ -3,9 +3,11 @@
 #include "front/action_table.h"
 
 #include "desk/app_script.h"
+#include "desk/clean_up.h"
 #include "desk/image_edit.h"
 #include "desk/recipes.h"
 #include "desk/run_command.h"
+#include "desk/software.h"
 #include "front/batch.h"
 #include "front/notes.h"
 #include "desk/open_app.h"

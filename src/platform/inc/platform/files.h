@@ -85,6 +85,24 @@ class PrivateTempFile {
     intptr_t handle_ = kNone;
 };
 
+// A file written piece by piece: created or truncated when opened, closed
+// by the destructor (or by `close`, which tells whether everything reached
+// the file).
+class FileWriter {
+  public:
+    explicit FileWriter(const std::string& path);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    bool is_open() const { return handle_ != kNone; }
+    bool write(std::string_view bytes);
+    bool close();
+
+  private:
+    static constexpr intptr_t kNone = -1;
+    intptr_t handle_ = kNone;
+};
+
 // A cross-process lock named by a lock file (`path` + ".lock"): LockFileEx on
 // Windows, flock(2) on Linux. Blocks up to `timeout_seconds`; `locked()` tells
 // whether it was taken. Released by the destructor.

@@ -7,7 +7,5 @@
 
 namespace hdb::server::actions {
 
-const Action& clean_up();
-const Action& software();
 
 }  // namespace hdb::server::actions

@@ -1,0 +1,404 @@
+#include "maintenance/downloads.h"
+
+#include <charconv>
+
+#include "address.h"
+#include "apps/powershell.h"
+#include "maintenance/errors.h"
+#include "paths.h"
+#include "platform/clock.h"
+#include "platform/digest.h"
+#include "platform/directory.h"
+#include "platform/files.h"
+#include "platform/https.h"
+#include "platform/network.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "powershell.h"
+#include "state.h"
+#include "text/regex.h"
+#include "text/trim.h"
+
+namespace hdb::maintenance {
+
+namespace {
+
+constexpr double kProbeSeconds = 8;
+constexpr double kTransferSeconds = 60;
+constexpr double kSignerSeconds = 30;
+constexpr int kMaxRedirects = 10;
+constexpr std::string_view kUserAgent = "Mozilla/5.0 (Halvenor Deskbridge)";
+constexpr std::string_view kTooLarge = "tệp lớn hơn 4 GB";
+
+// A download's failure, with the text the record keeps.
+class DownloadFailed : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file being written beside the destination, removed unless it was
+// moved over the destination.
+class PartFile {
+  public:
+    explicit PartFile(std::string path) : path_(std::move(path)), writer_(path_) {}
+    ~PartFile() {
+        writer_.close();
+        if (!moved_) {
+            platform::remove_file(path_);
+        }
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+    bool is_open() const { return writer_.is_open(); }
+    bool write(std::string_view bytes) { return writer_.write(bytes); }
+    bool move_to(const std::string& destination) {
+        moved_ = writer_.close() && platform::rename_file(path_, destination);
+        return moved_;
+    }
+
+  private:
+    std::string path_;
+    platform::FileWriter writer_;
+    bool moved_ = false;
+};
+
+// The name a Content-Disposition value gives: its first filename (or
+// filename*) parameter, the last part of it read as a Windows path.
+std::optional<std::string> disposition_name(std::string_view value) {
+    static const text::Regex pattern =
+        text::Regex::compile("filename\\*?=(?:UTF-8'')?\"?([^\";]+)");
+    const auto match = pattern.search_match(value);
+    if (!match) {
+        return std::nullopt;
+    }
+    std::string_view path = match->groups[1].text;
+    if (path.size() >= 2 && path[1] == ':') {
+        path.remove_prefix(2);  // a drive is not part of the name
+    }
+    const size_t cut = path.find_last_of("/\\");
+    return clean_file_name(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+uint64_t announced_size(const platform::HttpsHead& head) {
+    const std::string value = text::trim(head.header("Content-Length").value_or(""));
+    if (value.empty()) {
+        return 0;
+    }
+    uint64_t size = 0;
+    const auto parsed = std::from_chars(value.data(), value.data() + value.size(), size);
+    if (parsed.ec == std::errc::result_out_of_range) {
+        throw DownloadFailed(std::string(kTooLarge));
+    }
+    if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size()) {
+        throw DownloadFailed("Content-Length không hợp lệ: " + value);
+    }
+    return size;
+}
+
+uint16_t port_of(const Address& address) {
+    if (!address.port || address.port->empty()) {
+        return 443;
+    }
+    unsigned value = 0;
+    const std::string& text = *address.port;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || value > 65535) {
+        throw DownloadFailed("cổng '" + text + "' trong đường dẫn không hợp lệ");
+    }
+    return static_cast<uint16_t>(value);
+}
+
+void set_progress(uint64_t got, uint64_t total) {
+    State& s = state();
+    const std::lock_guard hold(s.lock);
+    if (s.download) {
+        s.download->got = got;
+        s.download->total = total;
+    }
+}
+
+struct Saved {
+    std::string file;
+    std::string sha256;
+    std::string host;
+};
+
+// One response of the chain: a redirect to follow, or the file.
+struct Hop {
+    std::optional<std::string> location;
+    std::optional<Saved> saved;
+};
+
+Hop fetch_one(const std::string& url, const Address& address, const std::string& first_name) {
+    Hop hop;
+    std::string failure;
+    std::string destination;
+    std::unique_ptr<PartFile> part;
+    platform::Sha256 digest;
+    uint64_t written = 0;
+    uint64_t total = 0;
+
+    const auto on_head = [&](const platform::HttpsHead& head) {
+        try {
+            if (head.status >= 300 && head.status < 400 && head.header("Location")) {
+                hop.location = resolve_reference(url, *head.header("Location"));
+                return false;
+            }
+            if (head.status < 200 || head.status >= 300) {
+                throw DownloadFailed("máy chủ trả lỗi HTTP " + std::to_string(head.status));
+            }
+            std::string name = first_name;
+            if (const auto disposition = head.header("Content-Disposition")) {
+                name = disposition_name(*disposition).value_or(name);
+            }
+            if (!has_installer_suffix(name)) {
+                try {
+                    const std::string from_address = check_url(url);
+                    if (!from_address.empty()) {
+                        name = from_address;
+                    }
+                } catch (const ValueError& refused) {
+                    throw DownloadFailed(refused.what());
+                }
+            }
+            if (!has_installer_suffix(name)) {
+                throw DownloadFailed("tệp '" + name + "' không phải bộ cài (" +
+                                     installer_suffix_list() + ")");
+            }
+            total = announced_size(head);
+            if (total > kDownloadMax) {
+                throw DownloadFailed(std::string(kTooLarge));
+            }
+            destination = join(download_dir(), name);
+            // A failed download never touches an earlier file of that name.
+            part = std::make_unique<PartFile>(destination + ".part");
+            if (!part->is_open()) {
+                throw DownloadFailed("không ghi được tệp " + destination + ".part");
+            }
+            return true;
+        } catch (const std::exception& error) {
+            failure = error.what();
+            return false;
+        }
+    };
+    const auto on_body = [&](std::string_view piece) {
+        written += piece.size();
+        if (written > kDownloadMax) {
+            failure = kTooLarge;
+            return false;
+        }
+        if (!part->write(piece)) {
+            failure = "không ghi được tệp " + destination + ".part (ổ đĩa đầy hoặc bị chặn)";
+            return false;
+        }
+        digest.update(piece);
+        set_progress(written, total);
+        return true;
+    };
+
+    platform::HttpsRequest request;
+    request.url = url;
+    request.headers = {{"User-Agent", std::string(kUserAgent)}};
+    request.timeout_seconds = kTransferSeconds;
+    const platform::HttpsResult result = platform::https_exchange(request, on_head, on_body);
+    if (hop.location) {
+        return hop;
+    }
+    if (!failure.empty()) {
+        throw DownloadFailed(failure);
+    }
+    // A body cut short is no download, however the transfer ended.
+    if (part && total != 0 && written != total) {
+        throw DownloadFailed("tải bị ngắt giữa chừng (nhận " + std::to_string(written) + " trên " +
+                             std::to_string(total) + " byte)");
+    }
+    if (result.outcome != platform::HttpsOutcome::Done) {
+        throw DownloadFailed("lỗi khi tải: " + result.error);
+    }
+    if (!part) {
+        throw DownloadFailed("máy chủ không gửi tệp");
+    }
+    if (!part->move_to(destination)) {
+        throw DownloadFailed("không ghi được tệp " + destination);
+    }
+    hop.saved = Saved{platform::resolved_path(destination).value_or(destination),
+                      platform::to_hex(digest.finish()), address.authority};
+    return hop;
+}
+
+Saved fetch(const std::string& url, const std::string& first_name) {
+    std::string current = url;
+    Address address = check_address(current);
+    const std::string reach = platform::tcp_probe(address.host, port_of(address), kProbeSeconds);
+    if (!reach.empty()) {
+        throw DownloadFailed("không kết nối được tới " + address.host + " (" + reach +
+                             "). Kiểm tra mạng hoặc đường dẫn.");
+    }
+    for (int redirects = 0;; ++redirects) {
+        Hop hop = fetch_one(current, address, first_name);
+        if (hop.saved) {
+            return *hop.saved;
+        }
+        if (redirects == kMaxRedirects) {
+            throw DownloadFailed("trang chuyển hướng quá " + std::to_string(kMaxRedirects) +
+                                 " lần");
+        }
+        current = *hop.location;
+        // Every address of the chain passes the checks before it is asked.
+        const auto next = parse_address(current);
+        if (!next || next->scheme != "https") {
+            throw DownloadFailed("trang chuyển sang đường dẫn không an toàn (http)");
+        }
+        try {
+            address = check_address(current);
+        } catch (const ValueError& refused) {
+            throw DownloadFailed(refused.what());
+        }
+        port_of(address);
+    }
+}
+
+void run_download(const std::string& url, const std::string& first_name) {
+    DownloadRecord outcome;
+    try {
+        const Saved saved = fetch(text::trim(url), first_name);
+        outcome.ok = true;
+        outcome.file = saved.file;
+        outcome.sha256 = saved.sha256;
+        outcome.host = saved.host;
+        // Up to 30 seconds: asked before the lock, so status reads never wait.
+        outcome.signer = signer(saved.file);
+    } catch (const std::exception& error) {
+        outcome.ok = false;
+        outcome.error = error.what();
+    }
+    State& s = state();
+    const std::lock_guard hold(s.lock);
+    if (!s.download) {
+        return;
+    }
+    s.download->done = true;
+    s.download->ok = outcome.ok;
+    s.download->file = outcome.file;
+    s.download->sha256 = outcome.sha256;
+    s.download->host = outcome.host;
+    s.download->signer = outcome.signer;
+    s.download->error = outcome.error;
+}
+
+std::string last_name(const std::string& path) {
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string parent_of(const std::string& path) {
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+}  // namespace
+
+std::string download_dir() {
+    const std::string folder = join(join(home_folder(), "Downloads"), "Halvenor Deskbridge");
+    if (home_folder().empty() || !platform::create_directories(folder)) {
+        throw SystemError("Không tạo được thư mục tải về " + folder + ".");
+    }
+    return folder;
+}
+
+bool busy() {
+    State& s = state();
+    const std::lock_guard hold(s.lock);
+    return s.download && !s.download->done;
+}
+
+void start_download(const std::string& url) {
+    const std::string first_name = check_url(url);
+    {
+        State& s = state();
+        const std::lock_guard hold(s.lock);
+        if (s.download && !s.download->done) {
+            throw StateError("Đang tải một tệp khác, chờ xong rồi tải tiếp.");
+        }
+        DownloadRecord record;
+        record.url = url;
+        record.start = platform::clock().wall();
+        s.download = std::move(record);
+    }
+    start_background([url, first_name] { run_download(url, first_name); });
+}
+
+std::optional<DownloadRecord> download_status() {
+    State& s = state();
+    const std::lock_guard hold(s.lock);
+    return s.download;
+}
+
+std::string signer_script(const std::string& full_path) {
+    return std::string(apps::kPowershellUtf8Output) + "$s = Get-AuthenticodeSignature -LiteralPath " +
+           powershell_literal(full_path) +
+           "; if ($s.Status -eq 'Valid') { $s.SignerCertificate.GetNameInfo('SimpleName', "
+           "$false) }";
+}
+
+std::string signer(const std::string& path) {
+    try {
+        const std::string suffix = suffix_of(last_name(path));
+        if (suffix != ".exe" && suffix != ".msi" && suffix != ".msix" &&
+            suffix != ".msixbundle" && suffix != ".appx") {
+            return {};
+        }
+        const std::string full = platform::resolved_path(path).value_or(path);
+        const platform::RunResult run = run_powershell(signer_script(full), kSignerSeconds);
+        if (!run.started || run.timed_out) {
+            return {};
+        }
+        return text::trim(run.out);
+    } catch (...) {
+        return {};
+    }
+}
+
+std::optional<std::string> is_downloaded(const std::string& path) {
+    std::optional<std::string> resolved;
+    std::optional<std::string> folder;
+    try {
+        resolved = platform::resolved_path(path);
+        folder = platform::resolved_path(download_dir());
+    } catch (const SystemError&) {
+        return std::nullopt;
+    }
+    if (!resolved || !folder || comparable(parent_of(*resolved)) != comparable(*folder)) {
+        return std::nullopt;
+    }
+    const auto facts = platform::file_facts(*resolved);
+    if (!facts || facts->is_link || facts->is_folder || !has_installer_suffix(last_name(*resolved))) {
+        return std::nullopt;
+    }
+    return resolved;
+}
+
+std::string installer_process(const std::string& path) {
+    const std::string name = last_name(path);
+    const std::string suffix = suffix_of(name);
+    if (suffix == ".zip") {
+        return "explorer";
+    }
+    if (suffix == ".msi") {
+        return "msiexec";
+    }
+    if (suffix == ".msix" || suffix == ".msixbundle" || suffix == ".appx") {
+        return "appinstaller";
+    }
+    return text::to_lower(name.substr(0, name.size() - suffix.size()));
+}
+
+std::string launch_installer(const std::string& path) {
+    const std::string refused = platform::open_with_shell(path);
+    if (!refused.empty()) {
+        throw SystemError("Không mở được bộ cài " + last_name(path) + ": " + refused);
+    }
+    return installer_process(path);
+}
+
+}  // namespace hdb::maintenance

@@ -1,0 +1,16 @@
+#include "powershell.h"
+
+#include "apps/powershell.h"
+
+namespace hdb::maintenance {
+
+std::string powershell_literal(std::string_view text) {
+    return "'" + apps::powershell_quote(text) + "'";
+}
+
+platform::RunResult run_powershell(const std::string& script, double timeout_seconds) {
+    return apps::powershell_runner()({"-NoProfile", "-NonInteractive", "-Command", script},
+                                     timeout_seconds);
+}
+
+}  // namespace hdb::maintenance
