@@ -11,9 +11,9 @@
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/https.h"
+#include "platform/launch.h"
 #include "platform/network.h"
 #include "platform/paths.h"
-#include "platform/shell.h"
 #include "powershell.h"
 #include "state.h"
 #include "text/regex.h"
@@ -394,9 +394,10 @@ std::string installer_process(const std::string& path) {
 }
 
 std::string launch_installer(const std::string& path) {
-    const std::string refused = platform::open_with_shell(path);
-    if (!refused.empty()) {
-        throw SystemError("Không mở được bộ cài " + last_name(path) + ": " + refused);
+    const platform::LaunchResult opened =
+        platform::launch(platform::LaunchWay::ShellOpen, path, parent_of(path));
+    if (!opened.started) {
+        throw SystemError("Không mở được bộ cài " + last_name(path) + ": " + opened.error);
     }
     return installer_process(path);
 }

@@ -2,6 +2,7 @@
 
 #include "maintenance/errors.h"
 #include "platform/clock.h"
+#include "platform/launch.h"
 #include "platform/process.h"
 #include "state.h"
 #include "text/regex.h"
@@ -165,7 +166,7 @@ bool is_winget_id(std::string_view id) {
 }
 
 std::optional<std::string> winget_path() {
-    return platform::find_on_search_path("winget");
+    return platform::find_command("winget");
 }
 
 bool has_winget() {

@@ -2,12 +2,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -503,34 +501,6 @@ std::optional<std::string> system_program(std::string_view name) {
         return std::nullopt;
     }
     return path;
-}
-
-}  // namespace hdb::platform
-
-namespace hdb::platform {
-
-std::optional<std::string> find_on_search_path(std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos) {
-        return std::nullopt;
-    }
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path != nullptr ? path : "";
-    while (!folders.empty()) {
-        const size_t cut = folders.find(':');
-        const std::string_view folder = folders.substr(0, cut);
-        folders = cut == std::string_view::npos ? std::string_view{} : folders.substr(cut + 1);
-        // A relative entry would make the answer depend on the current folder.
-        if (!folder.starts_with('/')) {
-            continue;
-        }
-        const std::string candidate = std::string(folder) + "/" + std::string(name);
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace hdb::platform

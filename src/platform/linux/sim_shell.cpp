@@ -1,13 +1,10 @@
 // Registry values and shell folders from the scene. Key and value names
 // compare without regard to case, as the registry compares them.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "platform/shell.h"
-#include "sim/journal.h"
 #include "sim_state.h"
 
 namespace hdb::platform {
@@ -60,15 +57,6 @@ bool registry_key_exists(RegistryHive hive, const std::string& key) {
 
 ShellFolders shell_folders() {
     return sim::detail::with_scene([](sim::Scene& s) { return s.folders; });
-}
-
-std::string open_with_shell(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return "The system cannot find the file specified.";
-    }
-    sim::record("shell_open", {{"path", path}});
-    return {};
 }
 
 }  // namespace hdb::platform

@@ -2,10 +2,8 @@
 #include <windows.h>
 
 #include <knownfolders.h>
-#include <shellapi.h>
 #include <shlobj.h>
 
-#include "com_win32.h"
 #include "os_utf16_win32.h"
 #include "owned_win32.h"
 #include "platform/shell.h"
@@ -98,24 +96,6 @@ bool registry_key_exists(RegistryHive hive, const std::string& key) {
 ShellFolders shell_folders() {
     return {known_folder(FOLDERID_Programs), known_folder(FOLDERID_CommonPrograms),
             known_folder(FOLDERID_Desktop), known_folder(FOLDERID_PublicDesktop)};
-}
-
-std::string open_with_shell(const std::string& path) {
-    // The shell may hand the work to COM objects of the file's handler.
-    const ComApartment apartment(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const std::wstring file = to_wide(path);
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof info;
-    // NOASYNC: this thread may end soon after; FLAG_NO_UI: the reason comes
-    // back to the caller instead of a message box.
-    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = nullptr;  // the default action, as a double-click
-    info.lpFile = file.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&info)) {
-        return system_message(GetLastError());
-    }
-    return {};
 }
 
 }  // namespace hdb::platform

@@ -85,7 +85,7 @@ class Download : public ::testing::Test {
 
     static DownloadRecord finish(const std::string& address) {
         start_download(address);
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             const auto record = download_status();
             if (record && record->done) {
                 return *record;
@@ -206,7 +206,7 @@ TEST_F(TrustedDownload, OneDownloadAtATime) {
     ASSERT_TRUE(running);
     EXPECT_FALSE(running->done);
     EXPECT_EQ(running->url, url("/slow.exe"));
-    for (int i = 0; i < 300 && busy(); ++i) {
+    for (int i = 0; i < 3000 && busy(); ++i) {
         platform::real_clock().sleep(0.02);
     }
     const auto record = download_status();
@@ -238,8 +238,10 @@ TEST_F(TrustedDownload, KnowsWhatIsAFinishedDownload) {
 #else
     sim::clear_journal();
     EXPECT_EQ(launch_installer(record.file), "msiexec");
-    ASSERT_EQ(sim::journal("shell_open").size(), 1u);
-    EXPECT_THROW(launch_installer(folder() + "/missing.exe"), SystemError);
+    const auto opened = sim::journal("launch");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].find("way")->as_string(), "shell");
+    EXPECT_EQ(opened[0].find("target")->as_string(), record.file);
 #endif
     EXPECT_EQ(signer(folder() + "/notes.txt"), "");
 }

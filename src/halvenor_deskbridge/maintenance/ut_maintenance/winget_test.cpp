@@ -10,8 +10,12 @@
 #include "maintenance/errors.h"
 #include "maintenance/winget.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform_testing/temp_folder.h"
+#ifndef _WIN32
+#include "sim/scene.h"
+#endif
 
 namespace hdb::maintenance {
 namespace {
@@ -76,12 +80,31 @@ TEST(ScopeRetry, OnlyAfterAFailureThatNamesTheInstallerOrScope) {
     EXPECT_FALSE(wants_scope_retry(1, "Download failed"));
 }
 
-// The stand-in winget on PATH, replaying `replies`.
+// Where the command search finds the stand-in winget (nowhere for false):
+// the folder on PATH under Windows, the simulated desktop's commands natively.
+void winget_found(bool found) {
+    const std::string folder = std::string(HDB_TEST_BINARY_DIR) + "/standins";
+#ifdef _WIN32
+    platform::set_env("PATH", found ? folder : std::string(HDB_TEST_BINARY_DIR) + "/no-such");
+#else
+    sim::edit_scene([&](sim::Scene& s) {
+        s.commands.clear();
+        if (found) {
+            s.commands.emplace_back("winget", folder + "/winget");
+        }
+    });
+#endif
+}
+
+// The stand-in winget, replaying `replies`.
 class Winget : public ::testing::Test {
   protected:
     TempFolder folder;
-    ScopedEnvironment env{{"PATH", std::string(HDB_TEST_BINARY_DIR) + "/standins"},
+    ScopedEnvironment env{{"PATH", platform::get_env("PATH")},
                           {"HDB_WINGET_SCRIPT", folder.file("script.json")}};
+
+    void SetUp() override { winget_found(true); }
+    void TearDown() override { winget_found(false); }
 
     // "@/name" in `json_replies` is a recording of the source tree.
     void replies(const std::string& json_replies) {
@@ -112,7 +135,7 @@ class Winget : public ::testing::Test {
     }
 
     static JobRecord wait_for_job() {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 3000; ++i) {  // up to a minute: Wine starts programs slowly
             const auto job = job_status();
             if (job && job->done) {
                 return *job;
@@ -124,9 +147,9 @@ class Winget : public ::testing::Test {
     }
 };
 
-TEST_F(Winget, IsFoundOnThePathOnly) {
+TEST_F(Winget, IsRunByThePathTheSearchFinds) {
     EXPECT_TRUE(has_winget());
-    const ScopedEnvironment empty{{"PATH", folder.path()}};
+    winget_found(false);
     EXPECT_FALSE(has_winget());
     EXPECT_THROW(search("zalo"), SystemError);
 }
@@ -204,7 +227,7 @@ TEST_F(Winget, UninstallKeepsTheLastPartOfItsOutput) {
 }
 
 TEST_F(Winget, AJobWithoutWingetEndsWithItsReason) {
-    const ScopedEnvironment empty{{"PATH", folder.path()}};
+    winget_found(false);
     start_job("install", "VNG.ZaloPC");
     const JobRecord job = wait_for_job();
     EXPECT_EQ(job.rc, -1);

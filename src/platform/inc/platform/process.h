@@ -90,12 +90,6 @@ std::unique_ptr<PipedChild> start_piped(const std::string& executable,
 // is pwsh when installed.
 std::optional<std::string> system_program(std::string_view name);
 
-// The program `name` as the system finds a program named without a folder
-// on the search path: each folder of PATH in order (on Windows with each
-// suffix of PATHEXT unless the name has one), the first existing file that
-// is not a folder (natively: that may be executed). Nothing when none.
-std::optional<std::string> find_on_search_path(std::string_view name);
-
 // One argument quoted so that the Microsoft C runtime's parser gives it back
 // unchanged: quotes only when needed, backslashes doubled before a quote.
 std::string quote_windows_argument(std::string_view argument);

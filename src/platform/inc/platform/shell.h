@@ -37,10 +37,4 @@ struct ShellFolders {
 
 ShellFolders shell_folders();
 
-// Opens a file with the shell's default action for it, as a double-click in
-// Explorer would. The empty text when the shell took it, else the system's
-// reason. (The simulated desktop records a "shell_open" effect with the
-// path, and refuses a file that does not exist.)
-std::string open_with_shell(const std::string& path);
-
 }  // namespace hdb::platform

@@ -14,7 +14,7 @@ namespace hdb::maintenance {
 inline constexpr std::string_view kWingetId = "^[A-Za-z0-9][A-Za-z0-9.+_\\-]{1,100}$";
 bool is_winget_id(std::string_view id);
 
-// Where winget is on the search path, if it is.
+// Where the command search finds winget, if it does.
 std::optional<std::string> winget_path();
 bool has_winget();
 

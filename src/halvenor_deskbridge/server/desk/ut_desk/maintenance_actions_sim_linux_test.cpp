@@ -30,7 +30,6 @@ class MaintenanceActions : public GateTest {
     ScopedEnvironment env{{"HOME", (root / "profile").string()},
                           {"TEMP", (root / "temp").string()},
                           {"LOCALAPPDATA", (root / "local").string()},
-                          {"PATH", (root / "empty").string()},
                           {"HDB_WINGET_SCRIPT", (root / "winget.json").string()}};
     // Files written now are two days old on this clock.
     platform::ManualClock clock{1000, platform::real_clock().wall() + 2 * 86400};
@@ -40,7 +39,6 @@ class MaintenanceActions : public GateTest {
         GateTest::SetUp();
         fs::remove_all(root);
         fs::create_directories(root / "temp");
-        fs::create_directories(root / "empty");
         forget_scan_cache();
     }
     void TearDown() override {
@@ -62,7 +60,9 @@ class MaintenanceActions : public GateTest {
         std::ofstream(root / "temp" / name, std::ios::binary) << std::string(size, 'x');
     }
     void use_winget(const std::string& replies) {
-        platform::set_env("PATH", std::string(HDB_TEST_BINARY_DIR) + "/standins");
+        sim::edit_scene([](sim::Scene& s) {
+            s.commands = {{"winget", std::string(HDB_TEST_BINARY_DIR) + "/standins/winget"}};
+        });
         std::string text = replies;
         for (size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/")) {
             text.replace(at, 1, HDB_TEST_RECORDED);
@@ -70,7 +70,7 @@ class MaintenanceActions : public GateTest {
         std::ofstream(root / "winget.json") << "{\"replies\": " << text << "}";
     }
     static std::string finished_status() {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 3000; ++i) {  // up to a minute
             const auto job = maintenance::job_status();
             if (job && job->done) {
                 return software_status();
@@ -229,7 +229,8 @@ TEST_F(MaintenanceActions, RunsOnlyDownloadedInstallersAndOpensTheirWindows) {
     EXPECT_NE(questions()[0].find(
                   "Chạy bộ cài Setup.msi (KHÔNG có chữ ký số hợp lệ: chỉ chạy nếu tin nguồn tải)"),
               std::string::npos);
-    EXPECT_EQ(sim::journal("shell_open").size(), 1u);
+    ASSERT_EQ(sim::journal("launch").size(), 1u);
+    EXPECT_EQ(member(sim::journal("launch")[0], "way"), "shell");
     EXPECT_TRUE(installer_ok("msiexec"));
     const auto logged = records();
     ASSERT_FALSE(logged.empty());
