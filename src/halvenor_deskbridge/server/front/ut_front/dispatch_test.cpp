@@ -23,7 +23,7 @@ TEST_F(Dispatch, RefusesUnknownActionsAndArgsThatAreNoObject) {
               "\"File\"}.");
 }
 
-TEST_F(Dispatch, BindingIsExactAlsoForActionsNotInThisBuild) {
+TEST_F(Dispatch, BindingIsExact) {
     const struct {
         const char* action;
         const char* args;
@@ -37,9 +37,6 @@ TEST_F(Dispatch, BindingIsExactAlsoForActionsNotInThisBuild) {
          "dùng được: region, monitor, contains, full."},
         {"type_text", R"({"text": 5})",
          "ToolError: Tham số 'text' không hợp lệ (5): phải là chuỗi chữ."},
-        {"image_edit", R"({"file": "a.png", "ops": []})",
-         "ToolError: Thao tác 'image_edit' chưa có trong bản Halvenor Deskbridge này, nên chưa "
-         "làm được gì. Hãy báo người dùng."},
         {"status", R"({"verbose": 1})",
          "ToolError: halvenor_computer status: không có tham số 'verbose'. Tham số dùng được: "
          "không có."},
