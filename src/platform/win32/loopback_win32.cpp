@@ -16,7 +16,7 @@ namespace hdb::platform {
 
 namespace {
 
-constexpr int kOwnerAttempts = 10;
+constexpr int kOwnerAttempts = 50;
 constexpr DWORD kOwnerPauseMs = 20;
 
 // Winsock is started once for the life of the process.

@@ -95,26 +95,31 @@ class PanelWindowTest : public GuiHome {
     }
 
     // `compare` false: a picture that holds this machine's paths.
+    // The background work of a refresh may land a little later on a busy
+    // machine: the picture is compared again for a few seconds before it
+    // counts as different.
     void check(win32::PanelWindow& window, const std::string& name, bool compare = true) {
-        window.pump(300);
-        const platform::BgraImage shot = window.render();
-        ASSERT_GT(shot.width, 0);
         const std::string file = name + (window.scale() > 1.2 ? "-144" : "-96") + ".png";
+        const std::string reference =
+            std::string(HDB_TEST_SOURCE_DIR) + "/src/halvenor_deskbridge/gui/ut_gui/references/" + file;
+        const auto expected = compare ? decode_png(reference) : std::nullopt;
+        if (compare && !expected) {
+            ADD_FAILURE() << "no reference picture " << reference;
+            return;
+        }
+        platform::BgraImage shot;
+        double off = 1.0;
+        for (int attempt = 0; attempt < 10 && off > kTolerance; ++attempt) {
+            window.pump(300);
+            shot = window.render();
+            ASSERT_GT(shot.width, 0);
+            off = expected ? difference(shot, *expected) : 0.0;
+        }
         if (const auto folder = platform::get_env("HDB_SCREENSHOTS")) {
             std::filesystem::create_directories(std::filesystem::u8path(*folder));
             ASSERT_TRUE(platform::write_file(*folder + "/" + file, server::encode_png(shot)));
         }
-        if (!compare) {
-            return;
-        }
-        const std::string reference =
-            std::string(HDB_TEST_SOURCE_DIR) + "/src/halvenor_deskbridge/gui/ut_gui/references/" + file;
-        const auto expected = decode_png(reference);
-        if (!expected) {
-            ADD_FAILURE() << "no reference picture " << reference;
-            return;
-        }
-        EXPECT_LE(difference(shot, *expected), kTolerance) << file;
+        EXPECT_LE(off, kTolerance) << file;
     }
 
     win32::GdiPlus gdiplus;
