@@ -171,18 +171,6 @@ json::Object coerce_args(const Action& action, const json::Object& args) {
     return out;
 }
 
-Run not_built(std::string action) {
-    return [action = std::move(action)](const Args&) -> Result {
-        throw ToolError(not_in_build(action));
-    };
-}
-
-std::string not_in_build(std::string_view action) {
-    return "Thao tác '" + std::string(action) +
-           "' chưa có trong bản Halvenor Deskbridge này, nên chưa làm được gì. Hãy báo người "
-           "dùng.";
-}
-
 Result call_action(const Action& action, const json::Object& args, std::string_view name,
                    const std::function<void()>& before_run) {
     const std::string shown(name.empty() ? std::string_view(action.name) : name);

@@ -12,7 +12,6 @@
 #include "front/notes.h"
 #include "desk/open_app.h"
 #include "desk/window_actions.h"
-#include "front/pending_actions.h"
 #include "front/settings_actions.h"
 #include "gate/approvals.h"
 #include "screen/find_text.h"

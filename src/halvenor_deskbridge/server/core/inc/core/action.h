@@ -78,12 +78,6 @@ struct Action {
     bool read_after = false;  // accepts read_after: a screen reading follows
 };
 
-// The handler of an action that this build does not carry: it refuses with
-// a text that says so. Its declaration keeps the parameters, so binding
-// answers exactly as it will when the handler lands.
-Run not_built(std::string action);
-std::string not_in_build(std::string_view action);
-
 // A value of the right kind that a handler cannot use, or a look-up that
 // missed: `kind` is "TypeError", "ValueError", "KeyError" or "IndexError".
 // `call_action` turns it into a refusal that names the action.
