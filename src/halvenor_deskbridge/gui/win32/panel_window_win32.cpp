@@ -175,7 +175,7 @@ platform::BgraImage PanelWindow::render() {
     }
     {
         const Selected selected(dc.get(), bitmap.get());
-        scene_->scene().paint(dc.get(), client, colour_ref(kBg), scroll_, hovered_);
+        scene_->scene().paint(dc.get(), client, colour_ref(kBg), scroll_, nullptr);
     }
     const auto* pixels = static_cast<const uint8_t*>(bits);
     image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);

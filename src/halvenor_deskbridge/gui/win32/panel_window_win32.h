@@ -33,7 +33,8 @@ class PanelWindow : public PanelView {
     void pump(int ms);
 
     HWND handle() const { return window_; }
-    // The client area as the window paints it now.
+    // The client area as the window paints it now with nothing under the
+    // pointer, wherever the pointer is (tests compare it with pictures).
     platform::BgraImage render();
     Panel& panel() { return *panel_; }
     double scale() const { return scale_; }
