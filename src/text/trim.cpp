@@ -49,4 +49,20 @@ std::string to_lower(std::string_view text) {
     return to_utf8(to_lower(to_u32(text)));
 }
 
+std::string lf_line_ends(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace hdb::text

@@ -23,23 +23,6 @@ const text::Regex& id_pattern() {
     return pattern;
 }
 
-// CR LF and a lone CR become LF.
-std::string uniform_line_ends(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 struct WingetRun {
     int rc = -1;
     std::string out;
@@ -61,7 +44,7 @@ WingetRun run_winget(std::vector<std::string> arguments, double timeout_seconds)
         throw TimeoutError("winget quá " + std::to_string(static_cast<int>(timeout_seconds)) +
                            " giây.");
     }
-    return {run.exit_code, uniform_line_ends(run.out) + uniform_line_ends(run.err)};
+    return {run.exit_code, text::lf_line_ends(run.out) + text::lf_line_ends(run.err)};
 }
 
 // Python's str.splitlines separators.

@@ -26,23 +26,6 @@ std::optional<std::string>& program_override() {
     return path;
 }
 
-// Every CR LF and lone CR made LF, as a text-mode read gives them.
-std::string lf_line_ends(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // Every bare LF written as CR LF, the line end of Windows text files.
 std::string crlf_line_ends(std::string_view text) {
     std::string out;
@@ -87,7 +70,7 @@ std::string clip(std::string_view out) {
 
 std::string clean_stderr(std::string_view text) {
     std::vector<std::string> kept;
-    const std::string joined = lf_line_ends(text);
+    const std::string joined = text::lf_line_ends(text);
     for (size_t start = 0; start < joined.size();) {
         size_t end = joined.find('\n', start);
         if (end == std::string::npos) {
@@ -158,7 +141,7 @@ ScriptResult run(const std::optional<ScriptApp>& app, std::string_view code, int
     if (result.timed_out) {
         return {-1, "Quá " + std::to_string(timeout) + " giây nên đã dừng."};
     }
-    std::string out = lf_line_ends(result.out);
+    std::string out = text::lf_line_ends(result.out);
     const std::string errors = clean_stderr(result.err);
     if (!errors.empty()) {
         out += "\n" + errors;
@@ -182,8 +165,8 @@ platform::RunResult run_command_line(std::string_view command, const std::string
         {"-NoProfile", "-NonInteractive", "-Command",
          "[Console]::OutputEncoding = [Text.Encoding]::UTF8; " + std::string(command)},
         options);
-    result.out = lf_line_ends(result.out);
-    result.err = lf_line_ends(result.err);
+    result.out = text::lf_line_ends(result.out);
+    result.err = text::lf_line_ends(result.err);
     return result;
 }
 

@@ -29,3 +29,15 @@ TEST(Trim, LowerCasesUtf8) {
 
 }  // namespace
 }  // namespace hdb::text
+
+namespace hdb::text {
+namespace {
+
+TEST(LfLineEnds, EveryCrLfAndLoneCrBecomesLf) {
+    EXPECT_EQ(lf_line_ends("a\r\nb\rc\nd\r"), "a\nb\nc\nd\n");
+    EXPECT_EQ(lf_line_ends("\r\r\n"), "\n\n");
+    EXPECT_EQ(lf_line_ends(""), "");
+}
+
+}  // namespace
+}  // namespace hdb::text

@@ -15,5 +15,7 @@ std::vector<std::string> split_whitespace(std::string_view text);
 std::string join(const std::vector<std::string>& pieces, std::string_view separator);
 // Full Unicode lower-case mapping, as Python's str.lower().
 std::string to_lower(std::string_view text);
+// Every CR LF and lone CR made LF, as a text-mode read gives them.
+std::string lf_line_ends(std::string_view text);
 
 }  // namespace hdb::text
