@@ -1,0 +1,89 @@
+#pragma once
+// The administrator-mode card of the safety page. Unlike the rest of the
+// page it acts at once: it asks the administrator bridge whether the mode
+// is on, switches it on or off on a worker, reports the outcome and offers
+// to restart Claude Desktop. It keeps no state of its own beyond what it
+// shows; the bridge alone writes `admin_mode`.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "gui/panel_view.h"
+#include "gui/theme.h"
+
+namespace hdb::gui {
+
+// What the card needs of the administrator bridge. Each call may block
+// (a task lookup, a UAC prompt) and so runs off the window thread, except
+// the fresh `enabled` at a click.
+class AdminBridge {
+  public:
+    virtual ~AdminBridge() = default;
+    virtual bool enabled() = 0;
+    // (allowed, reason when not)
+    virtual std::pair<bool, std::string> can_enable() = 0;
+    // "" on success, else the reason.
+    virtual std::string enable() = 0;
+    virtual std::string disable() = 0;
+};
+
+// Claude Desktop as the outcome of a switch needs it.
+struct ClaudeLink {
+    std::function<bool()> connected;  // its server entry is in place and not disconnected
+    std::function<bool()> running;
+    // The which-chat offer that restarts it, headed by `intro`.
+    std::function<void(const std::string& intro)> offer_restart;
+};
+
+struct AdminCardLook {
+    std::string status;
+    Colour status_colour = kMuted;
+    std::string button;
+    Colour button_fill = kBlue;
+    bool button_enabled = true;
+    bool operator==(const AdminCardLook&) const = default;
+};
+
+inline constexpr Colour kAdminOffButton = 0xB9C2D0;
+
+class Panel;
+class ClientTable;
+// Claude Desktop's registration from the client table, and the panel's
+// which-chat offer with a restart.
+ClaudeLink claude_link(const ClientTable& clients, Panel& panel);
+
+class AdminCard {
+  public:
+    AdminCard(PanelView& view, std::shared_ptr<AdminBridge> bridge, ClaudeLink claude);
+    ~AdminCard();
+    AdminCard(const AdminCard&) = delete;
+    AdminCard& operator=(const AdminCard&) = delete;
+
+    // A new card (the page was built or rebuilt): blank, then a query.
+    void build();
+    // Starts a query of the bridge; its result redraws the card.
+    void refresh();
+    // The button.
+    void toggle();
+
+    const AdminCardLook& look() const { return look_; }
+    // The view's redraw after each change of the look; the card's widgets
+    // set it while they exist.
+    void set_redraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+
+  private:
+    void show(bool on, bool ok, const std::string& why);
+    void done(bool turned_on, const std::string& err);
+    void set_look(AdminCardLook look);
+
+    PanelView& view_;
+    std::shared_ptr<AdminBridge> bridge_;
+    ClaudeLink claude_;
+    std::shared_ptr<Dispatcher> dispatcher_;
+    AdminCardLook look_;
+    std::function<void()> redraw_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace hdb::gui
