@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
-
+#include "fake_bridge.h"
 #include "fakes.h"
 #include "gui/admin_card.h"
 #include "platform/clock.h"
@@ -9,9 +8,6 @@
 namespace hdb::gui {
 namespace {
 
-constexpr const char* kNotAdmin =
-    "Tài khoản Windows này không phải tài khoản quản trị (hoặc UAC đang tắt), nên không bật "
-    "được. Hãy đăng nhập bằng tài khoản quản trị.";
 constexpr const char* kRefused = "Chưa bật: hộp hỏi quyền quản trị (UAC) bị từ chối hoặc đóng.";
 constexpr const char* kNotDeleted =
     "Đã tắt. Tác vụ Windows chưa xoá được (bấm Không ở UAC); Deskbridge vẫn không dùng tới nó.";
@@ -19,47 +15,6 @@ constexpr const char* kConfirm =
     "ask: Bật điều khiển phần mềm chạy quyền quản trị?\n\nWindows sẽ hỏi quyền quản trị (UAC) một "
     "lần, bấm Có. Sau đó AI bấm được vào KingView, bộ cài... và cài phần mềm không cần bạn bấm UAC. "
     "Các việc xoá, cài, gửi đi vẫn hỏi bạn như cũ.";
-
-// The bridge as a record: the task, whether the account may, and what the
-// switch answers or throws.
-class FakeBridge : public AdminBridge {
-  public:
-    bool enabled() override {
-        const std::lock_guard lock(mutex);
-        return on;
-    }
-    std::pair<bool, std::string> can_enable() override {
-        const std::lock_guard lock(mutex);
-        return {allowed, allowed ? "" : kNotAdmin};
-    }
-    std::string enable() override {
-        const std::lock_guard lock(mutex);
-        ++enables;
-        if (throws) {
-            throw std::runtime_error("Hết giờ chờ hộp hỏi quyền quản trị.");
-        }
-        if (answer.empty()) {
-            on = true;
-        }
-        return answer;
-    }
-    std::string disable() override {
-        const std::lock_guard lock(mutex);
-        ++disables;
-        if (throws) {
-            throw std::runtime_error("");
-        }
-        on = false;
-        return answer;
-    }
-    std::mutex mutex;
-    bool on = false;
-    bool allowed = true;
-    bool throws = false;
-    std::string answer;
-    int enables = 0;
-    int disables = 0;
-};
 
 class AdminCardTest : public ::testing::Test {
   protected:

@@ -3,20 +3,12 @@
 // HDB_SCREENSHOTS naming a folder, every picture is also written there.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-using std::max;
-using std::min;
-#include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
-
-#include <cstdlib>
 #include <filesystem>
 
 #include "fakes.h"
+#include "pictures_win32.h"
 #include "platform/environment.h"
 #include "platform/processes.h"
-#include "screen/png.h"
 #include "settings/damaged.h"
 #include "settings/markers.h"
 #include "settings/settings.h"
@@ -25,47 +17,6 @@ using std::min;
 
 namespace hdb::gui {
 namespace {
-
-// The share of pixels that may differ from the reference (anti-aliasing of
-// a newer Wine, say) before the picture counts as changed.
-constexpr double kTolerance = 0.002;
-
-std::optional<platform::BgraImage> decode_png(const std::string& path) {
-    Gdiplus::Bitmap bitmap(win32::wide(path).c_str());
-    if (bitmap.GetLastStatus() != Gdiplus::Ok) {
-        return std::nullopt;
-    }
-    platform::BgraImage image;
-    image.width = static_cast<int>(bitmap.GetWidth());
-    image.height = static_cast<int>(bitmap.GetHeight());
-    Gdiplus::BitmapData data{};
-    Gdiplus::Rect all(0, 0, image.width, image.height);
-    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
-        return std::nullopt;
-    }
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(data.Scan0) + y * data.Stride;
-        image.pixels.insert(image.pixels.end(), row, row + image.width * 4);
-    }
-    bitmap.UnlockBits(&data);
-    return image;
-}
-
-double difference(const platform::BgraImage& a, const platform::BgraImage& b) {
-    if (a.width != b.width || a.height != b.height) {
-        return 1.0;
-    }
-    size_t differ = 0;
-    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
-        for (size_t c = 0; c < 3; ++c) {
-            if (std::abs(a.pixels[i + c] - b.pixels[i + c]) > 8) {
-                ++differ;
-                break;
-            }
-        }
-    }
-    return static_cast<double>(differ) / (a.pixels.size() / 4);
-}
 
 class PanelWindowTest : public GuiHome {
   protected:
@@ -95,31 +46,14 @@ class PanelWindowTest : public GuiHome {
     }
 
     // `compare` false: a picture that holds this machine's paths.
-    // The background work of a refresh may land a little later on a busy
-    // machine: the picture is compared again for a few seconds before it
-    // counts as different.
     void check(win32::PanelWindow& window, const std::string& name, bool compare = true) {
         const std::string file = name + (window.scale() > 1.2 ? "-144" : "-96") + ".png";
-        const std::string reference =
-            std::string(HDB_TEST_SOURCE_DIR) + "/src/halvenor_deskbridge/gui/ut_gui/references/" + file;
-        const auto expected = compare ? decode_png(reference) : std::nullopt;
-        if (compare && !expected) {
-            ADD_FAILURE() << "no reference picture " << reference;
-            return;
-        }
-        platform::BgraImage shot;
-        double off = 1.0;
-        for (int attempt = 0; attempt < 10 && off > kTolerance; ++attempt) {
-            window.pump(300);
-            shot = window.render();
-            ASSERT_GT(shot.width, 0);
-            off = expected ? difference(shot, *expected) : 0.0;
-        }
-        if (const auto folder = platform::get_env("HDB_SCREENSHOTS")) {
-            std::filesystem::create_directories(std::filesystem::u8path(*folder));
-            ASSERT_TRUE(platform::write_file(*folder + "/" + file, server::encode_png(shot)));
-        }
-        EXPECT_LE(off, kTolerance) << file;
+        check_picture(
+            [&] {
+                window.pump(300);
+                return window.render();
+            },
+            file, compare);
     }
 
     win32::GdiPlus gdiplus;

@@ -1,0 +1,202 @@
+// The safety page's cards under Wine: each drawn at 96 and 144 DPI and
+// compared with its reference pictures, and clicked and typed into.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "fake_bridge.h"
+#include "fakes.h"
+#include "pictures_win32.h"
+#include "platform/clock.h"
+#include "win32/admin_card_win32.h"
+#include "win32/app_picker_win32.h"
+#include "win32/folder_picker_win32.h"
+
+namespace hdb::gui {
+namespace {
+
+// The width of the page's column in a window of the wanted size.
+constexpr int kColumnUnits = 754;
+
+LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    return DefWindowProcW(window, message, w, l);
+}
+
+class CardWindowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = host_procedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"HalvenorDeskbridge.CardTestHost";
+        RegisterClassExW(&wc);
+        host = CreateWindowExW(0, wc.lpszClassName, L"cards", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               0, 0, 1200, 900, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(host, nullptr);
+        ShowWindow(host, SW_SHOWNOACTIVATE);
+    }
+    void TearDown() override { DestroyWindow(host); }
+
+    // The window's messages and the calls handed to the window thread.
+    void pump(int ms) {
+        const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(ms);
+        MSG msg;
+        while (GetTickCount64() < until) {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            for (auto& p : view.calls->take()) {
+                p.call();
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    void click(win32::CardWindow& card, const std::string& key) {
+        const auto box = card.button_box(key);
+        ASSERT_TRUE(box.has_value()) << key;
+        const LPARAM at = MAKELPARAM((box->left + box->right) / 2, (box->top + box->bottom) / 2);
+        SendMessageW(card.handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(card.handle(), WM_LBUTTONUP, 0, at);
+    }
+    void check(win32::CardWindow& card, const std::string& name, double scale) {
+        check_picture(
+            [&] {
+                pump(100);
+                return card.render();
+            },
+            name + (scale > 1.2 ? "-144" : "-96") + ".png");
+    }
+
+    win32::GdiPlus gdiplus;
+    HWND host = nullptr;
+    FakeView view;
+    int changes = 0;
+};
+
+TEST_F(CardWindowsTest, TheApplicationCard) {
+    for (const double scale : {1.0, 1.5}) {
+        settings::Settings s;
+        s.limit_apps = true;
+        s.allowed_apps = {"zalo", "Phần mềm cũ"};
+        auto listed = std::make_shared<std::atomic<bool>>(false);
+        AppPicker picker(
+            s, view.calls,
+            [listed] {
+                for (int i = 0; i < 1000 && !listed->load(); ++i) {
+                    platform::real_clock().sleep(0.01);
+                }
+                return std::vector<apps::AppEntry>{
+                    {"Zalo", "C:\\Start\\Zalo.lnk", "menu Start"},
+                    {"Microsoft Word", "C:\\Start\\Word.lnk", "menu Start"},
+                    {"Kế toán MISA", "C:\\Start\\MISA.lnk", "menu Start"},
+                    {"Đồ họa 3D", "C:\\Start\\3D.lnk", "menu Start"},
+                    {"Word SDK Samples", "C:\\Start\\Samples.lnk", "menu Start", false},
+                };
+            },
+            [this] { ++changes; });
+        win32::AppPickerWindow card(host, scale, picker);
+        const int loading_height = card.place(0, 0, static_cast<int>(kColumnUnits * scale));
+        check(card, "app-picker-loading", scale);
+        listed->store(true);
+        for (int i = 0; i < 500 && picker.loading(); ++i) {
+            pump(10);
+        }
+        ASSERT_FALSE(picker.loading());
+        EXPECT_EQ(card.height(), loading_height);  // the list keeps its height
+        check(card, "app-picker", scale);
+
+        click(card, "tick:Microsoft Word");
+        EXPECT_EQ(picker.value().names,
+                  (std::vector<std::string>{"Microsoft Word", "Phần mềm cũ", "Zalo"}));
+        click(card, "none");
+        EXPECT_TRUE(picker.value().names.empty());
+        click(card, "toggle");
+        EXPECT_EQ(picker.toggle_text(), "Chỉ hiện app chính ▴");
+        EXPECT_EQ(changes, 2);
+
+        // Typing into the search filters at once.
+        SetWindowTextW(card.search_entry(), L"do h");
+        EXPECT_EQ(picker.search(), "do h");
+        ASSERT_EQ(picker.visible_rows().size(), 1u);
+        check(card, "app-picker-search", scale);
+        changes = 0;
+    }
+}
+
+TEST_F(CardWindowsTest, TheFolderCard) {
+    for (const double scale : {1.0, 1.5}) {
+        settings::Settings s;
+        s.limit_folders = true;
+        s.folder_rules = {{"c:", "write"}, {"D:\\Tài liệu\\Kế toán", "read"}};
+        FolderPicker picker(
+            s, [] { return std::vector<std::string>{"C:\\", "D:\\"}; },
+            [] { return std::string("E:/Dự án/2026"); }, [this] { ++changes; });
+        win32::FolderPickerWindow card(host, scale, picker);
+        int resized = 0;
+        card.set_resized([&](int) { ++resized; });
+        const int before = card.place(0, 0, static_cast<int>(kColumnUnits * scale));
+        check(card, "folder-picker", scale);
+
+        click(card, "add");
+        ASSERT_EQ(picker.rows().size(), 4u);
+        EXPECT_EQ(picker.rows().back().path, "E:\\Dự án\\2026");
+        EXPECT_GT(card.height(), before);
+        EXPECT_EQ(resized, 1);
+        const int added = picker.rows().back().id;
+        click(card, "mode:" + std::to_string(added) + ":write");
+        click(card, "tick:" + std::to_string(picker.rows()[1].id));
+        check(card, "folder-picker-edited", scale);
+        EXPECT_EQ(picker.value().rules,
+                  (std::vector<settings::FolderRule>{{"C:\\", "write"},
+                                                     {"D:\\", "read"},
+                                                     {"D:\\Tài liệu\\Kế toán", "read"},
+                                                     {"E:\\Dự án\\2026", "write"}}));
+        click(card, "remove:" + std::to_string(added));
+        EXPECT_EQ(picker.rows().size(), 3u);
+        EXPECT_EQ(card.height(), before);
+        EXPECT_EQ(changes, 4);
+        changes = 0;
+    }
+}
+
+TEST_F(CardWindowsTest, TheAdministratorModeCard) {
+    for (const double scale : {1.0, 1.5}) {
+        auto bridge = std::make_shared<FakeBridge>();
+        bridge->on = true;
+        ClaudeLink link{[] { return false; }, [] { return false; }, [](const std::string&) {}};
+        AdminCard admin(view, bridge, link);
+        win32::AdminCardWindow card(host, scale, admin);
+        admin.build();
+        card.place(0, 0, static_cast<int>(kColumnUnits * scale));
+        for (int i = 0; i < 200 && admin.look().button.empty(); ++i) {
+            pump(10);
+        }
+        check(card, "admin-card-on", scale);
+
+        bridge->on = false;
+        bridge->allowed = false;
+        admin.refresh();
+        for (int i = 0; i < 200 && admin.look().button_enabled; ++i) {
+            pump(10);
+        }
+        check(card, "admin-card-not-allowed", scale);
+        click(card, "toggle");  // disabled: nothing is asked
+        EXPECT_TRUE(view.messages.empty());
+
+        bridge->allowed = true;
+        admin.refresh();
+        for (int i = 0; i < 200 && !admin.look().button_enabled; ++i) {
+            pump(10);
+        }
+        check(card, "admin-card-off", scale);
+        view.answers = {false};
+        click(card, "toggle");
+        EXPECT_EQ(view.messages.size(), 1u);
+        view.messages.clear();
+    }
+}
+
+}  // namespace
+}  // namespace hdb::gui

@@ -1,0 +1,394 @@
+// The safety page's card windows: painting, the list part's scrolling, and
+// clicks.
+#include <windowsx.h>
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+#include <utility>
+
+#include "card_window_win32.h"
+
+namespace hdb::gui::win32 {
+
+namespace {
+
+constexpr wchar_t kClass[] = L"HalvenorDeskbridge.Card";
+constexpr int kWheelStepUnits = 40;
+constexpr Colour kUntickedBorder = 0x9AA3B5;
+constexpr int kCheckBoxUnits = 20;
+constexpr int kPadUnits = 18;
+
+// The list part is copied in inside its rounded corners.
+constexpr int kListInsetX = 2;
+constexpr int kListInsetY = 4;
+
+void register_class() {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+CardWindow::CardWindow(HWND parent, double scale)
+    : parent_(parent),
+      scale_(scale),
+      card_(std::make_unique<Scene>(scale)),
+      list_(std::make_unique<Scene>(scale)) {
+    register_class();
+    window_ = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 1, 1, parent,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window_ == nullptr) {
+        throw std::runtime_error("Không tạo được thẻ của trang cài đặt.");
+    }
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CardWindow::procedure));
+}
+
+CardWindow::~CardWindow() {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+}
+
+int CardWindow::place(int x, int y, int width) {
+    if (width != width_ || height_ == 0) {
+        width_ = width;
+        rebuild();
+    }
+    SetWindowPos(window_, nullptr, x, y, width_, height_,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return height_;
+}
+
+void CardWindow::show(bool shown) {
+    ShowWindow(window_, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+void CardWindow::rebuild() {
+    if (width_ <= 0) {
+        return;  // not placed yet: the first placing builds
+    }
+    hovered_ = pressed_ = nullptr;
+    card_ = std::make_unique<Scene>(scale_);
+    list_ = std::make_unique<Scene>(scale_);
+    part_ = ListPart{};
+    const int before = height_;
+    height_ = build(*card_, *list_, part_, width_);
+    scroll_list(0);
+    SetWindowPos(window_, nullptr, 0, 0, width_, height_,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    InvalidateRect(window_, nullptr, FALSE);
+    if (before != 0 && before != height_ && resized_) {
+        resized_(height_);
+    }
+}
+
+bool CardWindow::in_list(POINT p) const {
+    return PtInRect(&part_.box, p) != FALSE;
+}
+
+void CardWindow::scroll_list(int pixels) {
+    const int shown = part_.box.bottom - part_.box.top - 2 * px(kListInsetY);
+    const int most = std::max(0, part_.content - shown);
+    const int next = std::clamp(list_scroll_ + pixels, 0, most);
+    if (next != list_scroll_) {
+        list_scroll_ = next;
+        InvalidateRect(window_, nullptr, FALSE);
+    }
+}
+
+Widget* CardWindow::button_at(POINT p) {
+    if (in_list(p)) {
+        const POINT q{p.x - part_.box.left - px(kListInsetX), p.y - part_.box.top - px(kListInsetY)};
+        return list_->button_at(q, list_scroll_);
+    }
+    return card_->button_at(p, 0);
+}
+
+void CardWindow::paint_into(HDC dc) {
+    RECT client{0, 0, width_, height_};
+    card_->paint(dc, client, colour_ref(kBg), 0, hovered_);
+    const RECT inner{part_.box.left + px(kListInsetX), part_.box.top + px(kListInsetY),
+                     part_.box.right - px(kListInsetX), part_.box.bottom - px(kListInsetY)};
+    const int w = inner.right - inner.left;
+    const int h = inner.bottom - inner.top;
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const OwnedDc memory_dc(CreateCompatibleDC(dc));
+    const OwnedBitmap bitmap(CreateCompatibleBitmap(dc, w, h));
+    const Selected canvas(memory_dc.get(), bitmap.get());
+    const RECT list_client{0, 0, w, h};
+    list_->paint(memory_dc.get(), list_client, colour_ref(kBg), list_scroll_, hovered_);
+    BitBlt(dc, inner.left, inner.top, w, h, memory_dc.get(), 0, 0, SRCCOPY);
+}
+
+platform::BgraImage CardWindow::render() {
+    platform::BgraImage image;
+    image.width = width_;
+    image.height = height_;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = std::max(width_, 1);
+    info.bmiHeader.biHeight = -std::max(height_, 1);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const OwnedDc dc(CreateCompatibleDC(nullptr));
+    const OwnedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bitmap.get() == nullptr || bits == nullptr || width_ <= 0 || height_ <= 0) {
+        return {};
+    }
+    Widget* hovered = std::exchange(hovered_, nullptr);
+    {
+        const Selected selected(dc.get(), bitmap.get());
+        paint_into(dc.get());
+        // The system's controls inside the card (the search entry) draw
+        // themselves.
+        for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(child)) {
+                continue;
+            }
+            RECT at{};
+            GetWindowRect(child, &at);
+            MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&at), 2);
+            POINT old{};
+            SetViewportOrgEx(dc.get(), at.left, at.top, &old);
+            SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(dc.get()),
+                         PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+            SetViewportOrgEx(dc.get(), old.x, old.y, nullptr);
+        }
+    }
+    hovered_ = hovered;
+    const auto* pixels = static_cast<const uint8_t*>(bits);
+    image.pixels.assign(pixels, pixels + static_cast<size_t>(width_) * height_ * 4);
+    return image;
+}
+
+std::optional<RECT> CardWindow::button_box(const std::string& key) {
+    if (const Widget* w = card_->find(key)) {
+        return w->box;
+    }
+    if (const Widget* w = list_->find(key)) {
+        RECT box = w->box;
+        OffsetRect(&box, part_.box.left + px(kListInsetX), part_.box.top + px(kListInsetY) - list_scroll_);
+        return box;
+    }
+    return std::nullopt;
+}
+
+LRESULT CALLBACK CardWindow::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<CardWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, w, l);
+    }
+    return guarded("settings card", [&] { return self->handle_message(message, w, l); });
+}
+
+LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window_, &ps);
+            paint_into(dc);
+            EndPaint(window_, &ps);
+            return 0;
+        }
+        case WM_COMMAND:
+            child_command(w, l);
+            return 0;
+        case WM_MOUSEWHEEL: {
+            POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+            ScreenToClient(window_, &p);
+            const int shown = part_.box.bottom - part_.box.top - 2 * px(kListInsetY);
+            if (in_list(p) && part_.content > shown) {
+                scroll_list(-GET_WHEEL_DELTA_WPARAM(w) * px(kWheelStepUnits) / WHEEL_DELTA);
+                return 0;
+            }
+            return SendMessageW(parent_, message, w, l);  // the page scrolls
+        }
+        case WM_MOUSEMOVE: {
+            Widget* over = button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+            if (over != hovered_) {
+                hovered_ = over;
+                InvalidateRect(window_, nullptr, FALSE);
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
+                TrackMouseEvent(&track);
+            }
+            return 0;
+        }
+        case WM_MOUSELEAVE:
+            if (hovered_ != nullptr) {
+                hovered_ = nullptr;
+                InvalidateRect(window_, nullptr, FALSE);
+            }
+            return 0;
+        case WM_SETCURSOR: {
+            POINT p{};
+            GetCursorPos(&p);
+            ScreenToClient(window_, &p);
+            const Widget* over = button_at(p);
+            if (LOWORD(l) == HTCLIENT && over != nullptr && !over->look.command.key.empty()) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return TRUE;
+            }
+            break;
+        }
+        case WM_LBUTTONDOWN:
+            pressed_ = button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+            SetFocus(window_);
+            return 0;
+        case WM_LBUTTONUP: {
+            Widget* released = button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+            const bool same = released != nullptr && released == pressed_;
+            pressed_ = nullptr;
+            if (same && !released->look.command.key.empty()) {
+                const std::string key = released->look.command.key;
+                pressed(key);  // may build the widgets again
+            }
+            return 0;
+        }
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, w, l);
+}
+
+void report_error(const char* what, const char* text) {
+    std::cerr << what << ": " << text << '\n';
+}
+
+int add_heading(Scene& scene, const std::string& title, const std::string& description, int width,
+                int gap_units, int wrap_units) {
+    const int pad = scene.px(kPadUnits);
+    const int inner = width - 2 * pad;
+    int y = scene.px(16);
+    y += place_label(scene, text_label(title, 15, true, kText), pad, y, inner);
+    y += scene.px(gap_units);
+    Widget desc = text_label(description, 12, false, kMuted);
+    desc.wrap = wrap_units;
+    return y + place_label(scene, desc, pad, y, inner);
+}
+
+void add_select_buttons(Scene& scene, int x, int y, int height_units) {
+    for (const auto& [text, key] :
+         {std::pair{"Chọn tất cả", "all"}, std::pair{"Bỏ chọn tất cả", "none"}}) {
+        Widget b = card_button(text, key, false);
+        const int bw = button_width(scene, b);
+        b.box = RECT{x, y, x + bw, y + scene.px(height_units)};
+        scene.add(b);
+        x += bw + scene.px(8);
+    }
+}
+
+Widget card_frame(int width, int height) {
+    Widget w;
+    w.kind = Widget::Kind::Box;
+    w.name = "frame";
+    w.radius = kCardRadius;
+    w.look.fill = kCard;
+    w.look.border_width = 1;
+    w.look.border = kBorder;
+    w.box = RECT{0, 0, width, height};
+    return w;
+}
+
+Widget text_label(const std::string& text, int font, bool bold, Colour colour) {
+    Widget w;
+    w.kind = Widget::Kind::Label;
+    w.font = font;
+    w.bold = bold;
+    w.look.text = text;
+    w.look.text_colour = colour;
+    return w;
+}
+
+int place_label(Scene& scene, Widget label, int x, int y, int width) {
+    if (label.wrap == 0 || scene.px(label.wrap) > width) {
+        label.wrap = static_cast<int>(width / scene.scale());
+    }
+    const SIZE size = scene.measure(label);
+    label.box = RECT{x, y, x + std::min<int>(width, size.cx + 1), y + size.cy};
+    scene.add(label);
+    return size.cy;
+}
+
+Widget card_button(const std::string& text, const std::string& key, bool primary) {
+    Widget w;
+    w.kind = Widget::Kind::Button;
+    w.font = 12;
+    w.centred = true;
+    w.radius = 8;
+    w.look.text = text;
+    w.name = key;
+    w.look.command = {Command::Kind::None, key};
+    if (primary) {
+        w.look.fill = kBlue;
+        w.look.hover = kBlueHover;
+        w.look.text_colour = kWhite;
+    } else {
+        w.look.fill = kTransparent;
+        w.look.border_width = 1;
+        w.look.border = kBorder;
+        w.look.hover = kBorder;
+        w.look.text_colour = kText;
+    }
+    return w;
+}
+
+int button_width(Scene& scene, const Widget& button, int minimum_units) {
+    return std::max(scene.px(minimum_units), static_cast<int>(scene.measure(button).cx) + scene.px(28));
+}
+
+void add_check_box(Scene& scene, const std::string& text, bool ticked, const std::string& key,
+                   int x, int y, int height, int max_right) {
+    const int side = scene.px(kCheckBoxUnits);
+    const int top = y + (height - side) / 2;
+    Widget box;
+    box.kind = Widget::Kind::Button;
+    box.centred = true;
+    box.font = 12;
+    box.bold = true;
+    box.radius = 5;
+    box.name = key;
+    box.look.command = {Command::Kind::None, key};
+    if (ticked) {
+        box.look.text = "✓";
+        box.look.fill = kBlue;
+        box.look.hover = kBlueHover;
+        box.look.text_colour = kWhite;
+    } else {
+        box.look.fill = kWhite;
+        box.look.border_width = 2;
+        box.look.border = kUntickedBorder;
+        box.look.hover = kBorder;
+    }
+    box.box = RECT{x, top, x + side, top + side};
+    scene.add(box);
+    // The text is part of the check box: a click on it ticks too.
+    Widget label;
+    label.kind = Widget::Kind::Button;
+    label.font = 12;
+    label.look.text = text;
+    label.look.text_colour = kText;
+    label.look.command = {Command::Kind::None, key};
+    const int text_w = static_cast<int>(scene.measure(label).cx) + scene.px(10);
+    const int lx = x + side - scene.px(2);  // the button's own text margin follows
+    label.box = RECT{lx, y, std::min(lx + text_w + scene.px(8), max_right), y + height};
+    scene.add(label);
+}
+
+}  // namespace hdb::gui::win32

@@ -1,0 +1,124 @@
+#pragma once
+// A card of the safety page as a child window of the panel: owner-drawn and
+// double-buffered like the panel, its widgets built afresh from its card's
+// state, with an optional list part that scrolls inside the card. A click
+// on a button hands its key to the card. The page puts the card where it
+// belongs (and moves it as the page scrolls); the card tells the page when
+// its height changes.
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/image.h"
+#include "scene_win32.h"
+
+namespace hdb::gui::win32 {
+
+class CardWindow {
+  public:
+    CardWindow(HWND parent, double scale);
+    virtual ~CardWindow();
+    CardWindow(const CardWindow&) = delete;
+    CardWindow& operator=(const CardWindow&) = delete;
+
+    HWND handle() const { return window_; }
+    double scale() const { return scale_; }
+    // Lays the card out `width` pixels wide at (x, y) of the parent's
+    // client area and shows it; returns its height in pixels.
+    int place(int x, int y, int width);
+    void show(bool shown);
+    int height() const { return height_; }
+    // Runs with the new height whenever a change of the card's state
+    // changes it.
+    void set_resized(std::function<void(int height)> resized) { resized_ = std::move(resized); }
+
+    // The card as it paints now with nothing hovered, and where the
+    // button of a key is, in the card's pixels (tests).
+    platform::BgraImage render();
+    std::optional<RECT> button_box(const std::string& key);
+
+  protected:
+    // Where the list part shows within the card, and the height of what
+    // it holds (it scrolls when that is more), in pixels.
+    struct ListPart {
+        RECT box{};
+        int content = 0;
+    };
+    // Makes the widgets for the card's state and places them for `width`
+    // pixels: the card's into `card`, the list part's into `list` (pixels
+    // within the list part) when `part` is given a size. Returns the
+    // card's height in pixels.
+    virtual int build(Scene& card, Scene& list, ListPart& part, int width) = 0;
+    virtual void pressed(const std::string& key) = 0;
+    // A notification of a child control (WM_COMMAND).
+    virtual void child_command(WPARAM, LPARAM) {}
+
+    // Builds the widgets again after the card's state changed.
+    void rebuild();
+    int px(double units) const { return static_cast<int>(units * scale_ + 0.5); }
+
+  private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle_message(UINT message, WPARAM w, LPARAM l);
+    void paint_into(HDC dc);
+    Widget* button_at(POINT p);
+    bool in_list(POINT p) const;
+    void scroll_list(int pixels);
+
+    HWND parent_;
+    double scale_;
+    HWND window_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    std::unique_ptr<Scene> card_;
+    std::unique_ptr<Scene> list_;
+    ListPart part_;
+    int list_scroll_ = 0;
+    Widget* hovered_ = nullptr;
+    Widget* pressed_ = nullptr;
+    std::function<void(int)> resized_;
+};
+
+void report_error(const char* what, const char* text);
+// Runs a window's message handler so that no exception leaves the window
+// procedure: it is reported under `what` and the message counts as handled.
+template <typename Handler>
+LRESULT guarded(const char* what, Handler&& handle) {
+    try {
+        return handle();
+    } catch (const std::exception& error) {
+        report_error(what, error.what());
+    } catch (...) {
+        report_error(what, "unknown error");
+    }
+    return 0;
+}
+
+// Widgets the cards share, sized in layout units of `scene`.
+Widget card_frame(int width, int height);
+// The card's title (bold 15, 16 units from the top) and its description
+// (12, muted, wrapped at `wrap_units`) `gap_units` below it, `width` pixels
+// wide cards with 18-unit margins; returns the bottom of the description.
+int add_heading(Scene& scene, const std::string& title, const std::string& description, int width,
+                int gap_units, int wrap_units);
+// "Chọn tất cả" (key "all") and "Bỏ chọn tất cả" (key "none"), 8 units
+// apart, `height_units` high, from (x, y).
+void add_select_buttons(Scene& scene, int x, int y, int height_units);
+Widget text_label(const std::string& text, int font, bool bold, Colour colour);
+// Places `label` at (x, y), `width` pixels wide, wrapped; returns its height.
+int place_label(Scene& scene, Widget label, int x, int y, int width);
+// A plain (outlined) or primary (filled) card button, 30 units high, at
+// least 140 wide; `key` is what a click hands to the card.
+Widget card_button(const std::string& text, const std::string& key, bool primary);
+int button_width(Scene& scene, const Widget& button, int minimum_units = 140);
+// A check box 20 units square with its clickable text beside it, the text
+// cut short with an ellipsis before `max_right`.
+void add_check_box(Scene& scene, const std::string& text, bool ticked, const std::string& key,
+                   int x, int y, int height, int max_right = std::numeric_limits<int>::max());
+
+}  // namespace hdb::gui::win32
