@@ -120,6 +120,19 @@ TEST_F(AppPickerTest, SavedNamesMatchTheListingByMatchingKey) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(AppPickerTest, OneRowPerMatchingKey) {
+    // The later of two listed entries of one key wins; saved names of one
+    // key that nothing listed matches make one row, named by the first.
+    auto picker = make(limits(true, {"tool x", "Tool-X", "TOOL X"}),
+                       {AppEntry("Zalo", "a.lnk", "menu Start"), AppEntry("zalo", "b.lnk", "Desktop")});
+    arrive();
+    ASSERT_EQ(picker->rows().size(), 2u);
+    EXPECT_EQ(picker->rows()[0].entry, AppEntry("TOOL X", "", "saved", true));
+    EXPECT_TRUE(picker->rows()[0].ticked);
+    EXPECT_EQ(picker->rows()[1].entry, AppEntry("zalo", "b.lnk", "Desktop"));
+    EXPECT_FALSE(picker->rows()[1].ticked);
+}
+
 TEST_F(AppPickerTest, TheAllApplicationsModeFollowsTheTicks) {
     auto picker = make(limits(false), twelve());
     arrive();

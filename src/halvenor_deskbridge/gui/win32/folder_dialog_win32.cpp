@@ -35,4 +35,8 @@ std::string choose_folder(HWND owner, const std::string& title) {
     return platform::to_utf8(path.get());
 }
 
+FolderPicker::ChooseFolder folder_card_dialog(HWND owner) {
+    return [owner] { return choose_folder(owner, "Chọn thư mục Claude được vào"); };
+}
+
 }  // namespace hdb::gui::win32

@@ -23,5 +23,7 @@ class FolderPickerWindow : public CardWindow {
 // The system's folder dialog over `owner`: the chosen folder, "" when
 // cancelled.
 std::string choose_folder(HWND owner, const std::string& title);
+// The folder card's dialog ("Chọn thư mục Claude được vào") over `owner`.
+FolderPicker::ChooseFolder folder_card_dialog(HWND owner);
 
 }  // namespace hdb::gui::win32

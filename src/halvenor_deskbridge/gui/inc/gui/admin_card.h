@@ -53,6 +53,8 @@ class ClientTable;
 // which-chat offer with a restart.
 ClaudeLink claude_link(const ClientTable& clients, Panel& panel);
 
+// One per panel window, outliving the safety page it shows on: a switch's
+// outcome that arrives after the page was built again redraws the new card.
 class AdminCard {
   public:
     AdminCard(PanelView& view, std::shared_ptr<AdminBridge> bridge, ClaudeLink claude);
