@@ -161,6 +161,27 @@ TEST_F(CardWindowsTest, TheFolderCard) {
     }
 }
 
+// Closes the dialogs that this thread shows: the folder dialog, cancelled.
+void CALLBACK cancel_dialogs(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (IsWindowVisible(window) && std::wstring(name) == L"#32770") {
+                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+            }
+            return TRUE;
+        },
+        0);
+}
+
+TEST_F(CardWindowsTest, ACancelledFolderDialogChoosesNothing) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 500, cancel_dialogs);
+    EXPECT_EQ(win32::folder_card_dialog(host)(), "");
+    KillTimer(nullptr, timer);
+}
+
 TEST_F(CardWindowsTest, TheAdministratorModeCard) {
     for (const double scale : {1.0, 1.5}) {
         auto bridge = std::make_shared<FakeBridge>();
