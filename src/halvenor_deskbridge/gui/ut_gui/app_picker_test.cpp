@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "fakes.h"
 #include "gui/app_picker.h"
 #include "platform/clock.h"
@@ -260,19 +258,15 @@ TEST_F(AppPickerTest, Avatars) {
 
 TEST_F(AppPickerTest, ACardGoneBeforeItsListDropsIt) {
     auto picker = make(limits(true), {app("Word")});
-    for (int i = 0; i < 500 && calls->take().empty(); ++i) {
-        platform::real_clock().sleep(0.005);
-    }
-    // A second picker whose list is handed over after it is gone.
-    auto gone = make(limits(true), {app("Word")});
     std::vector<Posted> posted;
     for (int i = 0; i < 500 && posted.empty(); ++i) {
         posted = calls->take();
         platform::real_clock().sleep(0.005);
     }
-    gone.reset();
+    ASSERT_FALSE(posted.empty());
+    picker.reset();
     for (auto& p : posted) {
-        p.call();  // nothing happens
+        p.call();  // runs into nothing
     }
     EXPECT_EQ(redraws, 0);
 }
