@@ -125,6 +125,34 @@ TEST_F(CardWindowsTest, TheApplicationCard) {
     }
 }
 
+TEST_F(CardWindowsTest, TheApplicationListScrollsInsideTheCard) {
+    settings::Settings s;
+    std::vector<apps::AppEntry> many;
+    for (int i = 0; i < 30; ++i) {
+        many.emplace_back("App " + std::to_string(100 + i), "C:\\Start\\a.lnk", "menu Start");
+    }
+    AppPicker picker(s, view.calls, [many] { return many; });
+    win32::AppPickerWindow card(host, 1.0, picker);
+    card.place(0, 0, kColumnUnits);
+    for (int i = 0; i < 500 && picker.loading(); ++i) {
+        pump(10);
+    }
+    const RECT first = *card.button_box("tick:App 100");
+    const RECT last = *card.button_box("tick:App 129");
+    POINT at{(first.left + first.right) / 2, first.bottom + 20};
+    ClientToScreen(card.handle(), &at);
+    SendMessageW(card.handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(card.button_box("tick:App 100")->top, first.top - 40);
+    for (int i = 0; i < 40; ++i) {
+        SendMessageW(card.handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+    }
+    // The last row stops at the bottom of the list, inside the card.
+    const RECT end = *card.button_box("tick:App 129");
+    EXPECT_LT(end.top, last.top);
+    EXPECT_LT(end.bottom, card.height());
+    check(card, "app-picker-scrolled", 1.0);
+}
+
 TEST_F(CardWindowsTest, TheFolderCard) {
     for (const double scale : {1.0, 1.5}) {
         settings::Settings s;
