@@ -11,6 +11,7 @@
 #include "claude_config/claude_config.h"
 #include "claude_config/claude_session.h"
 #include "gui/clients.h"
+#include "gui/update_flow.h"
 
 namespace hdb::gui {
 
@@ -50,6 +51,7 @@ ClientRecord claude_record() {
         const claude_config::Session s = claude_config::claude_session();
         return SignIn{s.signed_in, s.since};
     };
+    r.restart_after_update = restart_claude_after_update;
     return r;
 }
 
@@ -113,6 +115,14 @@ class ModuleTable : public ClientTable {
 };
 
 }  // namespace
+
+void restart_claude_after_update() {
+    if (!claude_config::claude_running()) {
+        return;
+    }
+    claude_config::run_detached_ps(
+        claude_config::claude_restart_script(false, true, std::nullopt, {}));
+}
 
 ClientTable& installed_clients() {
     static ModuleTable table;

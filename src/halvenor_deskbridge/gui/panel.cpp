@@ -1,11 +1,11 @@
 // The panel's behaviour on the window thread and the workers it starts.
 #include <exception>
 #include <iostream>
-#include <thread>
 
 #include "gui/heartbeat.h"
 #include "gui/log_reader.h"
 #include "gui/panel.h"
+#include "gui/worker.h"
 #include "platform/files.h"
 #include "settings/errors.h"
 #include "settings/home.h"
@@ -37,20 +37,6 @@ std::string ask_mode_label(const settings::Settings& s) {
     return mode;
 }
 
-// Work off the window thread: an escaping error is reported and ends only
-// that worker.
-void start_worker(const char* what, std::function<void()> work) {
-    std::thread([what, work = std::move(work)] {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            std::cerr << what << ": " << error.what() << '\n';
-        } catch (...) {
-            std::cerr << what << ": unknown error\n";
-        }
-    }).detach();
-}
-
 Look text_look(const std::string& text, Colour colour) {
     Look look;
     look.text = text;
@@ -67,7 +53,9 @@ Panel::Panel(PanelView& view, const ClientTable& clients, PanelServices services
       dispatcher_(view.dispatcher()),
       row_keys_(ai_keys(clients)),
       poll_busy_(std::make_shared<std::atomic<bool>>(false)),
-      poller_(std::make_shared<StatePoller>(clients)) {}
+      poller_(std::make_shared<StatePoller>(clients)),
+      update_(std::make_unique<UpdateFlow>(view, view.update_windows(), clients,
+                                           services_.update)) {}
 
 Panel::~Panel() {
     tray::stop_listening(show_listener_);
@@ -79,6 +67,9 @@ void Panel::start() {
     poll_ai_states();
     post([this] { tick(); }, kFirstBeatMs);
     post([this] { prebuild_pages(); }, kPrebuildFirstMs);
+    if (services_.update.check) {
+        update_->start();
+    }
     const std::shared_ptr<Dispatcher> dispatcher = dispatcher_;
     show_listener_ = tray::listen_for_show(
         [dispatcher, this] { dispatcher->post([this] { show_from_tray(); }); });
@@ -124,6 +115,8 @@ void Panel::run(const Command& command) {
             quit_app();
             break;
         case Command::Kind::CheckUpdate:
+            update_->check_update_clicked();
+            break;
         case Command::Kind::None:
         default:
             break;

@@ -1,4 +1,4 @@
-#include "address.h"
+#include "maintenance/address.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "address.h"
+#include "maintenance/address.h"
 #include "apps/powershell.h"
 #include "maintenance/errors.h"
 #include "paths.h"

@@ -228,6 +228,11 @@ void apply(const Rules& file, Settings& s) {
     if (const auto* v = file.text("active_ai")) {
         s.active_ai = lowered(trimmed(v->as_string()));
     }
+    // A blank name would leave the installer's signer unchecked.
+    const auto* publisher = file.text("update_publisher");
+    if (publisher != nullptr && !trimmed(publisher->as_string()).empty()) {
+        s.update_publisher = publisher->as_string();
+    }
 }
 
 // The variables that give defaults.

@@ -53,6 +53,7 @@ json::Value to_json(const Settings& s) {
     o.set("pinned_notes", s.pinned_notes);
     o.set("connected_ais", s.connected_ais ? texts(*s.connected_ais) : json::Value());
     o.set("active_ai", s.active_ai);
+    o.set("update_publisher", s.update_publisher);
     return o;
 }
 

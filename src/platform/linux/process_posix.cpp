@@ -432,19 +432,25 @@ std::unique_ptr<PipedChild> start_piped(const std::string& executable,
 
 std::optional<uint32_t> start_detached(const std::string& executable,
                                        const std::vector<std::string>& arguments,
-                                       const std::string& working_directory) {
+                                       const std::string& working_directory, std::string* error) {
+    const auto failed = [error](int code) -> std::optional<uint32_t> {
+        if (error != nullptr) {
+            *error = std::strerror(code);
+        }
+        return std::nullopt;
+    };
     std::vector<std::string> argv{executable};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     CStrings child_argv(std::move(argv));
     Pipe pid_pipe, exec_error_pipe;
     if (!pid_pipe.open() || !exec_error_pipe.open()) {
-        return std::nullopt;
+        return failed(errno);
     }
     // Twice forked so that the program is not our child (no zombie) and in a
     // session of its own. Between fork and exec only async-signal-safe calls.
     const pid_t middle = ::fork();
     if (middle < 0) {
-        return std::nullopt;
+        return failed(errno);
     }
     if (middle == 0) {
         ::setsid();
@@ -475,11 +481,11 @@ std::optional<uint32_t> start_detached(const std::string& executable,
     ::waitpid(middle, &status, 0);
     pid_t program = -1;
     if (::read(pid_pipe.read.get(), &program, sizeof program) != sizeof program || program <= 0) {
-        return std::nullopt;
+        return failed(ECHILD);
     }
     int exec_error = 0;
     if (::read(exec_error_pipe.read.get(), &exec_error, sizeof exec_error) > 0) {
-        return std::nullopt;  // it never became the program
+        return failed(exec_error);  // it never became the program
     }
     return static_cast<uint32_t>(program);
 }

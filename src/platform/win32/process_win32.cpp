@@ -380,7 +380,7 @@ std::unique_ptr<PipedChild> start_piped(const std::string& executable,
 
 std::optional<uint32_t> start_detached(const std::string& executable,
                                        const std::vector<std::string>& arguments,
-                                       const std::string& working_directory) {
+                                       const std::string& working_directory, std::string* error) {
     std::wstring command_line = to_wide(windows_command_line(executable, arguments));
     const std::wstring folder = to_wide(working_directory);
     // No standard handles at all, and none inherited: the program must not
@@ -398,6 +398,9 @@ std::optional<uint32_t> start_detached(const std::string& executable,
     // Out of the job that may hold us, when the job allows it.
     if (!start(detached | CREATE_BREAKAWAY_FROM_JOB) &&
         (GetLastError() != ERROR_ACCESS_DENIED || !start(detached))) {
+        if (error != nullptr) {
+            *error = system_message(GetLastError());
+        }
         return std::nullopt;
     }
     UniqueHandle process(info.hProcess);

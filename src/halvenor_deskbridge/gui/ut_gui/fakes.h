@@ -3,6 +3,7 @@
 // records, and a view that records what the panel does to it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "gui/clients.h"
 #include "gui/panel_view.h"
+#include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -55,6 +57,7 @@ struct FakeClient {
     std::string open_error;
     int installs = 0;
     int uninstalls = 0;
+    std::atomic<int> restarts_after_update = 0;
     std::vector<std::pair<bool, bool>> opens;  // (new_chat, restart)
     std::mutex mutex;
 
@@ -111,6 +114,7 @@ class FakeTable : public ClientTable {
         if (k == "claude") {
             r.age = [c] { return c->age; };
             r.session = [c] { return c->session; };
+            r.restart_after_update = [c] { ++c->restarts_after_update; };
         }
         return r;
     }
@@ -153,8 +157,52 @@ class FakeDispatcher : public Dispatcher {
     std::deque<Posted> queue_;
 };
 
+// Runs what was scheduled, as the window thread would, until nothing with a
+// delay of at most `horizon_ms` is left, waiting for workers; returns the
+// calls scheduled for later.
+inline std::vector<Posted> run_scheduled(FakeDispatcher& dispatcher, int horizon_ms) {
+    std::vector<Posted> later;
+    for (int round = 0, quiet = 0; round < 300 && quiet < 5; ++round) {
+        platform::real_clock().sleep(0.01);
+        auto calls = dispatcher.take();
+        quiet = calls.empty() ? quiet + 1 : 0;
+        for (auto& p : calls) {
+            if (p.delay_ms <= horizon_ms) {
+                p.call();
+            } else {
+                later.push_back(std::move(p));
+            }
+        }
+    }
+    return later;
+}
+
+// The update's windows as a list of what was done to them.
+class FakeUpdateWindows : public UpdateWindows {
+  public:
+    std::vector<std::string> events;
+    bool download_open = false;
+    void open_download(const std::string& heading) override {
+        download_open = true;
+        events.push_back("download: " + heading);
+    }
+    void set_download_progress(double fraction, const std::string& label) override {
+        if (download_open) {
+            events.push_back("progress: " + std::to_string(fraction) + " " + label);
+        }
+    }
+    void close_download() override {
+        if (download_open) {
+            events.push_back("closed");
+        }
+        download_open = false;
+    }
+    void show_updating() override { events.push_back("updating"); }
+};
+
 class FakeView : public PanelView {
   public:
+    FakeUpdateWindows update;
     std::shared_ptr<FakeDispatcher> calls = std::make_shared<FakeDispatcher>();
     std::map<std::string, Look> looks;
     std::map<std::string, bool> shown;
@@ -195,6 +243,7 @@ class FakeView : public PanelView {
     void minimise() override { minimised = true; }
     void front() override { fronted = true; }
     void destroy() override { destroyed = true; }
+    UpdateWindows& update_windows() override { return update; }
     bool tray_ok() const override { return tray; }
     void notify(const std::string& text, const std::string& title) override {
         notices.push_back(title + ": " + text);

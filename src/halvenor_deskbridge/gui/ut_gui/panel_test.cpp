@@ -40,20 +40,7 @@ class PanelTest : public GuiHome {
     // Runs what was scheduled, as the window thread would, until nothing
     // with a delay of at most `horizon_ms` is left; waits for workers.
     std::vector<Posted> settle(int horizon_ms = 0) {
-        std::vector<Posted> later;
-        for (int round = 0, quiet = 0; round < 300 && quiet < 5; ++round) {
-            platform::real_clock().sleep(0.01);
-            auto calls = view.calls->take();
-            quiet = calls.empty() ? quiet + 1 : 0;
-            for (auto& p : calls) {
-                if (p.delay_ms <= horizon_ms) {
-                    p.call();
-                } else {
-                    later.push_back(std::move(p));
-                }
-            }
-        }
-        return later;
+        return run_scheduled(*view.calls, horizon_ms);
     }
     FakeTable table;
     FakeView view;

@@ -23,7 +23,6 @@ constexpr NavEntry kNav[] = {
 };
 
 constexpr Colour kNavText = 0xC9D6EE;
-constexpr Colour kVersionText = 0x9C8CC4;
 
 Look look(Colour fill, Colour text, Colour hover = kTransparent, int border = 0,
           Colour border_colour = kTransparent) {
@@ -76,16 +75,12 @@ PanelScene::PanelScene(double scale, const std::vector<OfferedClient>& clients,
     pill.fixed = true;
     pill.radius = 8;
     pill.look.command = {};
-    Widget& version = button("update_btn",
-                             "Phiên bản " + std::string(settings::kAppVersion) +
-                                 "  ·  Kiểm tra cập nhật",
-                             {Command::Kind::CheckUpdate}, 11, false, "");
+    Widget& version = button(kUpdateButton, version_button_text(), {Command::Kind::CheckUpdate}, 11,
+                             false, "");
     version.fixed = true;
     version.centred = false;
     version.radius = 6;
-    version.look = look(kTransparent, kVersionText, kNavy2);
-    version.look.text = "Phiên bản " + std::string(settings::kAppVersion) + "  ·  Kiểm tra cập nhật";
-    version.look.command = {Command::Kind::CheckUpdate};
+    version.look = version_button_look(version_button_text());
 
     // Overview page.
     label("title", "Tổng quan", 24, true, kText);
@@ -286,7 +281,7 @@ int PanelScene::layout(int width, int height) {
         place(std::string("nav:") + nav.key, px(14), y + px(3), side - px(28), px(42));
         y += px(48);
     }
-    place("update_btn", px(12), height - px(16 + 24), side - px(24), px(24));
+    place(kUpdateButton, px(12), height - px(16 + 24), side - px(24), px(24));
     place(widget::kSideStatus, px(16), height - px(16 + 24 + 8 + 30), side - px(32), px(30));
 
     // Overview page, in its own scrolling column.

@@ -378,6 +378,10 @@ void PanelWindow::open_url(const std::string& url) {
     ShellExecuteW(nullptr, L"open", wide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+UpdateWindows& PanelWindow::update_windows() {
+    return update_dialogs_;
+}
+
 void PanelWindow::hide() {
     ShowWindow(window_, SW_HIDE);
 }

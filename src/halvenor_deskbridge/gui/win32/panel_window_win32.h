@@ -13,6 +13,7 @@
 #include "gui/panel.h"
 #include "panel_scene_win32.h"
 #include "tray_icon_win32.h"
+#include "update_windows_win32.h"
 
 namespace hdb::gui::win32 {
 
@@ -57,6 +58,7 @@ class PanelWindow : public PanelView {
     void minimise() override;
     void front() override;
     void destroy() override;
+    UpdateWindows& update_windows() override;
     bool tray_ok() const override;
     void notify(const std::string& text, const std::string& title) override;
     void stop_tray() override;
@@ -75,6 +77,7 @@ class PanelWindow : public PanelView {
     std::optional<double> wanted_scale_;
     double scale_ = 1.0;
     std::unique_ptr<PanelScene> scene_;
+    UpdateDialogs update_dialogs_{[this] { return window_; }, [this] { return scale_; }};
     std::unique_ptr<Panel> panel_;
     std::unique_ptr<TrayIcon> tray_;
     std::shared_ptr<WindowDispatcher> dispatcher_;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "address.h"
+#include "maintenance/address.h"
 #include "fake_powershell.h"
 #include "maintenance/downloads.h"
 #include "maintenance/errors.h"

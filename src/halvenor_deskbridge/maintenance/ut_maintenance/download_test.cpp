@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "address.h"
+#include "maintenance/address.h"
 #include "platform_testing/environment.h"
 #include "maintenance/downloads.h"
 #include "maintenance/errors.h"
@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/https.h"
 #include "platform_testing/temp_folder.h"
+#include "platform_testing/test_authority.h"
 #ifndef _WIN32
 #include "sim/journal.h"
 #endif
@@ -29,15 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::testing::ScopedEnvironment;
 using platform::testing::TempFolder;
-
-std::string ca_file() {
-    const std::string path = platform::get_env("HDB_TEST_CA").value_or("");
-#ifdef _WIN32
-    return path.empty() ? path : "Z:" + path;  // Wine's drive for the Linux root
-#else
-    return path;
-#endif
-}
 
 class Download : public ::testing::Test {
   protected:
@@ -101,21 +93,8 @@ class Download : public ::testing::Test {
     }
 };
 
-// The run's authority is trusted for the whole program: Windows' chain
-// engine may keep the roots it has read for the life of the process.
-class TrustTheRunsAuthority : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        authority_ = std::make_unique<platform::ExtraTrustedAuthority>(ca_file());
-        ASSERT_TRUE(authority_->trusted());
-    }
-    void TearDown() override { authority_.reset(); }
-
-  private:
-    std::unique_ptr<platform::ExtraTrustedAuthority> authority_;
-};
-
-const auto* const kTrust = ::testing::AddGlobalTestEnvironment(new TrustTheRunsAuthority);
+const auto* const kTrust =
+    ::testing::AddGlobalTestEnvironment(new platform::testing::TrustTheTestAuthority);
 
 using TrustedDownload = Download;
 

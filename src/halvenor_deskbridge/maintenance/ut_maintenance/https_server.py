@@ -123,8 +123,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(404, [("Content-Type", "text/plain")], b"not here")
 
 
-def serve(folder, certificate):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+def serve(folder, certificate, handler):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.minimum_version = ssl.TLSVersion.TLSv1_2
     context.load_cert_chain(os.path.join(folder, certificate + ".pem"),
@@ -134,11 +134,12 @@ def serve(folder, certificate):
     return server
 
 
-def main():
+def main(handler=Handler):
+    """Serves with `handler` (the update tests bring their own) beside the command."""
     folder = tempfile.mkdtemp(prefix="hdb-https-")
     try:
         make_certificates(folder)
-        servers = [serve(folder, "server"), serve(folder, "stranger")]
+        servers = [serve(folder, "server", handler), serve(folder, "stranger", handler)]
         env = dict(os.environ, HDB_TEST_HTTPS_PORT=str(servers[0].server_address[1]),
                    HDB_TEST_STRANGER_PORT=str(servers[1].server_address[1]),
                    HDB_TEST_CA=os.path.join(folder, "ca.pem"))

@@ -97,6 +97,10 @@ TEST_F(Load, TakesEachKeyOnlyWhenItPassesItsRule) {
          [](Settings& s) { s.last_update_check = 1700000000.25; }},
         {R"({"last_update_check": true})", [](Settings&) {}},
         {R"({"last_update_check": 1e400})", [](Settings&) {}},
+        {R"({"update_publisher": "Halvenor Labs"})",
+         [](Settings& s) { s.update_publisher = "Halvenor Labs"; }},
+        {R"({"update_publisher": "  "})", [](Settings&) {}},
+        {R"({"update_publisher": 7})", [](Settings&) {}},
         {R"({"pinned_notes": "  ghi chú  "})", [](Settings& s) { s.pinned_notes = "ghi chú"; }},
         {R"({"connected_ais": ["claude", 5, null, " Claude ", "claude"]})",
          [](Settings& s) {

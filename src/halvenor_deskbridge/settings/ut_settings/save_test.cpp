@@ -42,7 +42,8 @@ TEST_F(Save, WritesTheDefaultRecordInItsLayout) {
                                                "  \"last_update_check\": 0.0,",
                                                "  \"pinned_notes\": \"\",",
                                                "  \"connected_ais\": null,",
-                                               "  \"active_ai\": \"\"",
+                                               "  \"active_ai\": \"\",",
+                                               "  \"update_publisher\": \"Halvenor\"",
                                                "}",
                                            }));
 }
@@ -97,7 +98,8 @@ TEST_F(Save, WritesListsRulesTextsAndNumbersByteForByte) {
                   "  \"connected_ais\": [",
                   "    \"claude\"",
                   "  ],",
-                  "  \"active_ai\": \"claude\"",
+                  "  \"active_ai\": \"claude\",",
+                  "  \"update_publisher\": \"Halvenor\"",
                   "}",
               }));
     EXPECT_EQ(Settings::load(), s);

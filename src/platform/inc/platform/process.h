@@ -46,10 +46,12 @@ RunResult run_process(const std::string& executable, const std::vector<std::stri
 
 // Starts a long-lived child detached from us: no console, its own process
 // group (a new session on Linux), outside our job when Windows allows it, no
-// handles inherited. Returns its process id, or nothing when it did not start.
+// handles inherited. Returns its process id, or nothing when it did not start
+// (with the system's message in `error` when one is given).
 std::optional<uint32_t> start_detached(const std::string& executable,
                                        const std::vector<std::string>& arguments,
-                                       const std::string& working_directory = {});
+                                       const std::string& working_directory = {},
+                                       std::string* error = nullptr);
 
 // A long-lived child whose standard input, output and error stay piped to
 // us, raw bytes both ways. It runs in a group of its own (a job object on

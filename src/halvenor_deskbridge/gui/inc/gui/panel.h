@@ -18,6 +18,7 @@
 #include "gui/connection.h"
 #include "gui/panel_view.h"
 #include "gui/readiness.h"
+#include "gui/update_flow.h"
 #include "tray/hand_over.h"
 
 namespace hdb::gui {
@@ -52,6 +53,7 @@ struct PanelServices {
     std::function<std::optional<bool>()> has_vietnamese;
     std::function<void()> install_vietnamese;
     std::function<std::string()> today;  // local date, "YYYY-MM-DD"
+    UpdateServices update;               // the self-update; its steps run when `check` is set
 
     static PanelServices installed();
 };
@@ -97,6 +99,7 @@ class Panel {
 
     // The latest states of the poll (tests).
     const StateMap& states() const { return states_; }
+    UpdateFlow& update_flow() { return *update_; }
 
   private:
     void cfg(const std::string& widget, const Look& look);
@@ -118,6 +121,7 @@ class Panel {
     std::map<std::string, Look> looks_;
     std::map<std::string, bool> shown_;
     std::unique_ptr<tray::ShowListener> show_listener_;
+    std::unique_ptr<UpdateFlow> update_;
 };
 
 }  // namespace hdb::gui

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/status_view.h"
+#include "gui/update_windows.h"
 
 namespace hdb::gui {
 
@@ -53,6 +54,9 @@ class PanelView {
     virtual void minimise() = 0;  // to the taskbar
     virtual void front() = 0;     // restored, raised, focused
     virtual void destroy() = 0;   // the event loop ends
+
+    // The download and updating windows of the self-update.
+    virtual UpdateWindows& update_windows() = 0;
 
     virtual bool tray_ok() const = 0;
     virtual void notify(const std::string& text, const std::string& title) = 0;

@@ -38,6 +38,9 @@ struct Settings {
     // Absent until the panel records a connection for the first time.
     std::optional<std::vector<std::string>> connected_ais;
     std::string active_ai;
+    // The name on the code-signing certificate that an update installer must
+    // carry before it runs.
+    std::string update_publisher = "Halvenor";
 
     // The declared defaults, with HDB_CONFIRM, HDB_ALLOWED_APPS and
     // HDB_MAX_WIDTH applied.
