@@ -1,6 +1,8 @@
 // The update service client.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 
 #include "json/number_text.h"
 #include "json/parse.h"
@@ -28,6 +30,19 @@ std::optional<json::Value> parsed(std::string_view body) {
     } catch (const json::ParseError&) {
         return std::nullopt;
     }
+}
+
+// Whether a body is as long as its head announced; a client may hand over
+// what came before the connection closed early without a word.
+bool complete(const platform::HttpsReply& reply) {
+    const std::optional<std::string> length = reply.head.header("Content-Length");
+    if (!length) {
+        return true;
+    }
+    uint64_t announced = 0;
+    const auto read = std::from_chars(length->data(), length->data() + length->size(), announced);
+    return read.ec != std::errc() || read.ptr != length->data() + length->size() ||
+           announced == reply.body.size();
 }
 
 // The runs of digits of a version, without their leading zeros.
@@ -96,12 +111,13 @@ PostAnswer post(const std::vector<std::string>& bases, std::string_view path,
         }
         request.url = std::string(trimmed) + std::string(path);
         const platform::HttpsReply reply = platform::https_fetch(request);
-        if (!reply.ok) {
-            if (reply.head.status != 0) {
-                // The head came and the rest did not: no well-formed reply.
-                throw UpdateError("máy chủ cập nhật trả lời không trọn vẹn (" + reply.error + ")");
-            }
+        if (!reply.ok && reply.head.status == 0) {
             continue;
+        }
+        // The head came and the rest did not: no well-formed reply.
+        if (!reply.ok || !complete(reply)) {
+            throw UpdateError("máy chủ cập nhật trả lời không trọn vẹn (" +
+                              (reply.error.empty() ? "thiếu nội dung" : reply.error) + ")");
         }
         const int status = reply.head.status;
         std::optional<json::Value> value = parsed(reply.body);
