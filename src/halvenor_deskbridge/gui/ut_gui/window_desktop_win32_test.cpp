@@ -124,5 +124,30 @@ TEST_F(PanelWindowTest, TheCloseButtonMinimisesWithoutATrayIcon) {
     EXPECT_EQ(window->handle(), nullptr);
 }
 
+TEST_F(PanelWindowTest, TheUpdateWindowsAtBothDpis) {
+    for (const double scale : {1.0, 1.5}) {
+        auto window = open(scale);
+        auto& dialogs = static_cast<win32::UpdateDialogs&>(window->update_windows());
+        const std::string dpi = scale > 1.2 ? "-144.png" : "-96.png";
+        const auto take = [&](platform::BgraImage (win32::UpdateDialogs::*render)() const) {
+            return [&dialogs, &window, render] {
+                window->pump(100);
+                return (dialogs.*render)();
+            };
+        };
+        dialogs.open_download("Đang tải bản 1.8...");
+        check_picture(take(&win32::UpdateDialogs::render_download), "update-download-start" + dpi);
+        dialogs.set_download_progress(0.25, "25%  (1280 KB)");
+        check_picture(take(&win32::UpdateDialogs::render_download), "update-download-25" + dpi);
+        dialogs.close_download();
+        EXPECT_EQ(dialogs.render_download().width, 0);
+        dialogs.set_download_progress(0.5, "50%  (2560 KB)");  // a closed window: no effect
+        dialogs.show_updating();
+        check_picture(take(&win32::UpdateDialogs::render_updating), "update-updating" + dpi);
+        window->panel().run({Command::Kind::Quit});
+        window->pump(100);
+    }
+}
+
 }  // namespace
 }  // namespace hdb::gui

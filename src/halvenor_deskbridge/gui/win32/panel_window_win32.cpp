@@ -157,29 +157,7 @@ void PanelWindow::pump(int ms) {
 platform::BgraImage PanelWindow::render() {
     RECT client{};
     GetClientRect(window_, &client);
-    platform::BgraImage image;
-    image.width = client.right;
-    image.height = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const OwnedDc dc(CreateCompatibleDC(nullptr));
-    const OwnedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (bitmap.get() == nullptr || bits == nullptr) {
-        return {};
-    }
-    {
-        const Selected selected(dc.get(), bitmap.get());
-        scene_->scene().paint(dc.get(), client, colour_ref(kBg), scroll_, nullptr);
-    }
-    const auto* pixels = static_cast<const uint8_t*>(bits);
-    image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
-    return image;
+    return render_scene(scene_->scene(), client, colour_ref(kBg), scroll_);
 }
 
 void PanelWindow::relayout() {

@@ -46,6 +46,32 @@ UINT text_format(const Widget& w) {
 
 }  // namespace
 
+platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll) {
+    platform::BgraImage image;
+    image.width = client.right - client.left;
+    image.height = client.bottom - client.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const OwnedDc dc(CreateCompatibleDC(nullptr));
+    const OwnedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bitmap.get() == nullptr || bits == nullptr) {
+        return {};
+    }
+    {
+        const Selected selected(dc.get(), bitmap.get());
+        scene.paint(dc.get(), client, background, scroll, nullptr);
+    }
+    const auto* pixels = static_cast<const uint8_t*>(bits);
+    image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
+    return image;
+}
+
 COLORREF colour_ref(Colour c) {
     return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 }

@@ -13,6 +13,7 @@
 
 #include "gui/status_view.h"
 #include "owned_win32.h"
+#include "platform/image.h"
 
 namespace hdb::gui::win32 {
 
@@ -96,6 +97,10 @@ class Scene {
     std::map<std::wstring, std::unique_ptr<void, void (*)(void*)>> pictures_;
     OwnedDc measure_dc_;
 };
+
+// The scene as `paint` would put it on screen in a client area of that
+// size, nothing hovered (the tests' pictures).
+platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll);
 
 COLORREF colour_ref(Colour c);
 std::wstring wide(const std::string& text);

@@ -16,6 +16,13 @@ constexpr int kBarHeight = 8;
 constexpr const char* kProgressLabel = "update_progress";
 constexpr const char* kBarFill = "update_bar";
 
+// Places a line of text centred across the window with its top at `top`.
+void centre(Scene& s, Widget& w, int top) {
+    const SIZE extent = s.measure(w);
+    const int left = std::max(0, (s.px(kWidth) - static_cast<int>(extent.cx)) / 2);
+    w.box = RECT{left, top, left + extent.cx, top + extent.cy};
+}
+
 // A line of text centred across the window, `top` pixels down; returns its
 // bottom.
 int centred_line(Scene& s, const std::string& name, const std::string& text, int size, bool bold,
@@ -26,11 +33,18 @@ int centred_line(Scene& s, const std::string& name, const std::string& text, int
     w.look.text_colour = colour;
     w.font = size;
     w.bold = bold;
-    w.centred = true;
-    const SIZE extent = s.measure(w);
-    w.box = RECT{0, top, s.px(kWidth), top + extent.cy};
+    centre(s, w, top);
     s.add(w);
     return w.box.bottom;
+}
+
+platform::BgraImage picture(const std::unique_ptr<Dialog>& dialog) {
+    if (!dialog || !dialog->open()) {
+        return {};
+    }
+    RECT client{};
+    GetClientRect(dialog->handle(), &client);
+    return render_scene(dialog->scene(), client, colour_ref(kBg), 0);
 }
 
 void keep_on_top(const Dialog& dialog) {
@@ -81,6 +95,7 @@ void UpdateDialogs::set_download_progress(double fraction, const std::string& la
         return;
     }
     text->look.text = label;
+    centre(s, *text, text->box.top);
     const double part = std::clamp(fraction, 0.0, 1.0);
     fill->box.right =
         fill->box.left + static_cast<int>((track->box.right - track->box.left) * part);
@@ -103,6 +118,14 @@ void UpdateDialogs::show_updating() {
                  false, kMuted, below + s.px(4));
     keep_on_top(*updating_);
     updating_->show();
+}
+
+platform::BgraImage UpdateDialogs::render_download() const {
+    return picture(download_);
+}
+
+platform::BgraImage UpdateDialogs::render_updating() const {
+    return picture(updating_);
 }
 
 }  // namespace hdb::gui::win32

@@ -23,6 +23,11 @@ class UpdateDialogs : public UpdateWindows {
     void close_download() override;
     void show_updating() override;
 
+    // The pictures of the two windows while they are open, else empty
+    // (tests).
+    platform::BgraImage render_download() const;
+    platform::BgraImage render_updating() const;
+
   private:
     std::function<HWND()> owner_;
     std::function<double()> scale_;
