@@ -265,6 +265,11 @@ std::string signature_refusal(const platform::Signature& signature, std::string_
 }
 
 std::string run_installer(const std::string& path, std::string_view publisher) {
+    // What is checked is what starts: nobody can swap the file in between.
+    const platform::HeldFile hold(path);
+    if (!hold.held()) {
+        throw UpdateError("không mở được bộ cài " + path);
+    }
     if (platform::authenticode_checked()) {
         const std::string refusal =
             signature_refusal(platform::authenticode_signature(path), publisher);

@@ -260,4 +260,17 @@ bool FileWriter::close() {
     return ::close(static_cast<int>(std::exchange(handle_, kNone))) == 0;
 }
 
+HeldFile::HeldFile(const std::string& path)
+    : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (handle_ < 0) {
+        handle_ = kNone;
+    }
+}
+
+HeldFile::~HeldFile() {
+    if (held()) {
+        ::close(static_cast<int>(handle_));
+    }
+}
+
 }  // namespace hdb::platform

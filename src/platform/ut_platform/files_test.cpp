@@ -9,6 +9,7 @@
 
 #include "child_role.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform_testing/temp_folder.h"
 
 namespace hdb::platform {
@@ -302,6 +303,33 @@ TEST_F(Files, LockExcludesOthersUntilReleased) {
     FileLock again(path, 0);
     EXPECT_TRUE(again.locked());
     EXPECT_FALSE(FileLock(folder.file("missing/x"), 0).locked());
+}
+
+TEST_F(Files, AHeldFileCanBeReadButNotChangedOrRemoved) {
+    const std::string path = folder.file("setup.exe");
+    ASSERT_TRUE(write_file(path, "checked"));
+    {
+        const HeldFile hold(path);
+        ASSERT_TRUE(hold.held());
+        EXPECT_EQ(read_file(path).bytes, "checked");
+#ifdef _WIN32
+        EXPECT_FALSE(write_file(path, "swapped"));
+        EXPECT_FALSE(remove_file(path));
+        ASSERT_TRUE(write_file(folder.file("other.exe"), "swapped"));
+        EXPECT_FALSE(rename_file(folder.file("other.exe"), path));
+        EXPECT_EQ(read_file(path).bytes, "checked");
+#endif
+    }
+#ifdef _WIN32
+    // A held program still starts: the system's own opening of it only reads.
+    const std::string program = folder.file("held.exe");
+    ASSERT_TRUE(copy_file(*system_program("whoami"), program));
+    const HeldFile hold(program);
+    ASSERT_TRUE(hold.held());
+    EXPECT_TRUE(run_process(program, {}).started);
+#endif
+    EXPECT_TRUE(write_file(path, "free again"));
+    EXPECT_FALSE(HeldFile(folder.file("missing.exe")).held());
 }
 
 TEST_F(Files, LockSerialisesProcesses) {

@@ -337,4 +337,18 @@ bool FileWriter::close() {
     return CloseHandle(reinterpret_cast<HANDLE>(std::exchange(handle_, kNone))) != 0;
 }
 
+HeldFile::HeldFile(const std::string& path) {
+    UniqueHandle file(CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.valid()) {
+        handle_ = reinterpret_cast<intptr_t>(file.release());
+    }
+}
+
+HeldFile::~HeldFile() {
+    if (held()) {
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
 }  // namespace hdb::platform

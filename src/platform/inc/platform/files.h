@@ -103,6 +103,23 @@ class FileWriter {
     intptr_t handle_ = kNone;
 };
 
+// An existing file held open for reading while the owner lives, so that no
+// other process can change, replace or delete what was checked before it is
+// used (on Windows the handle shares reading only; elsewhere the file is
+// only kept open).
+class HeldFile {
+  public:
+    explicit HeldFile(const std::string& path);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != kNone; }
+
+  private:
+    static constexpr intptr_t kNone = -1;
+    intptr_t handle_ = kNone;
+};
+
 // A cross-process lock named by a lock file (`path` + ".lock"): LockFileEx on
 // Windows, flock(2) on Linux. Blocks up to `timeout_seconds`; `locked()` tells
 // whether it was taken. Released by the destructor.

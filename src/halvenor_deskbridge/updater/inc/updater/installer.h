@@ -46,7 +46,8 @@ std::string signature_refusal(const platform::Signature& signature, std::string_
 
 // Starts the installer detached, without waiting, and returns "silent". On
 // Windows it must first carry a valid Authenticode signature of
-// `publisher`. Throws UpdateError when it is refused or cannot start.
+// `publisher`; the file is held unchangeable from that check until it has
+// started. Throws UpdateError when it is refused or cannot start.
 std::string run_installer(const std::string& path, std::string_view publisher);
 // The same with the publisher of the settings.
 std::string run_installer(const std::string& path);
