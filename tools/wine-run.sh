@@ -116,6 +116,10 @@ fi
         printf '"DllPath"="%s"\r\n"ActivationType"=dword:00000000\r\n"Threading"=dword:00000000\r\n\r\n' \
           "$(winpath "$standins/hdb_ocr_standin.dll")"
       done
+      # Our schtasks.exe (copied below) instead of Wine's built-in one.
+      if [ -f "$standins/hdb_schtasks_standin.exe" ]; then
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\r\n"schtasks.exe"="native"\r\n\r\n'
+      fi
     } > "$reg_file.new"
     if ! cmp -s "$reg_file.new" "$reg_file"; then
       wine regedit /S "$(winpath "$reg_file.new" | sed 's|\\\\|\\|g')" </dev/null >/dev/null 2>&1 9>&-
@@ -123,6 +127,14 @@ fi
     else
       rm -f "$reg_file.new"
     fi
+  fi
+  # Our schtasks.exe in the system folder. It keeps tasks only for a process
+  # whose HDB_STANDIN_TASKS names a folder (the administrator-mode tests);
+  # for any other it knows no task, as Wine's own.
+  if [ -f "$standins/hdb_schtasks_standin.exe" ]; then
+    system32=$WINEPREFIX/drive_c/windows/system32
+    cmp -s "$standins/hdb_schtasks_standin.exe" "$system32/schtasks.exe" ||
+      cp "$standins/hdb_schtasks_standin.exe" "$system32/schtasks.exe"
   fi
   # Wine's own background programs (services, winedevice) start with the first
   # program after the Wine server and inherit its output. Start them here with

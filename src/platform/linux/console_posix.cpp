@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -6,6 +9,31 @@
 namespace hdb::platform {
 
 void set_binary_stdio() {}
+
+std::optional<size_t> read_standard_input(char* buffer, size_t size) {
+    ssize_t got = 0;
+    do {
+        got = ::read(0, buffer, size);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(got);
+}
+
+bool write_standard_output(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(1, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(wrote));
+    }
+    return true;
+}
 
 std::vector<std::string> command_line_args(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);

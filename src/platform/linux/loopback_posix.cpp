@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,8 +18,12 @@ namespace hdb::platform {
 
 namespace {
 
+// poll's time-out: -1 waits without limit.
 int milliseconds(double seconds) {
-    return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0));
+    if (seconds < 0) {
+        return -1;
+    }
+    return seconds == 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0));
 }
 
 sockaddr_in loopback_address(uint16_t port) {
@@ -64,6 +69,55 @@ bool same_endpoint(const std::string& text, const sockaddr_in& address) {
         return false;
     }
 }
+
+// The columns of /proc/net/tcp that name a socket and its owner.
+struct TcpRow {
+    std::string local;
+    std::string remote;
+    std::string state;
+    long long uid = -1;
+    std::string inode;
+};
+
+template <typename Visit>
+void each_tcp_row(Visit visit) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, queues, timer, retransmits, timeout;
+        TcpRow row;
+        if (fields >> slot >> row.local >> row.remote >> row.state >> queues >> timer >>
+            retransmits >> row.uid >> timeout >> row.inode) {
+            if (!visit(row)) {
+                return;
+            }
+        }
+    }
+}
+
+// The process that holds the socket with this inode among its descriptors.
+std::optional<uint32_t> socket_holder(const std::string& inode) {
+    const std::string wanted = "socket:[" + inode + "]";
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = process.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::error_code fd_error;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fd_error)) {
+            std::error_code link_error;
+            if (std::filesystem::read_symlink(fd.path(), link_error).string() == wanted) {
+                return static_cast<uint32_t>(std::stoul(name));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+constexpr const char* kListening = "0A";
 
 }  // namespace
 
@@ -175,21 +229,38 @@ bool LoopbackSocket::peer_is_same_user() const {
     }
     // The peer's socket is the row whose local end is our peer and whose
     // remote end is us; its uid column names its owner.
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, own, remote, state, queues, timer, retransmits;
-        long long uid = -1;
-        if (!(fields >> slot >> own >> remote >> state >> queues >> timer >> retransmits >> uid)) {
-            continue;
+    bool same_user = false;
+    each_tcp_row([&](const TcpRow& row) {
+        if (same_endpoint(row.local, *peer) && same_endpoint(row.remote, *local)) {
+            same_user = row.uid == static_cast<long long>(::getuid());
+            return false;
         }
-        if (same_endpoint(own, *peer) && same_endpoint(remote, *local)) {
-            return uid == static_cast<long long>(::getuid());
-        }
+        return true;
+    });
+    return same_user;
+}
+
+void LoopbackSocket::shut_down() const {
+    if (valid()) {
+        ::shutdown(static_cast<int>(handle_), SHUT_RDWR);
     }
-    return false;
+}
+
+// Every holder of a socket is found here, so the claimed owner needs no
+// question of its own.
+std::optional<SocketOwner> loopback_listener_owner(uint16_t port,
+                                                   [[maybe_unused]] uint32_t claimed_pid) {
+    const sockaddr_in wanted = loopback_address(port);
+    std::optional<SocketOwner> owner;
+    each_tcp_row([&](const TcpRow& row) {
+        if (row.state != kListening || !same_endpoint(row.local, wanted)) {
+            return true;
+        }
+        owner = SocketOwner{socket_holder(row.inode).value_or(0),
+                            row.uid == static_cast<long long>(::getuid())};
+        return false;
+    });
+    return owner;
 }
 
 }  // namespace hdb::platform

@@ -413,15 +413,18 @@ RunResult run_process(const std::string& executable, const std::vector<std::stri
 
 std::unique_ptr<PipedChild> start_piped(const std::string& executable,
                                         const std::vector<std::string>& arguments,
-                                        std::string& error) {
+                                        std::string& error, const PipedOptions& options) {
     Pipe out, err, in;
-    if (!out.open() || !err.open() || !in.open()) {
+    if (options.discard_error) {
+        err.write.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    }
+    if (!out.open() || !in.open() || (options.discard_error ? err.write.get() < 0 : !err.open())) {
         error = std::strerror(errno);
         return nullptr;
     }
     pid_t pid = 0;
     const int spawn_error = spawn_child(executable, arguments, in.read.get(), out.write.get(),
-                                        err.write.get(), {}, {}, pid);
+                                        err.write.get(), {}, options.environment, pid);
     if (spawn_error != 0) {
         error = std::strerror(spawn_error);
         return nullptr;

@@ -58,6 +58,12 @@ bool current_process_elevated() {
     return sim::detail::with_scene([](sim::Scene& s) { return s.self_elevated; });
 }
 
+int current_elevation_type() {
+    return sim::detail::with_scene([](sim::Scene& s) {
+        return s.self_elevation_type != 0 ? s.self_elevation_type : (s.self_elevated ? 2 : 1);
+    });
+}
+
 uint32_t current_pid() {
     return sim::detail::with_scene([](sim::Scene& s) { return s.self_pid; });
 }

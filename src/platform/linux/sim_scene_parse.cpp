@@ -557,6 +557,7 @@ void read_self_and_services(Fields& root, Scene& s) {
         Fields f(*v, root.at("self"));
         s.self_pid = static_cast<uint32_t>(f.integer("pid", s.self_pid, 1, kU32));
         s.self_elevated = f.flag("elevated");
+        s.self_elevation_type = static_cast<int>(f.integer("elevation_type", 0, 0, 3));
         f.finish();
     }
     if (const auto* v = root.get("uia")) {

@@ -17,6 +17,32 @@ void set_binary_stdio() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+std::optional<size_t> read_standard_input(char* buffer, size_t size) {
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(size > MAXDWORD ? MAXDWORD : size);
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, wanted, &got, nullptr)) {
+        // The writer closing its end of a pipe is the end of the stream.
+        if (GetLastError() == ERROR_BROKEN_PIPE) {
+            return 0;
+        }
+        return std::nullopt;
+    }
+    return got;
+}
+
+bool write_standard_output(std::string_view bytes) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    while (!bytes.empty()) {
+        DWORD wrote = 0;
+        const DWORD chunk = static_cast<DWORD>(bytes.size() > MAXDWORD ? MAXDWORD : bytes.size());
+        if (!WriteFile(output, bytes.data(), chunk, &wrote, nullptr) || wrote == 0) {
+            return false;
+        }
+        bytes.remove_prefix(wrote);
+    }
+    return true;
+}
+
 std::vector<std::string> command_line_args(int argc, char** argv) {
     int count = 0;
     const LocalBlock<wchar_t*> wide(CommandLineToArgvW(GetCommandLineW(), &count));

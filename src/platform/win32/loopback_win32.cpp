@@ -4,12 +4,15 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 #include <iphlpapi.h>
+#include <winternl.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "os_handle_win32.h"
+#include "token_win32.h"
 #include "platform/loopback.h"
 
 namespace hdb::platform {
@@ -56,8 +59,10 @@ bool wait_for(SOCKET socket, bool write, double timeout_seconds) {
     fd_set errors;
     FD_ZERO(&errors);
     FD_SET(socket, &errors);
+    // A negative time waits without limit.
     timeval timeout = as_timeval(timeout_seconds);
-    const int result = select(0, write ? nullptr : &set, write ? &set : nullptr, &errors, &timeout);
+    const int result = select(0, write ? nullptr : &set, write ? &set : nullptr, &errors,
+                              timeout_seconds < 0 ? nullptr : &timeout);
     return result > 0 && FD_ISSET(socket, &set);
 }
 
@@ -72,55 +77,124 @@ std::optional<sockaddr_in> endpoint(SOCKET socket, bool peer) {
     return address;
 }
 
-// The process that owns the TCP endpoint `own` connected to `remote`.
-std::optional<DWORD> endpoint_owner(const sockaddr_in& own, const sockaddr_in& remote) {
+// The rows of the extended TCP table of one class (owner pids included);
+// nothing when it cannot be read.
+std::optional<std::vector<MIB_TCPROW_OWNER_PID>> owner_rows(TCP_TABLE_CLASS which) {
     std::vector<char> buffer;
     DWORD size = 0;
     DWORD result = ERROR_INSUFFICIENT_BUFFER;
+    // The table may grow between the size query and the read: some slack.
     for (int attempt = 0; attempt < 4 && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
-        buffer.resize(size + 1024);
+        buffer.resize(size + 4096);
         size = static_cast<DWORD>(buffer.size());
-        result = GetExtendedTcpTable(buffer.data(), &size, FALSE, AF_INET,
-                                     TCP_TABLE_OWNER_PID_CONNECTIONS, 0);
+        result = GetExtendedTcpTable(buffer.data(), &size, FALSE, AF_INET, which, 0);
     }
     if (result != NO_ERROR) {
         return std::nullopt;
     }
     const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
-    for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-        const MIB_TCPROW_OWNER_PID& row = table->table[i];
-        if (row.dwLocalAddr == own.sin_addr.s_addr &&
-            static_cast<u_short>(row.dwLocalPort) == own.sin_port &&
+    return std::vector<MIB_TCPROW_OWNER_PID>(table->table, table->table + table->dwNumEntries);
+}
+
+bool same_port(DWORD row_port, u_short network_port) {
+    // Only the low 16 bits carry the port, in network byte order.
+    return static_cast<u_short>(row_port & 0xFFFF) == network_port;
+}
+
+// The process that owns the TCP endpoint `own` connected to `remote`.
+std::optional<DWORD> endpoint_owner(const sockaddr_in& own, const sockaddr_in& remote) {
+    const auto rows = owner_rows(TCP_TABLE_OWNER_PID_CONNECTIONS);
+    if (!rows) {
+        return std::nullopt;
+    }
+    for (const MIB_TCPROW_OWNER_PID& row : *rows) {
+        if (row.dwLocalAddr == own.sin_addr.s_addr && same_port(row.dwLocalPort, own.sin_port) &&
             row.dwRemoteAddr == remote.sin_addr.s_addr &&
-            static_cast<u_short>(row.dwRemotePort) == remote.sin_port) {
+            same_port(row.dwRemotePort, remote.sin_port)) {
             return row.dwOwningPid;
         }
     }
     return std::nullopt;
 }
 
-// The user SID of a process's token, as bytes.
-std::optional<std::vector<unsigned char>> token_user(HANDLE process) {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &raw)) {
-        return std::nullopt;
+// The system's list of open handles (NtQuerySystemInformation,
+// SystemExtendedHandleInformation), as ntdll fills it.
+struct HandleEntry {
+    PVOID object;
+    ULONG_PTR process_id;
+    ULONG_PTR handle;
+    ULONG granted_access;
+    USHORT creator_back_trace_index;
+    USHORT object_type_index;
+    ULONG attributes;
+    ULONG reserved;
+};
+struct HandleList {
+    ULONG_PTR count;
+    ULONG_PTR reserved;
+    HandleEntry entries[1];
+};
+constexpr ULONG kExtendedHandleInformation = 64;
+constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+constexpr size_t kHandleListMax = size_t{256} << 20;
+
+// Whether process `pid` holds a socket bound to the endpoint: each of its
+// handles duplicated here and asked for its local address. For a listener
+// whose owner the TCP table does not name.
+bool holds_endpoint(DWORD pid, const sockaddr_in& wanted) {
+    const UniqueHandle process(OpenProcess(PROCESS_DUP_HANDLE, FALSE, pid));
+    if (pid == 0 || !process.valid()) {
+        return false;
     }
-    const UniqueHandle token(raw);
-    DWORD size = 0;
-    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size == 0) {
-        return std::nullopt;
+    std::vector<char> buffer(size_t{1} << 20);
+    NTSTATUS status = 0;
+    ULONG needed = 0;
+    while ((status = NtQuerySystemInformation(
+                static_cast<SYSTEM_INFORMATION_CLASS>(kExtendedHandleInformation), buffer.data(),
+                static_cast<ULONG>(buffer.size()), &needed)) == kInfoLengthMismatch &&
+           buffer.size() < kHandleListMax) {
+        buffer.resize(buffer.size() * 2);
     }
-    std::vector<unsigned char> data(size);
-    if (!GetTokenInformation(token.get(), TokenUser, data.data(), size, &size)) {
-        return std::nullopt;
+    if (status != 0) {
+        return false;
     }
-    const auto* user = reinterpret_cast<const TOKEN_USER*>(data.data());
-    if (!IsValidSid(user->User.Sid)) {
-        return std::nullopt;
+    const auto* list = reinterpret_cast<const HandleList*>(buffer.data());
+    const size_t room = (buffer.size() - offsetof(HandleList, entries)) / sizeof(HandleEntry);
+    for (ULONG_PTR i = 0; i < list->count && i < room; ++i) {
+        const HandleEntry& entry = list->entries[i];
+        HANDLE copy = nullptr;
+        if (entry.process_id != pid ||
+            !DuplicateHandle(process.get(), reinterpret_cast<HANDLE>(entry.handle),
+                             GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+            continue;
+        }
+        const UniqueHandle held(copy);
+        const auto bound = endpoint(reinterpret_cast<SOCKET>(copy), false);
+        if (bound && bound->sin_addr.s_addr == wanted.sin_addr.s_addr &&
+            bound->sin_port == wanted.sin_port) {
+            return true;
+        }
     }
-    const auto* sid = static_cast<const unsigned char*>(user->User.Sid);
-    return std::vector<unsigned char>(sid, sid + GetLengthSid(user->User.Sid));
+    return false;
+}
+
+// Whether the process runs as our user in our logon session; false when
+// that cannot be settled.
+bool runs_as_this_user(DWORD pid) {
+    DWORD other_session = 0;
+    DWORD own_session = 0;
+    if (!ProcessIdToSessionId(pid, &other_session) ||
+        !ProcessIdToSessionId(GetCurrentProcessId(), &own_session) ||
+        other_session != own_session) {
+        return false;
+    }
+    const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process.valid()) {
+        return false;
+    }
+    const auto other_user = token_user_sid(process.get());
+    const auto own_user = token_user_sid(GetCurrentProcess());
+    return other_user && own_user && *other_user == *own_user;
 }
 
 }  // namespace
@@ -253,23 +327,30 @@ bool LoopbackSocket::peer_is_same_user() const {
         }
         pid = endpoint_owner(*peer, *local);
     }
-    if (!pid || *pid == 0) {
-        return false;
+    return pid && *pid != 0 && runs_as_this_user(*pid);
+}
+
+void LoopbackSocket::shut_down() const {
+    if (valid()) {
+        shutdown(as_socket(handle_), SD_BOTH);
     }
-    DWORD peer_session = 0;
-    DWORD own_session = 0;
-    if (!ProcessIdToSessionId(*pid, &peer_session) ||
-        !ProcessIdToSessionId(GetCurrentProcessId(), &own_session) ||
-        peer_session != own_session) {
-        return false;
+}
+
+std::optional<SocketOwner> loopback_listener_owner(uint16_t port, uint32_t claimed_pid) {
+    const auto rows = owner_rows(TCP_TABLE_OWNER_PID_LISTENER);
+    if (!rows) {
+        return std::nullopt;
     }
-    const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, *pid));
-    if (!process.valid()) {
-        return false;
+    const sockaddr_in wanted = loopback_address(port);
+    for (const MIB_TCPROW_OWNER_PID& row : *rows) {
+        if (row.dwLocalAddr == wanted.sin_addr.s_addr && same_port(row.dwLocalPort, wanted.sin_port)) {
+            const DWORD pid = row.dwOwningPid != 0                          ? row.dwOwningPid
+                              : holds_endpoint(claimed_pid, wanted) ? claimed_pid
+                                                                    : 0;
+            return SocketOwner{pid, pid != 0 && runs_as_this_user(pid)};
+        }
     }
-    const auto peer_user = token_user(process.get());
-    const auto own_user = token_user(GetCurrentProcess());
-    return peer_user && own_user && *peer_user == *own_user;
+    return std::nullopt;
 }
 
 }  // namespace hdb::platform

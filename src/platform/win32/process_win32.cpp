@@ -363,14 +363,21 @@ RunResult run_process(const std::string& executable, const std::vector<std::stri
 
 std::unique_ptr<PipedChild> start_piped(const std::string& executable,
                                         const std::vector<std::string>& arguments,
-                                        std::string& error) {
+                                        std::string& error, const PipedOptions& options) {
     Pipe out, err, in;
-    if (!out.open(false) || !err.open(false) || !in.open(true)) {
+    if (options.discard_error) {
+        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+        err.child.reset(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inheritable, OPEN_EXISTING, 0, nullptr));
+    }
+    if (!out.open(false) || !in.open(true) ||
+        (options.discard_error ? !err.child.valid() : !err.open(false))) {
         error = system_message(GetLastError());
         return nullptr;
     }
-    std::optional<StartedChild> child = start_in_job(
-        executable, arguments, in.child.get(), out.child.get(), err.child.get(), {}, {}, error);
+    std::optional<StartedChild> child =
+        start_in_job(executable, arguments, in.child.get(), out.child.get(), err.child.get(), {},
+                     options.environment, error);
     if (!child) {
         return nullptr;
     }

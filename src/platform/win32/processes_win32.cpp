@@ -21,18 +21,33 @@ UniqueHandle open_process(uint32_t pid, DWORD access) {
     return UniqueHandle(OpenProcess(access, FALSE, pid));
 }
 
-std::optional<bool> token_elevated(HANDLE process) {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &raw)) {
-        return std::nullopt;
-    }
-    const UniqueHandle token(raw);
-    TOKEN_ELEVATION elevation{};
+// One 32-bit answer of the token's information class; nothing when the
+// query fails.
+std::optional<DWORD> token_value(HANDLE token, TOKEN_INFORMATION_CLASS which) {
+    DWORD value = 0;
     DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof(elevation), &size)) {
+    if (!GetTokenInformation(token, which, &value, sizeof value, &size)) {
         return std::nullopt;
     }
-    return elevation.TokenIsElevated != 0;
+    return value;
+}
+
+UniqueHandle open_token(HANDLE process) {
+    HANDLE raw = nullptr;
+    return UniqueHandle(OpenProcessToken(process, TOKEN_QUERY, &raw) ? raw : nullptr);
+}
+
+bool administrators_enabled() {
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &administrators)) {
+        return false;
+    }
+    BOOL member = FALSE;
+    const BOOL checked = CheckTokenMembership(nullptr, administrators, &member);
+    FreeSid(administrators);
+    return checked && member;
 }
 
 }  // namespace
@@ -95,11 +110,24 @@ std::optional<bool> process_elevated(uint32_t pid) {
     if (!process.valid()) {
         return std::nullopt;
     }
-    return token_elevated(process.get());
+    const UniqueHandle token = open_token(process.get());
+    if (!token.valid()) {
+        return true;
+    }
+    const std::optional<DWORD> elevated = token_value(token.get(), TokenElevation);
+    return elevated && *elevated != 0;
 }
 
 bool current_process_elevated() {
-    return token_elevated(GetCurrentProcess()).value_or(false);
+    // IsUserAnAdmin is this same group test (CheckTokenMembership).
+    return administrators_enabled() && current_elevation_type() != TokenElevationTypeLimited;
+}
+
+int current_elevation_type() {
+    const UniqueHandle token = open_token(GetCurrentProcess());
+    const std::optional<DWORD> type =
+        token.valid() ? token_value(token.get(), TokenElevationType) : std::nullopt;
+    return type && *type <= 3 ? static_cast<int>(*type) : 0;
 }
 
 uint32_t current_pid() {

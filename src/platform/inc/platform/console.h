@@ -1,7 +1,9 @@
 #pragma once
 // The program's own start: its arguments, its path and its standard streams.
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hdb::platform {
@@ -13,6 +15,15 @@ void set_binary_stdio();
 // The program's arguments in UTF-8, the program itself first. On Windows
 // they come from the wide command line (argv is in the ANSI code page).
 std::vector<std::string> command_line_args(int argc, char** argv);
+
+// One read of this process's standard input straight from its handle,
+// bypassing the C library's buffers: how many bytes arrived (whatever was
+// there, at most `size`), 0 at the end of the stream (a closed pipe too),
+// nothing when the read failed.
+std::optional<size_t> read_standard_input(char* buffer, size_t size);
+// Writes all of `bytes` to standard output straight to its handle; false
+// when the write failed (the reader went away).
+bool write_standard_output(std::string_view bytes);
 
 // Full path of the running executable.
 std::optional<std::string> executable_path();

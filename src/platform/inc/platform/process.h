@@ -78,12 +78,20 @@ class PipedChild {
     virtual uint32_t pid() const = 0;
 };
 
+struct PipedOptions {
+    // Added to (or replacing, by name) the caller's environment.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Standard error goes to the null device instead of a pipe (read_error
+    // then fails): for a child whose messages nobody reads.
+    bool discard_error = false;
+};
+
 // Starts `executable` (a full path) with `arguments` and three pipes, no
 // console window; nothing, with the system's message in `error`, when it
 // did not start.
 std::unique_ptr<PipedChild> start_piped(const std::string& executable,
                                         const std::vector<std::string>& arguments,
-                                        std::string& error);
+                                        std::string& error, const PipedOptions& options = {});
 
 // Full path of a system program by short name ("cmd", "powershell",
 // "schtasks", "notepad", "taskkill", "explorer", ...) under the system

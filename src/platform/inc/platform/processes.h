@@ -30,10 +30,19 @@ std::optional<double> process_creation_time(uint32_t pid);
 bool process_running(uint32_t pid);
 
 // Whether the process's token is elevated (TokenElevation); nullopt when the
-// process or its token cannot be opened.
+// process cannot be opened. A process that can be opened but whose token may
+// not be read counts as elevated: Windows guards it as it guards elevated
+// ones.
 std::optional<bool> process_elevated(uint32_t pid);
 
+// Whether this process runs with administrator rights: the Administrators
+// group is enabled in its token (IsUserAnAdmin), and the token is not the
+// limited half of a split one (which Wine's group test does not tell).
 bool current_process_elevated();
+// The elevation type of this process's token (GetTokenInformation,
+// TokenElevationType): 1 not split, 2 the full (elevated) half, 3 the limited
+// half of an administrator's token; 0 when it cannot be read.
+int current_elevation_type();
 uint32_t current_pid();
 
 }  // namespace hdb::platform

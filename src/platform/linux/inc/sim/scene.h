@@ -125,6 +125,8 @@ struct Scene {
     bool snapshot_fails = false;
     uint32_t self_pid = 0;  // current_pid(); the real pid unless the scene names one
     bool self_elevated = false;
+    // current_elevation_type(); 0: 2 when elevated, else 1.
+    int self_elevation_type = 0;
     std::vector<SimRegistryValue> registry;
     platform::ShellFolders folders;
     std::deque<int> dialog_answers;  // next answers; none left means time-out
