@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "elevation/queries.h"
 #include "inputs/keys.h"
 #include "inputs/mouse.h"
 #include "json/literal.h"
@@ -120,7 +121,7 @@ KeysRefused::KeysRefused()
     : std::runtime_error(
           "Windows chặn thao tác bàn phím (phần mềm đang chạy quyền quản trị, hoặc đang ở màn "
           "hình khoá / hộp thoại UAC). " +
-          std::string(inputs::kAdminHint)) {}
+          std::string(elevation::kAdminHint)) {}
 
 std::optional<VirtualKey> virtual_key(std::string_view name) {
     if (!is_key_name(name)) {

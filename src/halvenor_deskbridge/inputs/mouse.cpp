@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 
+#include "elevation/queries.h"
 #include "layout/windows.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -88,17 +89,11 @@ std::optional<platform::InputEvent> event_for(uint32_t flags, std::optional<int>
 
 }  // namespace
 
-const std::string_view kAdminHint =
-    "Nếu phần mềm này chạy quyền quản trị (KingView, SCADA, bộ cài...): nhờ người dùng mở "
-    "Halvenor Deskbridge > Cài đặt > bật \"Điều khiển phần mềm chạy quyền quản trị\" (bấm Có ở "
-    "hộp UAC một lần), rồi mở lại Claude. KHÔNG bảo người dùng chạy Deskbridge bằng Run as "
-    "administrator (không có tác dụng).";
-
 InputRefused::InputRefused()
     : std::runtime_error(
           "Windows chặn thao tác chuột (phần mềm đang chạy quyền quản trị, hoặc đang ở màn hình "
           "khoá / hộp thoại UAC). " +
-          std::string(kAdminHint)) {}
+          std::string(elevation::kAdminHint)) {}
 
 BadPosition::BadPosition()
     : std::invalid_argument("Toạ độ hoặc số nấc cuộn chuột không phải là một số hữu hạn.") {}

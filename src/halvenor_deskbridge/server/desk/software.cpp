@@ -2,6 +2,7 @@
 
 #include "core/action_log.h"
 #include "folders/path_forms.h"
+#include "gate/focus.h"
 #include "gate/guard.h"
 #include "gate/input_policy.h"
 #include "gate/stop_gate.h"
@@ -11,7 +12,6 @@
 #include "maintenance/errors.h"
 #include "maintenance/winget.h"
 #include "platform/clock.h"
-#include "platform/processes.h"
 #include "text/rounding.h"
 #include "text/trim.h"
 #include "text/utf.h"
@@ -100,11 +100,11 @@ std::string run_installer(const std::string& file) {
     std::string result = "Đã mở bộ cài " + name +
                          ". Đọc màn hình rồi bấm theo các bước cài (30 phút tới được thao tác "
                          "trong cửa sổ bộ cài). ";
-    if (platform::current_process_elevated()) {
+    if (elevated()) {
         return result + "Deskbridge đang chạy quyền quản trị nên bộ cài không hỏi UAC.";
     }
     return result + "Nếu Windows hiện hộp hỏi quyền quản trị (UAC), nhờ người dùng bấm Có trên máy. " +
-           std::string(inputs::kAdminHint);
+           std::string(kAdminHint);
 }
 
 std::string search(const std::string& name) {

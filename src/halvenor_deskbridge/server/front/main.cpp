@@ -4,6 +4,7 @@
 #include <functional>
 #include <iostream>
 
+#include "elevation/bridge.h"
 #include "front/front.h"
 #include "front/keep_awake.h"
 #include "front/server.h"
@@ -82,21 +83,23 @@ int main(const std::vector<std::string>& args) {
     const mcp::Server server = make_server();
 
     if (has(args, "--elevated-bridge")) {
-        // The administrator bridge is not part of this build: no request can
-        // be served, as when the request file is missing.
-        std::cerr << "HalvenorDeskbridge-Server: administrator bridge not available\n";
-        end_process(1);
+        // The copy that the administrator task starts: nothing of the
+        // server runs here but the bridge.
+        end_process(elevation::elevated_bridge());
     }
     platform::set_env("HDB_CLIENT", client_key());
-    // Without the administrator bridge the hand-over to an elevated copy
-    // always fails, whatever --no-elevate says: this process serves itself.
+    // The stream is relayed byte for byte, or served here.
+    platform::set_binary_stdio();
+    if (!has(args, "--no-elevate") && elevation::launcher_bridge()) {
+        // The elevated copy served the client's whole connection.
+        end_process(0);
+    }
 
     // Armed before the marker exists: an interrupt at any moment from here on
     // leaves no marker behind.
     clear_on_interrupt([key = client_key()] { settings::clear_server_running(key); });
     const auto clear = settings::mark_server_running(client_key());
     keep_awake_loop();
-    platform::set_binary_stdio();
     run_until_closed(server, clear);
 }
 

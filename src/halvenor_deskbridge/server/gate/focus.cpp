@@ -8,7 +8,6 @@
 #include "layout/windows.h"
 #include "mcp/result.h"
 #include "platform/clock.h"
-#include "platform/processes.h"
 #include "platform/window_system.h"
 
 namespace hdb::server {
@@ -25,24 +24,15 @@ constexpr std::array<std::string_view, 5> kFileWindowClasses = {
 }  // namespace
 
 bool elevated() {
-    return platform::current_process_elevated();
+    return elevation::is_elevated();
 }
 
 std::string admin_hint() {
     return elevated() ? "" : std::string(kAdminHint);
 }
 
-bool foreground_is_elevated() {
-    const platform::WindowHandle front = platform::foreground_window();
-    const uint32_t pid = front != 0 ? platform::window_pid(front) : 0;
-    if (pid == 0 || platform::current_process_elevated()) {
-        return false;
-    }
-    return platform::process_elevated(pid).value_or(false);
-}
-
 void guard_focus_known() {
-    if (foreground_is_elevated()) {
+    if (elevation::foreground_is_elevated()) {
         throw mcp::ToolError(
             "Cửa sổ đang ở trước chạy quyền quản trị nên Windows chặn phím, không gõ. " +
             std::string(kAdminHint));

@@ -37,13 +37,9 @@ inline constexpr double kSettle = 0.04;
 inline constexpr double kDragStep = 4.0;
 inline constexpr double kGlideStep = 30.0;
 
-// What the AI is told to ask the user when the program it operates runs
-// with administrator rights.
-extern const std::string_view kAdminHint;
-
 // Windows refused an injected event (a program running with administrator
 // rights, the lock screen or a UAC prompt holds the input). what() is the
-// Vietnamese sentence for the AI followed by kAdminHint.
+// Vietnamese sentence for the AI followed by elevation::kAdminHint.
 class InputRefused : public std::runtime_error {
   public:
     InputRefused();

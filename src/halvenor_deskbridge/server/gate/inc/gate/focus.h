@@ -4,21 +4,18 @@
 // moved out of the AI client's chat window first.
 #include <string>
 
-#include "inputs/mouse.h"
+#include "elevation/queries.h"
 
 namespace hdb::server {
 
 // The hint for the AI about programs that run with administrator rights.
-using inputs::kAdminHint;
+using elevation::kAdminHint;
 
 // Whether this server process runs with administrator rights.
 bool elevated();
 // "" when elevated, else the hint on programs that run as administrator, for
 // texts that end in a blank.
 std::string admin_hint();
-
-// Whether the front window's process runs elevated while this one does not.
-bool foreground_is_elevated();
 
 // Raises ToolError while the front window is elevated or the focus uncertain.
 void guard_focus_known();
