@@ -115,11 +115,12 @@ int main() {
     const std::wstring task = store + L"\\" + name + L".task";
     if (has(args, L"/Create")) {
         const std::wstring action = value_of(args, L"/TR");
-        if (action.empty() || (!has(args, L"/F") && GetFileAttributesW(task.c_str()) !=
-                                                        INVALID_FILE_ATTRIBUTES)) {
+        if (action.empty() ||
+            (!has(args, L"/F") && GetFileAttributesW(task.c_str()) != INVALID_FILE_ATTRIBUTES)) {
             return 1;
         }
-        std::ofstream(std::filesystem::path(task), std::ios::binary | std::ios::trunc) << utf8(action);
+        std::ofstream(std::filesystem::path(task), std::ios::binary | std::ios::trunc)
+            << utf8(action);
         return 0;
     }
     if (has(args, L"/Query")) {

@@ -102,7 +102,9 @@ int elevated_bridge() {
     const auto connection =
         std::make_shared<platform::LoopbackSocket>(std::move(admitted.connection));
     relay_until_one_ends(
-        {[connection] { return connection->receive_once(kRelayChunk, -1); },
+        {[connection] {
+             return connection->receive_once(kRelayChunk, platform::LoopbackSocket::kNoTimeLimit);
+         },
          [server](std::string_view bytes) { return server->write_input(bytes); }},
         {[server] {
              return read_chunk([&server](char* buffer, size_t size) {

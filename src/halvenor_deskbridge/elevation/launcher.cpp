@@ -43,7 +43,8 @@ class RequestCleanup {
             } catch (const std::exception&) {
                 // Unparsable: the bridge left it, and nobody can use it.
             }
-            if (token == nullptr || (token->is_string() && same_secret(token->as_string(), token_))) {
+            if (token == nullptr ||
+                (token->is_string() && same_secret(token->as_string(), token_))) {
                 platform::remove_file(request_file());
             }
         } catch (...) {
@@ -64,7 +65,8 @@ std::optional<platform::LoopbackSocket> admit_bridge(const platform::LoopbackSoc
     const double deadline = platform::clock().monotonic() + timeout;
     while (platform::clock().monotonic() < deadline) {
         platform::LoopbackSocket connection;
-        if (listener.accept(timeout, connection) != platform::LoopbackSocket::Accepted::Connection) {
+        if (listener.accept(timeout, connection) !=
+            platform::LoopbackSocket::Accepted::Connection) {
             return std::nullopt;
         }
         const std::string line =
@@ -124,7 +126,9 @@ bool launcher_bridge(double timeout) {
     relay_until_one_ends(
         {[] { return read_chunk(platform::read_standard_input); },
          [bridge](std::string_view bytes) { return bridge->send_all(bytes); }},
-        {[bridge] { return bridge->receive_once(kRelayChunk, -1); },
+        {[bridge] {
+             return bridge->receive_once(kRelayChunk, platform::LoopbackSocket::kNoTimeLimit);
+         },
          [](std::string_view bytes) { return platform::write_standard_output(bytes); }});
     bridge->shut_down();
     return true;

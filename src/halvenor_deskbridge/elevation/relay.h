@@ -17,7 +17,8 @@ struct RelayDirection {
 
 // One chunk of at most kRelayChunk bytes from a reader that fills a buffer
 // and tells how much it read (0 at the end, nothing on failure).
-std::optional<std::string> read_chunk(const std::function<std::optional<size_t>(char*, size_t)>& read);
+std::optional<std::string> read_chunk(
+    const std::function<std::optional<size_t>(char*, size_t)>& read);
 
 // Starts one thread per direction and returns once either has stopped. The
 // threads are not joined: one may stay blocked in a read until the process

@@ -63,9 +63,9 @@ std::vector<std::string> home_arg_for(const std::string& home, const std::string
 }
 
 std::vector<std::string> home_arg() {
-    return home_arg_for(settings::home_dir(),
-                        settings::resolve_home(std::nullopt,
-                                               platform::known_folder(platform::Folder::Profile)));
+    return home_arg_for(
+        settings::home_dir(),
+        settings::resolve_home(std::nullopt, platform::known_folder(platform::Folder::Profile)));
 }
 
 std::vector<std::string> task_command() {

@@ -10,6 +10,8 @@ namespace hdb::platform {
 
 void set_binary_stdio() {}
 
+void release_console() {}
+
 std::optional<size_t> read_standard_input(char* buffer, size_t size) {
     ssize_t got = 0;
     do {

@@ -20,10 +20,10 @@ namespace {
 
 // poll's time-out: -1 waits without limit.
 int milliseconds(double seconds) {
-    if (seconds < 0) {
+    if (std::isinf(seconds)) {
         return -1;
     }
-    return seconds == 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0));
+    return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0));
 }
 
 sockaddr_in loopback_address(uint16_t port) {
@@ -107,7 +107,8 @@ std::optional<uint32_t> socket_holder(const std::string& inode) {
             continue;
         }
         std::error_code fd_error;
-        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fd_error)) {
+        for (const auto& fd :
+             std::filesystem::directory_iterator(process.path() / "fd", fd_error)) {
             std::error_code link_error;
             if (std::filesystem::read_symlink(fd.path(), link_error).string() == wanted) {
                 return static_cast<uint32_t>(std::stoul(name));

@@ -17,6 +17,10 @@ void set_binary_stdio() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+void release_console() {
+    FreeConsole();
+}
+
 std::optional<size_t> read_standard_input(char* buffer, size_t size) {
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(size > MAXDWORD ? MAXDWORD : size);

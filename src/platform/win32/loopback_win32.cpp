@@ -1,10 +1,10 @@
 // Loopback TCP with Winsock; the peer's owner from the extended TCP table
 // and that process's token.
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <windows.h>
 #include <iphlpapi.h>
+#include <windows.h>
+#include <winsock2.h>
 #include <winternl.h>
+#include <ws2tcpip.h>
 
 #include <cmath>
 #include <cstddef>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "os_handle_win32.h"
-#include "token_win32.h"
 #include "platform/loopback.h"
+#include "token_win32.h"
 
 namespace hdb::platform {
 
@@ -59,10 +59,9 @@ bool wait_for(SOCKET socket, bool write, double timeout_seconds) {
     fd_set errors;
     FD_ZERO(&errors);
     FD_SET(socket, &errors);
-    // A negative time waits without limit.
-    timeval timeout = as_timeval(timeout_seconds);
+    timeval timeout = as_timeval(std::isinf(timeout_seconds) ? 0 : timeout_seconds);
     const int result = select(0, write ? nullptr : &set, write ? &set : nullptr, &errors,
-                              timeout_seconds < 0 ? nullptr : &timeout);
+                              std::isinf(timeout_seconds) ? nullptr : &timeout);
     return result > 0 && FD_ISSET(socket, &set);
 }
 
@@ -343,8 +342,9 @@ std::optional<SocketOwner> loopback_listener_owner(uint16_t port, uint32_t claim
     }
     const sockaddr_in wanted = loopback_address(port);
     for (const MIB_TCPROW_OWNER_PID& row : *rows) {
-        if (row.dwLocalAddr == wanted.sin_addr.s_addr && same_port(row.dwLocalPort, wanted.sin_port)) {
-            const DWORD pid = row.dwOwningPid != 0                          ? row.dwOwningPid
+        if (row.dwLocalAddr == wanted.sin_addr.s_addr &&
+            same_port(row.dwLocalPort, wanted.sin_port)) {
+            const DWORD pid = row.dwOwningPid != 0                  ? row.dwOwningPid
                               : holds_endpoint(claimed_pid, wanted) ? claimed_pid
                                                                     : 0;
             return SocketOwner{pid, pid != 0 && runs_as_this_user(pid)};

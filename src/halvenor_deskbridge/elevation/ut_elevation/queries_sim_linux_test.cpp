@@ -40,7 +40,7 @@ TEST(Queries, ThisProcessAndItsTokenType) {
              {R"({"elevated": false})", false, 1, false},                      // standard account
              {R"({"elevated": false, "elevation_type": 3})", false, 3, true},  // admin, UAC on
              {R"({"elevated": true})", true, 2, true},
-             {R"({"elevated": true, "elevation_type": 1})", true, 1, true},    // UAC off
+             {R"({"elevated": true, "elevation_type": 1})", true, 1, true},  // UAC off
              {R"({"elevated": false, "elevation_type": 0})", false, 1, false},
          }) {
         load(desktop(false, c.self));
@@ -68,7 +68,8 @@ TEST(Queries, WindowsOfElevatedProcessesBlockAnOrdinaryOne) {
 
 TEST(Queries, TheHintQuotesTheCardTitleOnly) {
     const std::string hint(kAdminHint);
-    EXPECT_TRUE(hint.starts_with("Nếu phần mềm này chạy quyền quản trị (KingView, SCADA, bộ cài...)"));
+    EXPECT_TRUE(
+        hint.starts_with("Nếu phần mềm này chạy quyền quản trị (KingView, SCADA, bộ cài...)"));
     EXPECT_NE(hint.find("bật \"Điều khiển phần mềm chạy quyền quản trị\" (bấm Có"),
               std::string::npos);
     EXPECT_EQ(std::count(hint.begin(), hint.end(), '"'), 2);
@@ -82,8 +83,8 @@ class AdminMode : public settings::testing::DataFolder {
         DataFolder::SetUp();
         load(desktop(false, R"({"elevated": false, "elevation_type": 3})"));
         const std::string script = folder_.file("schtasks");
-        platform::write_file(script, "#!/bin/sh\necho \"$*\" >> '" + log_ + "'\nexit $(cat '" +
-                                         code_file_ + "')\n");
+        platform::write_file(
+            script, "#!/bin/sh\necho \"$*\" >> '" + log_ + "'\nexit $(cat '" + code_file_ + "')\n");
         std::filesystem::permissions(platform::testing::TempFolder::native(script),
                                      std::filesystem::perms::owner_all);
         set_schtasks_code(0);
@@ -135,12 +136,14 @@ TEST_F(AdminMode, EnableCreatesTheTaskThroughOnePromptAndThenRecordsTheMode) {
     EXPECT_EQ(enable(), "");
     EXPECT_TRUE(admin_mode());
     ASSERT_EQ(powershell.calls.size(), 1u);
-    EXPECT_EQ(std::vector<std::string>(powershell.calls[0].begin(), powershell.calls[0].begin() + 3),
-              (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command"}));
+    EXPECT_EQ(
+        std::vector<std::string>(powershell.calls[0].begin(), powershell.calls[0].begin() + 3),
+        (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command"}));
     EXPECT_EQ(powershell.timeouts[0], 120);
     const std::string script = script_of(powershell, 0);
-    EXPECT_NE(script.find("-ArgumentList '/Create /TN \"Halvenor Deskbridge - quyen quan tri\" /TR "),
-              std::string::npos)
+    EXPECT_NE(
+        script.find("-ArgumentList '/Create /TN \"Halvenor Deskbridge - quyen quan tri\" /TR "),
+        std::string::npos)
         << script;
     EXPECT_NE(script.find("--elevated-bridge --home " + settings::home_dir() + "\" /SC ONCE"),
               std::string::npos)

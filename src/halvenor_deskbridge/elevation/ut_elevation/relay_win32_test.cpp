@@ -93,9 +93,9 @@ class Child {
                 return;
             }
             Handle primary_token(primary);
-            started = CreateProcessAsUserW(primary_token.h, nullptr, line.data(), nullptr, nullptr,
-                                           TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                                           &info);
+            started =
+                CreateProcessAsUserW(primary_token.h, nullptr, line.data(), nullptr, nullptr, TRUE,
+                                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
         } else {
             started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                                      nullptr, nullptr, &startup, &info);
@@ -194,8 +194,8 @@ class AdminRelay : public settings::testing::DataFolder {
     std::string server() const { return server_command().front(); }
 
     platform::testing::TempFolder tasks_;
-    platform::testing::ScopedEnvironment env_{
-        {"HDB_STANDIN_TASKS", tasks_.path()}, {"HDB_CLIENT", std::nullopt}};
+    platform::testing::ScopedEnvironment env_{{"HDB_STANDIN_TASKS", tasks_.path()},
+                                              {"HDB_CLIENT", std::nullopt}};
 };
 
 std::string ping(size_t id_bytes, char seed) {

@@ -83,9 +83,9 @@ TEST(Token, IsSixtyFourLowerCaseHexDigitsAndNewEachTime) {
 TEST(Token, OnlyTheExactLineIsTheSame) {
     const std::string line = token_line(std::string(64, 'a'));
     EXPECT_TRUE(same_secret(line, line));
-    for (const std::string& other : {std::string(64, 'a'),               // no line feed
-                                     std::string(64, 'a') + "\r\n",      // CR-LF
-                                     line + "x", "b" + line.substr(1),   // longer, first differs
+    for (const std::string& other : {std::string(64, 'a'),              // no line feed
+                                     std::string(64, 'a') + "\r\n",     // CR-LF
+                                     line + "x", "b" + line.substr(1),  // longer, first differs
                                      line.substr(0, 64) + "\r", std::string()}) {
         EXPECT_FALSE(same_secret(other, line)) << other;
     }
@@ -96,14 +96,15 @@ TEST(Pump, CopiesEveryChunkInOrderAndStopsAtTheEnd) {
     size_t next = 0;
     std::string copied;
     int done = 0;
-    pump([&]() -> std::optional<std::string> {
-             return next < chunks.size() ? chunks[next++] : std::string();
-         },
-         [&](std::string_view bytes) {
-             copied += bytes;
-             return true;
-         },
-         [&] { ++done; });
+    pump(
+        [&]() -> std::optional<std::string> {
+            return next < chunks.size() ? chunks[next++] : std::string();
+        },
+        [&](std::string_view bytes) {
+            copied += bytes;
+            return true;
+        },
+        [&] { ++done; });
     EXPECT_EQ(copied, chunks[0] + chunks[1] + chunks[2]);
     EXPECT_EQ(done, 1);
 }
@@ -127,9 +128,10 @@ TEST(Pump, AFailureOnEitherSideEndsIt) {
 TEST(PathKey, SpellingsOfOnePathAreOneKey) {
     const std::string key = path_key("C:\\Program Files\\Halvenor\\HalvenorDeskbridge-Server.exe");
     EXPECT_EQ(key, "c:\\program files\\halvenor\\halvenordeskbridge-server.exe");
-    for (const char* same : {"c:/program files/halvenor/HalvenorDeskbridge-Server.EXE",
-                             "C:\\Program Files\\\\Halvenor\\.\\HalvenorDeskbridge-Server.exe",
-                             "C:\\Program Files\\Other\\..\\Halvenor\\HalvenorDeskbridge-Server.exe"}) {
+    for (const char* same :
+         {"c:/program files/halvenor/HalvenorDeskbridge-Server.EXE",
+          "C:\\Program Files\\\\Halvenor\\.\\HalvenorDeskbridge-Server.exe",
+          "C:\\Program Files\\Other\\..\\Halvenor\\HalvenorDeskbridge-Server.exe"}) {
         EXPECT_EQ(path_key(same), key) << same;
     }
     EXPECT_NE(path_key("C:\\Program Files\\Halvenor\\HalvenorDeskbridge.exe"), key);

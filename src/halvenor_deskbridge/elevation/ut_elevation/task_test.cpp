@@ -12,7 +12,8 @@ namespace {
 
 TEST(TaskCommand, ArgumentsAreQuotedOnlyWhenTheyHoldASpaceOrAreEmpty) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"C:\\Halvenor\\HalvenorDeskbridge-Server.exe", "C:\\Halvenor\\HalvenorDeskbridge-Server.exe"},
+        {"C:\\Halvenor\\HalvenorDeskbridge-Server.exe",
+         "C:\\Halvenor\\HalvenorDeskbridge-Server.exe"},
         {"C:\\Program Files\\Halvenor", "\"C:\\Program Files\\Halvenor\""},
         {"", "\"\""},
         {"a\tb", "a\tb"},
@@ -20,8 +21,8 @@ TEST(TaskCommand, ArgumentsAreQuotedOnlyWhenTheyHoldASpaceOrAreEmpty) {
     for (const auto& [argument, quoted] : cases) {
         EXPECT_EQ(quote_task_arg(argument), quoted) << argument;
     }
-    EXPECT_EQ(task_command_text({"C:\\Program Files\\H\\S.exe", "--elevated-bridge", "--home",
-                                 "D:\\my data"}),
+    EXPECT_EQ(task_command_text(
+                  {"C:\\Program Files\\H\\S.exe", "--elevated-bridge", "--home", "D:\\my data"}),
               "\"C:\\Program Files\\H\\S.exe\" --elevated-bridge --home \"D:\\my data\"");
 }
 

@@ -103,7 +103,8 @@ std::string run_installer(const std::string& file) {
     if (elevated()) {
         return result + "Deskbridge đang chạy quyền quản trị nên bộ cài không hỏi UAC.";
     }
-    return result + "Nếu Windows hiện hộp hỏi quyền quản trị (UAC), nhờ người dùng bấm Có trên máy. " +
+    return result +
+           "Nếu Windows hiện hộp hỏi quyền quản trị (UAC), nhờ người dùng bấm Có trên máy. " +
            std::string(kAdminHint);
 }
 

@@ -84,7 +84,8 @@ int main(const std::vector<std::string>& args) {
 
     if (has(args, "--elevated-bridge")) {
         // The copy that the administrator task starts: nothing of the
-        // server runs here but the bridge.
+        // server runs here but the bridge, which needs no console window.
+        platform::release_console();
         end_process(elevation::elevated_bridge());
     }
     platform::set_env("HDB_CLIENT", client_key());

@@ -25,6 +25,11 @@ std::optional<size_t> read_standard_input(char* buffer, size_t size);
 // when the write failed (the reader went away).
 bool write_standard_output(std::string_view bytes);
 
+// Lets go of a console window that the system gave this process (Task
+// Scheduler opens one for a console program it starts on the desktop), so
+// that none stays on the user's screen. Nothing elsewhere.
+void release_console();
+
 // Full path of the running executable.
 std::optional<std::string> executable_path();
 

@@ -3,6 +3,7 @@
 // this program on the same computer. The socket is closed when its owner
 // goes; nothing here throws.
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ struct SocketOwner {
 
 class LoopbackSocket {
   public:
+    static constexpr double kNoTimeLimit = std::numeric_limits<double>::infinity();
+
     LoopbackSocket() = default;
     ~LoopbackSocket();
     LoopbackSocket(LoopbackSocket&& other) noexcept;
@@ -43,9 +46,9 @@ class LoopbackSocket {
     Accepted accept(double timeout_seconds, LoopbackSocket& connection) const;
 
     bool send_all(std::string_view bytes) const;
-    // One read of at most `max_bytes` within `timeout_seconds` (negative:
-    // no limit): the bytes that arrived ("" when the other side closed),
-    // nothing on a time-out or an error.
+    // One read of at most `max_bytes` within `timeout_seconds` (kNoTimeLimit:
+    // as long as it takes): the bytes that arrived ("" when the other side
+    // closed), nothing on a time-out or an error.
     std::optional<std::string> receive_once(size_t max_bytes, double timeout_seconds) const;
 
     // Whether the process at the other end of this connection runs as the

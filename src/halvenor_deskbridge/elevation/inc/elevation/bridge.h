@@ -26,7 +26,7 @@ inline constexpr size_t kRelayChunk = 65536;
 // The bridge's exit codes.
 enum BridgeExit : int {
     kRelayEnded = 0,
-    kBadRequest = 1,     // missing, unreadable or unconvertible; listener, connection or token failed
+    kBadRequest = 1,  // missing, unreadable or unconvertible; listener, connection or token failed
     kStaleRequest = 2,   // its time is more than kRequestMaxAge away
     kWrongListener = 3,  // the listener is not the requesting server's
 };

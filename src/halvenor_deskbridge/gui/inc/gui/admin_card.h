@@ -28,6 +28,9 @@ class AdminBridge {
     virtual std::string disable() = 0;
 };
 
+// The program's own administrator bridge (module elevation).
+std::shared_ptr<AdminBridge> elevation_bridge();
+
 // Claude Desktop as the outcome of a switch needs it.
 struct ClaudeLink {
     std::function<bool()> connected;  // its server entry is in place and not disconnected
