@@ -2,14 +2,13 @@
 // with a schtasks of the test's own and PowerShell stood in for.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <functional>
 #include <string>
 
 #include "elevation/queries.h"
 #include "elevation/task.h"
 #include "fake_powershell.h"
-#include "platform/files.h"
-#include "platform_testing/temp_folder.h"
+#include "schtasks_script.h"
 #include "settings/settings.h"
 #include "settings_testing/data_folder.h"
 #include "sim/scene.h"
@@ -75,30 +74,23 @@ TEST(Queries, TheHintQuotesTheCardTitleOnly) {
     EXPECT_EQ(std::count(hint.begin(), hint.end(), '"'), 2);
 }
 
-// schtasks as a script of the test's own: it logs its arguments and ends
-// with the code in its code file; PowerShell as a recording stand-in.
+// PowerShell as a recording stand-in, the install folder's check answered
+// by the test.
 class AdminMode : public settings::testing::DataFolder {
   protected:
     void SetUp() override {
         DataFolder::SetUp();
         load(desktop(false, R"({"elevated": false, "elevation_type": 3})"));
-        const std::string script = folder_.file("schtasks");
-        platform::write_file(
-            script, "#!/bin/sh\necho \"$*\" >> '" + log_ + "'\nexit $(cat '" + code_file_ + "')\n");
-        std::filesystem::permissions(platform::testing::TempFolder::native(script),
-                                     std::filesystem::perms::owner_all);
-        set_schtasks_code(0);
-        saved_ = task_services();
-        task_services().schtasks_program = [script] { return std::optional(script); };
+        saved_check_ = task_services().writable_by_non_admins;
         task_services().writable_by_non_admins = [this](const std::string& path) {
             checked.push_back(path);
             return writable;
         };
     }
-    void TearDown() override { task_services() = saved_; }
+    void TearDown() override { task_services().writable_by_non_admins = saved_check_; }
 
-    void set_schtasks_code(int code) { platform::write_file(code_file_, std::to_string(code)); }
-    std::string schtasks_log() const { return platform::read_file(log_).bytes; }
+    void set_schtasks_code(int code) { schtasks.set_code(code); }
+    std::string schtasks_log() const { return schtasks.log(); }
     static bool admin_mode() { return settings::Settings::load().admin_mode; }
     static void set_admin_mode(bool on) {
         settings::Settings::update([on](settings::Settings& s) { s.admin_mode = on; });
@@ -107,15 +99,13 @@ class AdminMode : public settings::testing::DataFolder {
         return powershell.calls.at(call).at(3);
     }
 
+    test::SchtasksScript schtasks;
     apps::test::FakePowerShell powershell{apps::test::printed("")};
     bool writable = false;
     std::vector<std::string> checked;
 
   private:
-    platform::testing::TempFolder folder_;
-    std::string log_ = folder_.file("log");
-    std::string code_file_ = folder_.file("code");
-    TaskServices saved_;
+    std::function<bool(const std::string&)> saved_check_;
 };
 
 const std::string kQuery = "/Query /TN Halvenor Deskbridge - quyen quan tri\n";
