@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace hdb::server {
 namespace {
@@ -13,35 +15,83 @@ uint32_t u32(const std::string& s, size_t at) {
     return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
 }
 
-TEST(Png, ChunksCarryRgbRowsWithValidChecksums) {
-    platform::BgraImage img{2, 2, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 0, 10, 11, 12, 0}};
-    const std::string png = encode_png(img);
-    ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    std::string idat;
+// The file's chunk types in order and its image data inflated; the CRC of
+// every chunk is checked on the way.
+struct Chunks {
     std::vector<std::string> types;
-    for (size_t at = 8; at < png.size();) {
+    std::string ihdr;
+    std::string rows;
+};
+
+Chunks read_chunks(const std::string& png, size_t raw_size) {
+    Chunks chunks;
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    std::string idat;
+    for (size_t at = 8; at + 12 <= png.size();) {
         const uint32_t len = u32(png, at);
         const std::string type = png.substr(at + 4, 4);
-        const std::string body = png.substr(at + 8, len);
         const auto crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), len + 4);
         EXPECT_EQ(u32(png, at + 8 + len), crc) << type;
-        if (type == "IHDR") {
-            EXPECT_EQ(u32(body, 0), 2u);
-            EXPECT_EQ(u32(body, 4), 2u);
-            EXPECT_EQ(body.substr(8), std::string({8, 2, 0, 0, 0}));
-        }
+        if (type == "IHDR")
+            chunks.ihdr = png.substr(at + 8, len);
         if (type == "IDAT")
-            idat += body;
-        types.push_back(type);
+            idat += png.substr(at + 8, len);
+        chunks.types.push_back(type);
         at += 12 + len;
     }
-    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-    std::string raw(14, '\0');
-    uLongf size = raw.size();
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
+    chunks.rows.assign(raw_size, '\0');
+    uLongf size = raw_size;
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(chunks.rows.data()), &size,
                          reinterpret_cast<const Bytef*>(idat.data()), idat.size()),
               Z_OK);
-    EXPECT_EQ(raw, std::string({0, 3, 2, 1, 6, 5, 4, 0, 9, 8, 7, 12, 11, 10}));
+    EXPECT_EQ(size, raw_size);
+    return chunks;
+}
+
+TEST(Png, ChunksCarryRgbRowsWithValidChecksums) {
+    platform::BgraImage img{2, 2, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 0, 10, 11, 12, 0}};
+    const Chunks chunks = read_chunks(encode_png(img), 14);
+    EXPECT_EQ(chunks.types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    EXPECT_EQ(u32(chunks.ihdr, 0), 2u);
+    EXPECT_EQ(u32(chunks.ihdr, 4), 2u);
+    EXPECT_EQ(chunks.ihdr.substr(8), std::string({8, 2, 0, 0, 0}));
+    EXPECT_EQ(chunks.rows, std::string({0, 3, 2, 1, 6, 5, 4, 0, 9, 8, 7, 12, 11, 10}));
+}
+
+// A screenshot-sized picture whose upper part is noise (deflated without the
+// search for repeats) and whose lower part repeats one noisy row (which only
+// the search shrinks): every row comes back exactly, and the repeats were
+// found again after the noise.
+TEST(Png, NoiseThenRepeatsComeBackExactlyAndTheRepeatsShrink) {
+    constexpr int kWidth = 1280, kHeight = 720, kNoisyRows = 288;
+    platform::BgraImage img{kWidth, kHeight, std::vector<uint8_t>(size_t{kWidth} * kHeight * 4)};
+    uint32_t seed = 2463534242u;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return static_cast<uint8_t>(seed);
+    };
+    const size_t stride = size_t{kWidth} * 4;
+    for (size_t i = 0; i < stride * (kNoisyRows + 1); ++i) {
+        img.pixels[i] = next();
+    }
+    for (int y = kNoisyRows + 1; y < kHeight; ++y) {
+        std::copy_n(img.pixels.begin() + stride * kNoisyRows, stride,
+                    img.pixels.begin() + static_cast<std::ptrdiff_t>(stride * y));
+    }
+    std::string expected;
+    for (size_t i = 0; i < img.pixels.size(); i += 4) {
+        if (i % stride == 0)
+            expected.push_back(0);
+        expected += {static_cast<char>(img.pixels[i + 2]), static_cast<char>(img.pixels[i + 1]),
+                     static_cast<char>(img.pixels[i])};
+    }
+    const std::string png = encode_png(img);
+    EXPECT_EQ(read_chunks(png, expected.size()).rows, expected);
+    // The noise stays its size; the repeated rows cost next to nothing once
+    // the piece after the noise is in.
+    EXPECT_LT(png.size(), expected.size() * (kNoisyRows + 24) / kHeight);
 }
 
 }  // namespace
