@@ -76,10 +76,7 @@ std::string keep_copy(const std::string& bytes) {
     return path;
 }
 
-}  // namespace
-
-std::optional<DamagedFile> damaged_settings() {
-    const Loaded current = load_current();
+std::optional<DamagedFile> damage_of(const Loaded& current) {
     if (current.state != FileState::Damaged && current.state != FileState::Unreadable) {
         return std::nullopt;
     }
@@ -98,6 +95,18 @@ std::optional<DamagedFile> damaged_settings() {
     }
     damage.kept_copy = last_copy;
     return damage;
+}
+
+}  // namespace
+
+std::optional<DamagedFile> damaged_settings() {
+    return damage_of(load_current());
+}
+
+SettingsReading read_settings() {
+    Loaded current = load_current();
+    std::optional<DamagedFile> damage = damage_of(current);
+    return {std::move(current.record), std::move(damage)};
 }
 
 std::string damaged_text(const DamagedFile& damage) {

@@ -57,8 +57,12 @@ std::string label(std::string_view mode) {
 }  // namespace
 
 std::string connected_line() {
+    return connected_line(settings::Settings::load());
+}
+
+std::string connected_line(const settings::Settings& settings) {
     return "✅ Đã kết nối Halvenor Deskbridge " + std::string(settings::kAppVersion) + " · " +
-           label(settings::ask_mode(settings::Settings::load()));
+           label(settings::ask_mode(settings));
 }
 
 Result dispatch(const std::string& action, const json::Value* args) {

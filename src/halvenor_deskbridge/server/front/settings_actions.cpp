@@ -136,7 +136,9 @@ std::string change_settings(const SettingsChange& c) {
 }
 
 std::string safety_status() {
-    const Settings cfg = Settings::load();
+    // One reading of the file for the whole report.
+    const settings::SettingsReading reading = settings::read_settings();
+    const Settings& cfg = reading.record;
     const std::string working = cfg.working_ai();
     std::string ai_line = "AI đang làm việc: ";
     if (working.empty()) {
@@ -145,7 +147,7 @@ std::string safety_status() {
         ai_line += ai_name(working) + (working != client_key() ? " (AI này đang chờ)" : "");
     }
     std::vector<std::string> lines = {
-        connected_line(),
+        connected_line(cfg),
         "Hệ điều hành: Windows",
         std::string("Kết nối: ") + (platform::file_exists(client_disconnect_file())
                                         ? "ĐÃ NGẮT (Claude không được điều khiển máy)"
@@ -165,8 +167,8 @@ std::string safety_status() {
         std::string("Quyền quản trị: ") +
             (elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)" : "không"),
     };
-    if (const auto damage = settings::damaged_settings()) {
-        lines.push_back("Tệp cài đặt: " + settings::damaged_text(*damage));
+    if (reading.damage) {
+        lines.push_back("Tệp cài đặt: " + settings::damaged_text(*reading.damage));
     }
     return text::join(lines, "\n");
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "settings/settings.h"
+
 namespace hdb::settings {
 
 struct DamagedFile {
@@ -19,6 +21,14 @@ struct DamagedFile {
 // copy of its bytes is kept under a name of its own in the data folder (once
 // for the same bytes; the newest few copies stay) and the damage is reported.
 std::optional<DamagedFile> damaged_settings();
+
+// The record and the damage report from one reading of settings.json, for a
+// report that shows both as they were at one moment.
+struct SettingsReading {
+    Settings record;
+    std::optional<DamagedFile> damage;
+};
+SettingsReading read_settings();
 
 // The refusal that names the file, its copy and the way out (Vietnamese).
 std::string damaged_text(const DamagedFile& damage);

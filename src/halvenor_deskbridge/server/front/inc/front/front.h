@@ -7,6 +7,7 @@
 #include "core/result.h"
 #include "json/value.h"
 #include "mcp/server.h"
+#include "settings/settings.h"
 
 namespace hdb::server {
 
@@ -32,8 +33,10 @@ Result dispatch(const std::string& action, const json::Value* args);
 // first result of the process unless that first call is status.
 Result halvenor_computer(const std::string& action, const json::Value* args);
 
-// "✅ Đã kết nối Halvenor Deskbridge <version> · " and the current ask mode.
+// "✅ Đã kết nối Halvenor Deskbridge <version> · " and the ask mode of
+// `settings` (without: as they are now).
 std::string connected_line();
+std::string connected_line(const settings::Settings& settings);
 
 // Waits until two captures of the work window (else monitor 1) in a row are
 // equal or max_wait passes; at least 0.3 s when capture fails. Returns the
