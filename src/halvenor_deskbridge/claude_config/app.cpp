@@ -260,4 +260,10 @@ std::string open_claude(bool new_chat, bool restart) {
     return opening_text(restart, "Claude Desktop", new_chat ? "" : kOldChatHint);
 }
 
+void restart_after_update() {
+    if (claude_running()) {
+        run_detached_ps(claude_restart_script(false, true, std::nullopt, {}));
+    }
+}
+
 }  // namespace hdb::claude_config

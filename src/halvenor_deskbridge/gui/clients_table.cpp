@@ -117,11 +117,7 @@ class ModuleTable : public ClientTable {
 }  // namespace
 
 void restart_claude_after_update() {
-    if (!claude_config::claude_running()) {
-        return;
-    }
-    claude_config::run_detached_ps(
-        claude_config::claude_restart_script(false, true, std::nullopt, {}));
+    claude_config::restart_after_update();
 }
 
 ClientTable& installed_clients() {

@@ -12,6 +12,8 @@
 #include "json/parse.h"
 #include "platform/files.h"
 #include "settings/home.h"
+#include "text/trim.h"
+#include "text/unicode.h"
 #include "text/utf.h"
 
 namespace hdb::gui {
@@ -92,17 +94,6 @@ std::string title_case(std::string text) {
     return text;
 }
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && ascii_space(text.back())) {
-        text.pop_back();
-    }
-    size_t start = 0;
-    while (start < text.size() && ascii_space(text[start])) {
-        ++start;
-    }
-    return text.substr(start);
-}
-
 std::string key_text(const json::Value& entry, const std::string& desc) {
     const json::Value* keys = entry.get("keys");
     if (keys != nullptr && keys->is_array() && !keys->as_array().empty()) {
@@ -112,16 +103,20 @@ std::string key_text(const json::Value& entry, const std::string& desc) {
         }
         return joined;
     }
-    constexpr std::string_view kLead = "Bấm phím ";
-    const size_t at = desc.find(kLead);
-    if (at == std::string::npos) {
-        return "";
+    // The run of non-space characters (Unicode white space ends it) after
+    // the first "Bấm phím " that has one.
+    constexpr std::u32string_view kLead = U"Bấm phím ";
+    const std::u32string text = text::to_u32(desc);
+    for (size_t at = text.find(kLead); at != std::u32string::npos; at = text.find(kLead, at + 1)) {
+        size_t end = at + kLead.size();
+        while (end < text.size() && !text::is_space(text[end])) {
+            ++end;
+        }
+        if (end > at + kLead.size()) {
+            return text::to_utf8(text.substr(at + kLead.size(), end - at - kLead.size()));
+        }
     }
-    size_t end = at + kLead.size();
-    while (end < desc.size() && !ascii_space(desc[end])) {
-        ++end;
-    }
-    return desc.substr(at + kLead.size(), end - at - kLead.size());
+    return "";
 }
 
 }  // namespace
@@ -219,7 +214,7 @@ std::string describe(const json::Value& entry) {
         return name ? "Click vào " + *name : "Click";
     }
     if (action == "press_keys") {
-        return trimmed("Bấm phím " + title_case(key_text(entry, desc)));
+        return text::trim("Bấm phím " + title_case(key_text(entry, desc)));
     }
     if (action == "type_text") {
         return desc.find("Enter") != std::string::npos ? "Gõ chữ rồi Enter" : "Gõ chữ";
@@ -253,6 +248,19 @@ std::string format_entry(const json::Value& entry) {
                              : result == "blocked" ? "   ⛔ bị chặn"
                                                    : "";
     return clock + "   " + text::to_utf8(phrase) + mark;
+}
+
+std::string log_text(const std::vector<json::Value>& entries, std::string_view query) {
+    const std::string wanted = text::to_lower(text::trim(query));
+    std::string shown;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const std::string line = format_entry(*it);
+        if (!wanted.empty() && text::to_lower(line).find(wanted) == std::string::npos) {
+            continue;
+        }
+        shown += (shown.empty() ? "" : "\n") + line;
+    }
+    return shown.empty() ? std::string(kNoActions) : shown;
 }
 
 }  // namespace hdb::gui

@@ -114,6 +114,15 @@ void Panel::run(const Command& command) {
         case Command::Kind::Quit:
             quit_app();
             break;
+        case Command::Kind::FilterLog:
+            refresh_log(true);
+            break;
+        case Command::Kind::ClearLog:
+            clear_log();
+            break;
+        case Command::Kind::Copy:
+            copy(command.key);
+            break;
         case Command::Kind::CheckUpdate:
             update_->check_update_clicked();
             break;
@@ -133,6 +142,9 @@ void Panel::tick() {
         }
         if (beat_polls(beats_, waiting, [this] { return alive_changed(); })) {
             poll_ai_states();
+        }
+        if (shown_page_ == "log") {
+            refresh_log();
         }
     } catch (const std::exception& error) {
         std::cerr << "heartbeat: " << error.what() << '\n';
@@ -409,6 +421,10 @@ void Panel::show_page(const std::string& key) {
         view_.build_page(key);
     }
     view_.show_page(key);
+    shown_page_ = key;
+    if (key == "log") {
+        refresh_log(true);
+    }
 }
 
 void Panel::prebuild_pages() {

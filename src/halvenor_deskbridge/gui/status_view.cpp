@@ -211,12 +211,9 @@ LogSummary summarise_log(const std::vector<json::Value>& entries, const std::str
     summary.count = std::to_string(count);
     summary.last = count == 0 ? "Chưa có thao tác" : "Gần nhất lúc " + last_time;
     const size_t shown = std::min<size_t>(entries.size(), 6);
-    for (size_t i = 0; i < shown; ++i) {
-        summary.recent += (i == 0 ? "" : "\n") + format_entry(entries[entries.size() - 1 - i]);
-    }
-    if (summary.recent.empty()) {
-        summary.recent = "Chưa có thao tác nào.";
-    }
+    summary.recent = log_text(
+        std::vector<json::Value>(entries.end() - static_cast<std::ptrdiff_t>(shown), entries.end()),
+        "");
     return summary;
 }
 

@@ -67,5 +67,27 @@ TEST_F(ClaudeProcesses, WithoutAProcessListPowerShellIsAsked) {
     EXPECT_EQ(claude_age(), std::nullopt);
 }
 
+TEST_F(ClaudeProcesses, AfterAnUpdateOnlyARunningClaudeIsRestarted) {
+    const DetachedStarter saved = detached_starter();
+    int direct_starts = 0;
+    detached_starter() = [&](const std::vector<std::string>&) { return ++direct_starts > 0; };
+    answer.started = true;
+    answer.out = "0";  // WMI started it
+    restart_after_update();
+    EXPECT_TRUE(queries.empty());  // not running: nothing started
+
+    add(30, "claude.exe", "C:\\Users\\An\\AppData\\Local\\AnthropicClaude\\claude.exe",
+        platform::clock().wall() - 9);
+    restart_after_update();
+    ASSERT_EQ(queries.size(), 1u);
+    // Closed and started again on its previous chat; the panel is not started.
+    const std::string script = claude_restart_script(false, true, std::nullopt, {});
+    EXPECT_NE(script.find("CloseMainWindow"), std::string::npos);
+    EXPECT_EQ(script.find("Get-Process -Id"), std::string::npos);
+    EXPECT_NE(queries[0].find(encoded_command_arguments(script).back()), std::string::npos);
+    EXPECT_EQ(direct_starts, 0);
+    detached_starter() = saved;
+}
+
 }  // namespace
 }  // namespace hdb::claude_config

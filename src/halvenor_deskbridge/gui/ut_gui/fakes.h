@@ -206,6 +206,7 @@ class FakeView : public PanelView {
     std::shared_ptr<FakeDispatcher> calls = std::make_shared<FakeDispatcher>();
     std::map<std::string, Look> looks;
     std::map<std::string, bool> shown;
+    std::map<std::string, std::string> texts;  // what the user typed, by widget
     int applies = 0;
     std::vector<std::string> built, pages, messages, urls, notices;
     std::deque<bool> answers;  // for ask and choice, in order; false when empty
@@ -221,6 +222,10 @@ class FakeView : public PanelView {
     void set_visible(const std::string& widget, bool s) override {
         shown[widget] = s;
         ++applies;
+    }
+    std::string text_of(const std::string& widget) const override {
+        const auto found = texts.find(widget);
+        return found != texts.end() ? found->second : "";
     }
     bool page_built(const std::string& key) const override {
         return key == "overview" || std::find(built.begin(), built.end(), key) != built.end();

@@ -43,6 +43,8 @@ TEST(EntryText, PhrasesAndMarks) {
         {R"({"action": "press_keys", "keys": ["ctrl", "shift", "esc"]})", "--:--:--   Bấm phím Ctrl+Shift+Esc"},
         {R"({"action": "press_keys", "description": "Bấm phím alt+f4 x3"})", "--:--:--   Bấm phím Alt+F4"},
         {R"({"action": "press_keys"})", "--:--:--   Bấm phím"},
+        // A no-break space is white space: the keys follow the next "Bấm phím ".
+        {R"({"action": "press_keys", "description": "Bấm phím \u00a0Bấm phím win+r"})", "--:--:--   Bấm phím Win+R"},
         {R"({"action": "click", "description": "right x2"})", "--:--:--   Click chuột phải"},
         {R"({"action": "click", "description": "left x2"})", "--:--:--   Double-click"},
         {R"({"action": "click_text", "description": "Click \"OK\""})", "--:--:--   Click vào OK"},

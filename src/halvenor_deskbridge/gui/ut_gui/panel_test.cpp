@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fakes.h"
+#include "gui/guide.h"
+#include "gui/log_reader.h"
 #include "gui/panel.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "text/utf.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 #include "tray/hand_over.h"
@@ -258,6 +264,117 @@ TEST_F(PanelTest, PagesAreBuiltAheadOnePerStep) {
     next[0].call();
     EXPECT_EQ(view.built, (std::vector<std::string>{"log", "settings", "guide"}));
     EXPECT_TRUE(view.calls->take().empty());  // the last one schedules nothing
+}
+
+std::string record(const std::string& time, const std::string& action, const std::string& extra = "") {
+    return "{\"time\": \"2026-12-19T" + time + "\", \"action\": \"" + action + "\"" + extra + "}\n";
+}
+
+TEST_F(PanelTest, TheLogPageFollowsTheLogWhileItIsShown) {
+    panel->run({Command::Kind::ShowPage, "log"});
+    EXPECT_EQ(view.looks[widget::kLogBox].text, kNoActions);  // no log file yet
+
+    const std::string& log = settings::log_file();
+    platform::append_file(log, record("09:00:00", "click") + record("09:00:01", "screenshot") +
+                                   record("09:00:02", "open_app", R"(, "description": "Mở 'Excel'", "result": "denied")"));
+    const int before = view.applies;
+    panel->tick();
+    EXPECT_EQ(view.looks[widget::kLogBox].text,
+              "09:00:02   Mở Excel   ✖ bị từ chối\n09:00:00   Click chuột");  // newest first
+    EXPECT_GT(view.applies, before);
+    const int unchanged = view.applies;
+    panel->tick();  // same size: the box and its reading position stay
+    EXPECT_EQ(view.applies, unchanged);
+
+    const struct {
+        const char* query;
+        std::string shown;
+    } searches[] = {
+        {"CLICK", "09:00:00   Click chuột"},
+        {"   ", "09:00:02   Mở Excel   ✖ bị từ chối\n09:00:00   Click chuột"},
+        {" bị từ chối ", "09:00:02   Mở Excel   ✖ bị từ chối"},
+        {"09:00:0", "09:00:02   Mở Excel   ✖ bị từ chối\n09:00:00   Click chuột"},
+        {"drag", std::string(kNoActions)},
+    };
+    for (const auto& search : searches) {
+        view.texts[widget::kFilterEntry] = search.query;
+        panel->run({Command::Kind::FilterLog});
+        EXPECT_EQ(view.looks[widget::kLogBox].text, search.shown) << search.query;
+    }
+    view.texts[widget::kFilterEntry] = "";
+    panel->run({Command::Kind::FilterLog});
+
+    // Written while another page is shown: seen when the page comes back.
+    panel->run({Command::Kind::ShowPage, "overview"});
+    platform::append_file(log, record("09:05:00", "drag"));
+    panel->tick();
+    EXPECT_EQ(view.looks[widget::kLogBox].text.find("09:05:00"), std::string::npos);
+    panel->run({Command::Kind::ShowPage, "log"});
+    EXPECT_TRUE(view.looks[widget::kLogBox].text.starts_with("09:05:00   Kéo thả\n"));
+
+    // Moved aside by the server: nothing to show until the next record.
+    ASSERT_TRUE(platform::rename_file(log, log + ".1"));
+    panel->tick();
+    EXPECT_EQ(view.looks[widget::kLogBox].text, kNoActions);
+}
+
+TEST_F(PanelTest, TheLogPageShowsAtMostTheLast500Lines) {
+    std::string lines;
+    for (int i = 0; i < 600; ++i) {
+        lines += record("10:00:00", i % 4 == 0 ? "zoom" : "scroll");
+    }
+    platform::append_file(settings::log_file(), lines);
+    panel->run({Command::Kind::ShowPage, "log"});
+    const std::string& shown = view.looks[widget::kLogBox].text;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n') + 1, 375);  // 500 lines, a quarter hidden
+}
+
+TEST_F(PanelTest, ClearingTheHistoryAsksAndLeavesNoOlderLogBehind) {
+    const std::string& log = settings::log_file();
+    platform::write_file(log + ".1", record("08:00:00", "click"));
+    platform::append_file(log, record("09:00:00", "click"));
+    panel->run({Command::Kind::ShowPage, "log"});
+    panel->refresh_status();
+    EXPECT_EQ(view.looks[widget::kCountLabel].text, "1");
+
+    view.answers = {false};
+    panel->run({Command::Kind::ClearLog});
+    EXPECT_EQ(view.messages.back(), "ask: Xoá toàn bộ lịch sử thao tác?");
+    EXPECT_EQ(platform::file_size(log), record("09:00:00", "click").size());
+    EXPECT_TRUE(platform::file_exists(log + ".1"));
+
+    view.answers = {true};
+    panel->run({Command::Kind::ClearLog});
+    EXPECT_EQ(platform::file_size(log), 0u);
+    EXPECT_FALSE(platform::file_exists(log + ".1"));
+    EXPECT_EQ(view.looks[widget::kLogBox].text, kNoActions);
+    EXPECT_EQ(view.looks[widget::kCountLabel].text, "0");
+    EXPECT_EQ(view.looks[widget::kRecentBox].text, kNoActions);
+
+    // No data folder: nothing is written, nothing refreshed.
+    std::filesystem::remove_all(std::filesystem::u8path(home()));
+    view.looks[widget::kLogBox].text = "unchanged";
+    view.answers = {true};
+    panel->run({Command::Kind::ClearLog});
+    EXPECT_FALSE(platform::file_exists(log));
+    EXPECT_EQ(view.looks[widget::kLogBox].text, "unchanged");
+    settings::ensure_home();
+}
+
+TEST_F(PanelTest, TheGuideCopiesWholeSamples) {
+    const std::string sample(kSamplePrompts[2]);
+    EXPECT_EQ(text::length(sample), 126u);
+    EXPECT_EQ(sample_label(sample), text::cut(sample, 92) + "...");
+    EXPECT_EQ(sample_label(kSamplePrompts[0]), kSamplePrompts[0]);
+    const std::string ninety_five = text::cut(std::string(200, 'a') , 94) + "ệ";
+    EXPECT_EQ(sample_label(ninety_five), ninety_five);
+    EXPECT_EQ(sample_label(ninety_five + "x"), text::cut(ninety_five, 92) + "...");
+
+#ifndef _WIN32  // Windows' clipboard is the desktop's: the window test copies there
+    panel->run({Command::Kind::Copy, sample});
+    panel->run({Command::Kind::Copy, sample});
+    EXPECT_EQ(platform::clipboard_text(), sample);  // emptied first: one copy
+#endif
 }
 
 }  // namespace

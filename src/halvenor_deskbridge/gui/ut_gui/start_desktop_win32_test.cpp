@@ -16,6 +16,23 @@ namespace hdb::gui {
 namespace {
 
 const std::string kPanel = std::string(HDB_TEST_BINARY_DIR) + "/bin/HalvenorDeskbridge.exe";
+const std::string kServer = std::string(HDB_TEST_BINARY_DIR) + "/bin/HalvenorDeskbridge-Server.exe";
+
+// One MCP session with the real server in which the AI asks for the
+// control panel; the server ends when its input does.
+platform::RunResult ask_server_for_the_panel() {
+    platform::RunOptions options;
+    options.timeout_seconds = 60;
+    options.environment = {{"HDB_CLIENT", "claude"}};
+    options.input =
+        R"({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {"protocolVersion": "2025-03-26", "capabilities": {}, "clientInfo": {"name": "test", "version": "1"}}})"
+        "\n"
+        R"({"jsonrpc": "2.0", "method": "notifications/initialized"})"
+        "\n"
+        R"({"jsonrpc": "2.0", "id": 2, "method": "tools/call", "params": {"name": "halvenor_computer", "arguments": {"action": "settings", "args": {"open_panel": true}}}})"
+        "\n";
+    return platform::run_process(kServer, {}, options);
+}
 
 class PanelProgram : public GuiHome {
   protected:
@@ -48,16 +65,25 @@ class PanelProgram : public GuiHome {
         }
         return found;
     }
-    static HWND window_of(uint32_t pid) {
+    // The visible panel window of that process (of any process without one).
+    static HWND window_of(std::optional<uint32_t> pid) {
         for (int i = 0; i < 150; ++i) {
             for (const auto& w : panels()) {
-                if (w.pid == pid && w.visible) {
+                if ((!pid || w.pid == *pid) && w.visible) {
                     return reinterpret_cast<HWND>(w.handle);
                 }
             }
             platform::real_clock().sleep(0.1);
         }
         return nullptr;
+    }
+    // Once the panel listens for show requests: minimised, to be brought back.
+    static void minimise_when_listening(HWND window) {
+        for (int i = 0; i < 50 && !tray::parse_port(platform::read_file(tray::port_file()).bytes); ++i) {
+            platform::real_clock().sleep(0.1);
+        }
+        ShowWindow(window, SW_MINIMIZE);
+        platform::real_clock().sleep(0.3);
     }
     std::vector<uint32_t> started_;
 };
@@ -66,11 +92,7 @@ TEST_F(PanelProgram, ASecondStartBringsTheRunningPanelForward) {
     const uint32_t first = start();
     HWND window = window_of(first);
     ASSERT_NE(window, nullptr);
-    for (int i = 0; i < 50 && !tray::parse_port(platform::read_file(tray::port_file()).bytes); ++i) {
-        platform::real_clock().sleep(0.1);
-    }
-    ShowWindow(window, SW_MINIMIZE);
-    platform::real_clock().sleep(0.3);
+    minimise_when_listening(window);
     ASSERT_TRUE(IsIconic(window));
 
     platform::RunOptions options;
@@ -87,6 +109,28 @@ TEST_F(PanelProgram, ASecondStartBringsTheRunningPanelForward) {
     const auto restart = platform::run_process(kPanel, {"--restart-claude"}, options);
     EXPECT_EQ(restart.exit_code, 0);
     EXPECT_EQ(settings::Settings::load().last_version, "1.7.7");
+    EXPECT_EQ(panels().size(), 1u);
+}
+
+TEST_F(PanelProgram, TheServerOpensThePanelOrBringsTheRunningOneForward) {
+    const auto first = ask_server_for_the_panel();
+    EXPECT_NE(first.out.find("Đã mở bảng điều khiển Halvenor Deskbridge."), std::string::npos)
+        << first.out << first.err;
+    HWND window = window_of(std::nullopt);
+    ASSERT_NE(window, nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    started_.push_back(pid);  // ended by the fixture
+    minimise_when_listening(window);
+    ASSERT_TRUE(IsIconic(window));
+
+    const auto again = ask_server_for_the_panel();
+    EXPECT_NE(again.out.find("Đã mở bảng điều khiển Halvenor Deskbridge."), std::string::npos);
+    for (int i = 0; i < 100 && IsIconic(window); ++i) {
+        platform::real_clock().sleep(0.1);
+    }
+    EXPECT_FALSE(IsIconic(window));  // the second start handed over to it
+    platform::real_clock().sleep(1.0);
     EXPECT_EQ(panels().size(), 1u);
 }
 

@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "fakes.h"
+#include "gui/guide.h"
+#include "gui/panel.h"
 #include "pictures_win32.h"
+#include "platform/clipboard.h"
 #include "platform/environment.h"
 #include "platform/processes.h"
 #include "settings/damaged.h"
@@ -17,6 +20,14 @@
 
 namespace hdb::gui {
 namespace {
+
+// A refused opening, a click on text, keys, typing and a screenshot (hidden).
+const std::string kSomeActions =
+    "{\"time\": \"2026-12-19T13:40:00\", \"action\": \"press_keys\", \"keys\": [\"ctrl\", \"s\"]}\n"
+    "{\"time\": \"2026-12-19T13:41:00\", \"action\": \"click_text\", \"description\": \"Click \\\"Lưu\\\"\"}\n"
+    "{\"time\": \"2026-12-19T13:42:00\", \"action\": \"screenshot\"}\n"
+    "{\"time\": \"2026-12-19T13:44:00\", \"action\": \"type_text\", \"description\": \"Gõ văn bản: xin chào rồi bấm Enter\"}\n"
+    "{\"time\": \"2026-12-19T13:45:07\", \"action\": \"open_app\", \"description\": \"Mở 'Excel'\", \"result\": \"denied\"}\n";
 
 class PanelWindowTest : public GuiHome {
   protected:
@@ -64,6 +75,7 @@ class PanelWindowTest : public GuiHome {
 TEST_F(PanelWindowTest, PagesAndStatesAtBothDpis) {
     for (const double scale : {1.0, 1.5}) {
         std::filesystem::remove(std::filesystem::u8path(settings::stop_file()));
+        std::filesystem::remove(std::filesystem::u8path(settings::log_file()));
         settings::Settings fresh;
         fresh.connected_ais = std::vector<std::string>{};
         fresh.save();
@@ -94,12 +106,60 @@ TEST_F(PanelWindowTest, PagesAndStatesAtBothDpis) {
 
         window->panel().run({Command::Kind::ShowPage, "settings"});
         check(*window, "settings-empty");
+        window->panel().run({Command::Kind::ShowPage, "guide"});
+        check(*window, "guide");
+        window->panel().run({Command::Kind::ShowPage, "log"});
+        check(*window, "log-empty");
+        platform::append_file(settings::log_file(), kSomeActions);
+        window->pump(1700);  // the next heartbeat sees the new records
+        check(*window, "log-entries");
         window->panel().run({Command::Kind::ShowPage, "overview"});
         claude();
         chatgpt();
         window->destroy();
         window->pump(100);
     }
+}
+
+TEST_F(PanelWindowTest, TheSearchBoxFiltersTheLogAsItIsTyped) {
+    platform::append_file(settings::log_file(), kSomeActions);
+    auto window = open(1.0);
+    window->panel().run({Command::Kind::ShowPage, "log"});
+    window->pump(100);
+    EXPECT_TRUE(window->text_of(widget::kLogBox).starts_with("13:45:07   Mở Excel   ✖ bị từ chối\n"));
+    const auto box = window->place_of(widget::kFilterEntry);
+    ASSERT_TRUE(box.has_value());
+    const HWND entry = ChildWindowFromPoint(window->handle(), POINT{(box->left + box->right) / 2,
+                                                                   (box->top + box->bottom) / 2});
+    ASSERT_NE(entry, window->handle());
+    SetWindowTextW(entry, L"TỪ CHỐI");
+    window->pump(100);
+    EXPECT_EQ(window->text_of(widget::kLogBox), "13:45:07   Mở Excel   ✖ bị từ chối");
+    check(*window, "log-search");
+    SetWindowTextW(entry, L"không có");
+    window->pump(100);
+    EXPECT_EQ(window->text_of(widget::kLogBox), "Chưa có thao tác nào.");
+    window->destroy();
+}
+
+TEST_F(PanelWindowTest, ASampleButtonCopiesTheWholeSample) {
+    auto window = open(1.0);
+    window->panel().run({Command::Kind::ShowPage, "guide"});
+    window->pump(100);
+    // Scrolled to the end, where the samples are.
+    for (int i = 0; i < 20; ++i) {
+        SendMessageW(window->handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    }
+    const auto box = window->place_of("guide:sample2");
+    ASSERT_TRUE(box.has_value());
+    const LPARAM at = MAKELPARAM((box->left + box->right) / 2, (box->top + box->bottom) / 2);
+    for (int i = 0; i < 2; ++i) {
+        SendMessageW(window->handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(window->handle(), WM_LBUTTONUP, 0, at);
+    }
+    EXPECT_EQ(platform::clipboard_text(), std::string(kSamplePrompts[2]));
+    check(*window, "guide-end");
+    window->destroy();
 }
 
 TEST_F(PanelWindowTest, ADamagedSettingsFileIsShownOnTheOverview) {

@@ -221,14 +221,38 @@ Widget& PanelScene::button(const std::string& name, const std::string& text, Com
     return scene_.add(std::move(w));
 }
 
-Widget& PanelScene::card(const std::string& name) {
+Widget& PanelScene::card(const std::string& name, const std::string& page) {
     Widget w;
     w.kind = Widget::Kind::Box;
     w.name = name;
-    w.page = "overview";
+    w.page = page;
     w.radius = kCardRadius;
     w.look = look(kCard, kText, kTransparent, 1, kBorder);
     return scene_.add(std::move(w));
+}
+
+void PanelScene::build_page(const std::string& key) {
+    if (key == "log") {
+        build_log_page();
+    } else if (key == "guide") {
+        build_guide_page();
+    }
+}
+
+void PanelScene::heading(const std::string& page, const std::string& title,
+                         const std::string& subtitle) {
+    label(page + ":title", title, 24, true, kText, page);
+    label(page + ":subtitle", subtitle, 13, false, kMuted, page);
+}
+
+int PanelScene::layout_heading(const std::string& page, int x, int top, int width,
+                               int space_below) {
+    const int title = height_of(page + ":title", width);
+    place(page + ":title", x, top, width, title);
+    top += title + scene_.px(2);
+    const int subtitle = height_of(page + ":subtitle", width);
+    place(page + ":subtitle", x, top, width, subtitle);
+    return top + subtitle + scene_.px(space_below);
 }
 
 void PanelScene::show_page(const std::string& key) {
@@ -284,9 +308,18 @@ int PanelScene::layout(int width, int height) {
     place(kUpdateButton, px(12), height - px(16 + 24), side - px(24), px(24));
     place(widget::kSideStatus, px(16), height - px(16 + 24 + 8 + 30), side - px(32), px(30));
 
-    // Overview page, in its own scrolling column.
+    // The page shown, in its own scrolling column.
     const int x0 = side + px(28);
     const int w = std::max(px(300), width - x0 - px(28));
+    if (s.page() == "log") {
+        return layout_log_page(x0, w, height);
+    }
+    if (s.page() == "guide") {
+        return layout_guide_page(x0, w);
+    }
+    if (s.page() != "overview") {
+        return height;  // a page laid out nowhere here has nothing to scroll
+    }
     y = px(24);
     const auto text_row = [&](const std::string& name, int x, int top, int row_width) {
         const int h = height_of(name, row_width);

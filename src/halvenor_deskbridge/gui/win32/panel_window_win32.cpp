@@ -24,6 +24,8 @@ constexpr UINT kTopmostHoldMs = 400;
 constexpr int kWantedWidth = 1040;
 constexpr int kWantedHeight = 700;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr Colour kThumb = 0x8C8C8C;
+constexpr Colour kThumbHover = 0x666666;
 
 const std::string kAppName(settings::kAppName);
 
@@ -126,6 +128,16 @@ void PanelWindow::create(int show_command) {
         throw std::runtime_error("Không tạo được cửa sổ bảng điều khiển.");
     }
     dispatcher_->window_ = window_;
+    edits_ = std::make_unique<Edits>(window_, scene_->scene());
+    Widget thumb;
+    thumb.kind = Widget::Kind::Button;
+    thumb.name = "scroll_thumb";
+    thumb.fixed = true;
+    thumb.visible = false;
+    thumb.radius = 5;
+    thumb.look.fill = kThumb;
+    thumb.look.hover = kThumbHover;
+    scroll_thumb_ = &scene_->scene().add(std::move(thumb));
     panel_ = std::make_unique<Panel>(*this, clients_, services_);
     panel_->start();
     tray_ = std::make_unique<TrayIcon>(window_, asset("logo-64.png"), kAppName);
@@ -157,7 +169,20 @@ void PanelWindow::pump(int ms) {
 platform::BgraImage PanelWindow::render() {
     RECT client{};
     GetClientRect(window_, &client);
-    return render_scene(scene_->scene(), client, colour_ref(kBg), scroll_);
+    return render_scene(scene_->scene(), client, colour_ref(kBg), scroll_,
+                        [this](HDC dc) { edits_->print(dc); });
+}
+
+std::optional<RECT> PanelWindow::place_of(const std::string& widget) {
+    Widget* w = scene_->scene().find(widget);
+    if (w == nullptr || !scene_->scene().shows(*w)) {
+        return std::nullopt;
+    }
+    RECT box = w->box;
+    if (!w->fixed) {
+        OffsetRect(&box, 0, -scroll_);
+    }
+    return box;
 }
 
 void PanelWindow::relayout() {
@@ -168,6 +193,8 @@ void PanelWindow::relayout() {
     GetClientRect(window_, &client);
     content_height_ = scene_->layout(client.right, client.bottom);
     scroll_by(0);
+    place_scroll_thumb();
+    edits_->sync(scroll_);
     InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -178,13 +205,71 @@ void PanelWindow::scroll_by(int pixels) {
     const int next = std::clamp(scroll_ + pixels, 0, most);
     if (next != scroll_) {
         scroll_ = next;
+        place_scroll_thumb();
+        edits_->sync(scroll_);
         InvalidateRect(window_, nullptr, FALSE);
     }
+}
+
+RECT PanelWindow::scroll_track() const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const Scene& s = scene_->scene();
+    return RECT{client.right - s.px(22), s.px(24), client.right - s.px(6),
+                std::max<LONG>(s.px(24), client.bottom - s.px(24))};
+}
+
+// In the page's right margin, as long as the page is taller than the window.
+void PanelWindow::place_scroll_thumb() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const bool needed = content_height_ > client.bottom && client.bottom > 0;
+    if (scroll_thumb_->visible != needed && !needed && hovered_ == scroll_thumb_) {
+        hovered_ = nullptr;
+    }
+    scroll_thumb_->visible = needed;
+    if (!needed) {
+        return;
+    }
+    const RECT track = scroll_track();
+    const int length = track.bottom - track.top;
+    const int thumb = std::clamp(static_cast<int>(static_cast<int64_t>(length) * client.bottom /
+                                                  content_height_),
+                                 std::min(length, scene_->scene().px(24)), length);
+    const int most = content_height_ - client.bottom;
+    const int top = track.top + static_cast<int>(static_cast<int64_t>(length - thumb) * scroll_ / most);
+    const int inset = scene_->scene().px(3);
+    scroll_thumb_->box = RECT{track.left + inset, top, track.right - inset, top + thumb};
+}
+
+// A press on the scroll bar: the thumb is gripped, the track pages.
+bool PanelWindow::scroll_bar_pressed(POINT p) {
+    if (!scroll_thumb_->visible) {
+        return false;
+    }
+    const RECT track = scroll_track();
+    if (!PtInRect(&track, p)) {
+        return false;
+    }
+    const RECT& thumb = scroll_thumb_->box;
+    if (p.y >= thumb.top && p.y < thumb.bottom) {
+        thumb_grip_ = p.y - thumb.top;
+        SetCapture(window_);
+        return true;
+    }
+    RECT client{};
+    GetClientRect(window_, &client);
+    scroll_by(p.y < thumb.top ? -client.bottom * 9 / 10 : client.bottom * 9 / 10);
+    return true;
 }
 
 void PanelWindow::apply(const std::string& widget, const Look& look) {
     Widget* w = scene_->scene().find(widget);
     if (w == nullptr) {
+        return;
+    }
+    if (w->kind == Widget::Kind::Edit) {
+        edits_->set_text(widget, look.text);  // its colours stay the page's
         return;
     }
     w->look = look;
@@ -207,10 +292,14 @@ bool PanelWindow::page_built(const std::string& key) const {
     return key == "overview" || built_.count(key) != 0;
 }
 
+std::string PanelWindow::text_of(const std::string& widget) const {
+    return edits_ ? edits_->text(widget).value_or("") : "";
+}
+
 void PanelWindow::build_page(const std::string& key) {
-    // The safety, log and guide pages are not part of this build: they
-    // are empty pages.
+    scene_->build_page(key);
     built_.insert(key);
+    relayout();
 }
 
 void PanelWindow::show_page(const std::string& key) {
@@ -386,6 +475,7 @@ void PanelWindow::destroy() {
         stop_tray();
         dispatcher_->window_ = nullptr;
         chat_dialog_.reset();
+        edits_.reset();  // the controls go before their window
         DestroyWindow(window_);
     }
 }
@@ -490,7 +580,41 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
         case WM_MOUSEWHEEL:
             scroll_by(-GET_WHEEL_DELTA_WPARAM(w) * scene_->scene().px(40) / WHEEL_DELTA);
             return 0;
+        case WM_COMMAND: {
+            Widget* edited = HIWORD(w) == EN_CHANGE && edits_
+                                 ? edits_->widget_of(reinterpret_cast<HWND>(l))
+                                 : nullptr;
+            if (edited != nullptr && edited->look.command.kind != Command::Kind::None) {
+                panel_->run(edited->look.command);
+            }
+            return 0;
+        }
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC: {
+            const HBRUSH brush = edits_ ? edits_->colours(reinterpret_cast<HWND>(l),
+                                                          reinterpret_cast<HDC>(w))
+                                        : nullptr;
+            if (brush != nullptr) {
+                return reinterpret_cast<LRESULT>(brush);
+            }
+            break;
+        }
+        case WM_CAPTURECHANGED:
+            thumb_grip_.reset();
+            return 0;
         case WM_MOUSEMOVE: {
+            if (thumb_grip_) {
+                const RECT track = scroll_track();
+                const RECT& thumb = scroll_thumb_->box;
+                const int room = (track.bottom - track.top) - (thumb.bottom - thumb.top);
+                RECT client{};
+                GetClientRect(window_, &client);
+                const int most = content_height_ - client.bottom;
+                const int top = std::clamp<int>(GET_Y_LPARAM(l) - *thumb_grip_ - track.top, 0, room);
+                const int wanted = room > 0 ? static_cast<int>(static_cast<int64_t>(top) * most / room) : 0;
+                scroll_by(wanted - scroll_);
+                return 0;
+            }
             Widget* over = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
             if (over != hovered_) {
                 hovered_ = over;
@@ -519,9 +643,17 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             break;
         }
         case WM_LBUTTONDOWN:
+            SetFocus(window_);  // out of an entry, as a click elsewhere does
+            if (scroll_bar_pressed({GET_X_LPARAM(l), GET_Y_LPARAM(l)})) {
+                return 0;
+            }
             pressed_ = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
             return 0;
         case WM_LBUTTONUP: {
+            if (thumb_grip_) {
+                ReleaseCapture();
+                return 0;
+            }
             Widget* released = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
             const bool same = released != nullptr && released == pressed_;
             pressed_ = nullptr;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "edit_win32.h"
 #include "gui/panel.h"
 #include "panel_scene_win32.h"
 #include "tray_icon_win32.h"
@@ -38,11 +39,15 @@ class PanelWindow : public PanelView {
     // pointer, wherever the pointer is (tests compare it with pictures).
     platform::BgraImage render();
     Panel& panel() { return *panel_; }
+    // Where a widget of the page shown lies in the client area now (tests
+    // press buttons and type into entries there).
+    std::optional<RECT> place_of(const std::string& widget);
     double scale() const { return scale_; }
 
     std::shared_ptr<Dispatcher> dispatcher() override;
     void apply(const std::string& widget, const Look& look) override;
     void set_visible(const std::string& widget, bool shown) override;
+    std::string text_of(const std::string& widget) const override;
     bool page_built(const std::string& key) const override;
     void build_page(const std::string& key) override;
     void show_page(const std::string& key) override;
@@ -69,6 +74,10 @@ class PanelWindow : public PanelView {
     LRESULT handle_message(UINT message, WPARAM w, LPARAM l);
     void relayout();
     void scroll_by(int pixels);
+    // The scroll bar of a page taller than the window: its track and thumb.
+    RECT scroll_track() const;
+    void place_scroll_thumb();
+    bool scroll_bar_pressed(POINT p);
     int message_box(const std::string& text, UINT kind);
     void run_call(std::function<void()>* call);
 
@@ -78,6 +87,7 @@ class PanelWindow : public PanelView {
     double scale_ = 1.0;
     std::unique_ptr<PanelScene> scene_;
     UpdateDialogs update_dialogs_{[this] { return window_; }, [this] { return scale_; }};
+    std::unique_ptr<Edits> edits_;
     std::unique_ptr<Panel> panel_;
     std::unique_ptr<TrayIcon> tray_;
     std::shared_ptr<WindowDispatcher> dispatcher_;
@@ -88,6 +98,8 @@ class PanelWindow : public PanelView {
     int content_height_ = 0;
     Widget* hovered_ = nullptr;
     Widget* pressed_ = nullptr;
+    Widget* scroll_thumb_ = nullptr;
+    std::optional<int> thumb_grip_;  // while the thumb is dragged: the pointer's offset in it
     std::set<std::string> built_;
     std::map<UINT_PTR, std::unique_ptr<std::function<void()>>> timers_;
     UINT_PTR next_timer_ = 100;

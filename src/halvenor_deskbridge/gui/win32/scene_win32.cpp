@@ -46,7 +46,8 @@ UINT text_format(const Widget& w) {
 
 }  // namespace
 
-platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll) {
+platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll,
+                                 const std::function<void(HDC)>& over) {
     platform::BgraImage image;
     image.width = client.right - client.left;
     image.height = client.bottom - client.top;
@@ -66,6 +67,9 @@ platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF back
     {
         const Selected selected(dc.get(), bitmap.get());
         scene.paint(dc.get(), client, background, scroll, nullptr);
+        if (over) {
+            over(dc.get());
+        }
     }
     const auto* pixels = static_cast<const uint8_t*>(bits);
     image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
@@ -196,7 +200,7 @@ void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
                     g.DrawPath(&pen, &path);
                 }
             }
-            if (w.look.text.empty() || w.kind == Widget::Kind::Box) {
+            if (w.look.text.empty() || w.kind == Widget::Kind::Box || w.kind == Widget::Kind::Edit) {
                 continue;
             }
             const Selected font(memory, fonts_.get(w.font, w.bold, w.mono));

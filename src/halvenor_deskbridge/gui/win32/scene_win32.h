@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +37,9 @@ class Selected {
 };
 
 struct Widget {
-    enum class Kind { Box, Label, Button, Picture };
+    // Edit: a frame like Box, with a native text control inside it
+    // (edit_win32.h); look.text_colour and look.fill are the control's.
+    enum class Kind { Box, Label, Button, Picture, Edit };
     Kind kind = Kind::Label;
     std::string name;
     Look look;
@@ -50,6 +53,9 @@ struct Widget {
     bool fixed = false;    // does not scroll (the sidebar)
     std::string page;      // the page it belongs to; "" for every page
     std::wstring picture;  // Picture: the image file
+    bool multiline = false;   // Edit: several lines, scroll bars, no wrapping
+    bool read_only = false;   // Edit: the user selects and copies, never types
+    std::string placeholder;  // Edit: shown greyed while empty and not focused
     RECT box{};            // pixels; for scrolling widgets, within the page
 };
 
@@ -77,7 +83,9 @@ class Scene {
     const std::string& page() const { return page_; }
     bool shows(const Widget& w) const { return w.visible && (w.page.empty() || w.page == page_); }
     Widget* find(const std::string& name);
+    std::deque<Widget>& all() { return widgets_; }
 
+    HFONT font(const Widget& widget) { return fonts_.get(widget.font, widget.bold, widget.mono); }
     // The text's size in pixels as the widget draws it.
     SIZE measure(const Widget& widget, const std::string& text);
     SIZE measure(const Widget& widget) { return measure(widget, widget.look.text); }
@@ -99,8 +107,10 @@ class Scene {
 };
 
 // The scene as `paint` would put it on screen in a client area of that
-// size, nothing hovered (the tests' pictures).
-platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll);
+// size, nothing hovered (the tests' pictures); `over` draws what lies on
+// top of it (child controls).
+platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll,
+                                 const std::function<void(HDC)>& over = {});
 
 COLORREF colour_ref(Colour c);
 std::wstring wide(const std::string& text);

@@ -93,4 +93,10 @@ std::string claude_restart_script(bool new_chat, bool restart, std::optional<uin
 // returns the status text for the user. Throws ai_apps::SystemError.
 std::string open_claude(bool new_chat, bool restart = false);
 
+// After an update: closes a running Claude Desktop and starts it again
+// through the detached script, on its previous chat and without bringing the
+// panel back; nothing when Claude Desktop does not run. Throws
+// ai_apps::SystemError when the script cannot be started.
+void restart_after_update();
+
 }  // namespace hdb::claude_config

@@ -21,6 +21,9 @@ struct Command {
         CheckUpdate,
         ShowWindow,  // the tray's open item and a click on the icon
         Quit,        // the tray's quit item
+        FilterLog,   // the log page's search text changed
+        ClearLog,    // the log page's "Xoá lịch sử"
+        Copy,        // put `key` on the clipboard (the guide's samples)
     };
     Command() = default;
     Command(Kind kind, std::string key = "", bool restart = false)

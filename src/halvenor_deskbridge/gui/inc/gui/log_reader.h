@@ -3,6 +3,7 @@
 // without the read-only actions, and one short Vietnamese line per record.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/value.h"
@@ -27,5 +28,13 @@ std::string describe(const json::Value& entry);
 
 // "HH:MM:SS   phrase" with the mark of a refused or blocked operation.
 std::string format_entry(const json::Value& entry);
+
+// What a list of actions shows when there is none.
+inline constexpr std::string_view kNoActions = "Chưa có thao tác nào.";
+
+// The log page's text: the display lines of `entries` (as read_log gives
+// them, oldest first) newest first, one a line, keeping only the lines that
+// hold `query` (trimmed, any case) anywhere; kNoActions when none is left.
+std::string log_text(const std::vector<json::Value>& entries, std::string_view query);
 
 }  // namespace hdb::gui

@@ -40,6 +40,8 @@ inline constexpr const char* kSettingsNotice = "settings_notice";
 inline constexpr const char* kRowLabel = "row_label:";
 inline constexpr const char* kRowButton = "row_button:";
 inline constexpr const char* kRowUse = "row_use:";
+inline constexpr const char* kFilterEntry = "filter_entry";  // the log page's search box
+inline constexpr const char* kLogBox = "log_box";            // the log page's read-only list
 }  // namespace widget
 
 // The pages besides the overview, in the order they are built ahead.
@@ -93,6 +95,14 @@ class Panel {
     void offer_vietnamese();
     void prebuild_pages();
 
+    // The log page: refills its box from the action log when the log's
+    // size changed since the last fill (always with `force`), filtered by
+    // the search box; empties the history after asking.
+    void refresh_log(bool force = false);
+    void clear_log();
+    // Empties the clipboard and puts `text` on it.
+    void copy(const std::string& text);
+
     void hide_to_tray();
     void show_from_tray();
     void quit_app();
@@ -122,6 +132,8 @@ class Panel {
     std::map<std::string, bool> shown_;
     std::unique_ptr<tray::ShowListener> show_listener_;
     std::unique_ptr<UpdateFlow> update_;
+    std::string shown_page_;
+    int64_t last_log_size_ = -1;  // -1: matches no size, so the first fill reads the log
 };
 
 }  // namespace hdb::gui

@@ -29,6 +29,9 @@ class PanelView {
     // The widgets the refresh writes into, by name (see panel.h).
     virtual void apply(const std::string& widget, const Look& look) = 0;
     virtual void set_visible(const std::string& widget, bool shown) = 0;
+    // The text typed into an entry or text box of the pages ("" when the
+    // widget does not exist yet).
+    virtual std::string text_of(const std::string& widget) const = 0;
 
     // Pages: built at most once, shown one at a time.
     virtual bool page_built(const std::string& key) const = 0;
