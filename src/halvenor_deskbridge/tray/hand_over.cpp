@@ -137,13 +137,15 @@ void ShowListener::serve() {
 }
 
 void ShowListener::answer(const platform::LoopbackSocket& connection) {
-    // Only a process of this user in this session may bring the panel up;
-    // when that cannot be settled the request is not heard.
-    if (!connection.peer_is_same_user()) {
+    // One read as soon as anything arrives, before the owner look-up (which
+    // may take a while): a request split in two never joins up meanwhile.
+    const auto request = connection.receive_once(kListenerReadMax, kListenerReadSeconds);
+    if (!request || *request != kShowRequest) {
         return;
     }
-    const auto request = connection.receive_once(kListenerReadMax, kListenerReadSeconds);
-    if (!request || *request != kShowRequest || !connection.send_all(kShowAck)) {
+    // Only a process of this user in this session may bring the panel up;
+    // when that cannot be settled the request is not heard.
+    if (!connection.peer_is_same_user() || !connection.send_all(kShowAck)) {
         return;
     }
     try {

@@ -122,11 +122,16 @@ TEST_F(PanelWindowTest, PagesAndStatesAtBothDpis) {
 }
 
 TEST_F(PanelWindowTest, TheSearchBoxFiltersTheLogAsItIsTyped) {
-    platform::append_file(settings::log_file(), kSomeActions);
+    // The newest record holds a NUL, which must not cut the list short.
+    platform::append_file(settings::log_file(),
+                          kSomeActions + "{\"time\": \"2026-12-19T13:46:00\", \"action\": "
+                                         "\"pin_note\", \"description\": \"a\\u0000b\"}\n");
     auto window = open(1.0);
     window->panel().run({Command::Kind::ShowPage, "log"});
     window->pump(100);
-    EXPECT_TRUE(window->text_of(widget::kLogBox).starts_with("13:45:07   Mở Excel   ✖ bị từ chối\n"));
+    const std::string all = window->text_of(widget::kLogBox);
+    EXPECT_TRUE(all.starts_with("13:46:00   a�b\n13:45:07   Mở Excel   ✖ bị từ chối\n")) << all;
+    EXPECT_TRUE(all.ends_with("13:40:00   Bấm phím Ctrl+S")) << all;
     const auto box = window->place_of(widget::kFilterEntry);
     ASSERT_TRUE(box.has_value());
     const HWND entry = ChildWindowFromPoint(window->handle(), POINT{(box->left + box->right) / 2,

@@ -12,13 +12,15 @@ namespace {
 constexpr UINT_PTR kPlaceholderSubclass = 1;
 constexpr Colour kPlaceholder = 0x858585;
 
+// The control's own line ends; a NUL, which would end the control's text
+// there and hide all that follows, shows as U+FFFD.
 std::wstring with_crlf(const std::string& text) {
     std::wstring out;
     for (const wchar_t c : wide(text)) {
         if (c == L'\n') {
             out += L'\r';
         }
-        out += c;
+        out += c == L'\0' ? L'\xFFFD' : c;
     }
     return out;
 }

@@ -577,9 +577,17 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             info->ptMinTrackSize = POINT{min_width_, min_height_};
             return 0;
         }
-        case WM_MOUSEWHEEL:
+        case WM_MOUSEWHEEL: {
+            // Over a text box, the box scrolls; elsewhere the page.
+            POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+            ScreenToClient(window_, &p);
+            const HWND under = ChildWindowFromPointEx(window_, p, CWP_SKIPINVISIBLE);
+            if (under != nullptr && under != window_) {
+                return SendMessageW(under, WM_MOUSEWHEEL, w, l);
+            }
             scroll_by(-GET_WHEEL_DELTA_WPARAM(w) * scene_->scene().px(40) / WHEEL_DELTA);
             return 0;
+        }
         case WM_COMMAND: {
             Widget* edited = HIWORD(w) == EN_CHANGE && edits_
                                  ? edits_->widget_of(reinterpret_cast<HWND>(l))
