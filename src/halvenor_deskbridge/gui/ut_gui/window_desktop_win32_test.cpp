@@ -147,6 +147,32 @@ TEST_F(PanelWindowTest, TheSearchBoxFiltersTheLogAsItIsTyped) {
     window->destroy();
 }
 
+TEST_F(PanelWindowTest, TheScrollBarPagesAndDragsTheOverview) {
+    auto window = open(1.0);
+    const auto thumb = window->place_of("scroll_thumb");
+    ASSERT_TRUE(thumb.has_value());  // the overview is taller than the window
+    const auto title_top = [&] { return window->place_of("title").value_or(RECT{}).top; };
+    const LONG top = title_top();
+    const HWND w = window->handle();
+    const int x = (thumb->left + thumb->right) / 2;
+    // A press on the track below the thumb pages down.
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, thumb->bottom + 4));
+    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(x, thumb->bottom + 4));
+    EXPECT_LT(title_top(), top);
+    // The thumb dragged back to the top brings the page back.
+    const auto moved = window->place_of("scroll_thumb");
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_GT(moved->top, thumb->top);
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, moved->top + 2));
+    SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, thumb->top - 50));
+    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(x, thumb->top - 50));
+    EXPECT_EQ(title_top(), top);
+    // Pages that fit have no scroll bar.
+    window->panel().run({Command::Kind::ShowPage, "log"});
+    EXPECT_FALSE(window->place_of("scroll_thumb").has_value());
+    window->destroy();
+}
+
 TEST_F(PanelWindowTest, ASampleButtonCopiesTheWholeSample) {
     auto window = open(1.0);
     window->panel().run({Command::Kind::ShowPage, "guide"});

@@ -28,7 +28,7 @@ class Edits {
     std::optional<std::string> text(const std::string& name) const;
     // Replaces a control's text and shows it from its first line.
     void set_text(const std::string& name, const std::string& text);
-    // The widget of a control that reported EN_CHANGE.
+    // The widget of one of the controls; nullptr for any other window.
     Widget* widget_of(HWND control);
     // WM_CTLCOLOREDIT and WM_CTLCOLORSTATIC: the widget's colours; nullptr
     // for controls that are not ours.

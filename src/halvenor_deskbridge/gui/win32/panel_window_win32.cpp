@@ -578,12 +578,19 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case WM_MOUSEWHEEL: {
-            // Over a text box, the box scrolls; elsewhere the page.
+            // Over a text box, the box scrolls; elsewhere the page. (Only our
+            // text boxes: other children hand the wheel back to the page.)
             POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
             ScreenToClient(window_, &p);
             const HWND under = ChildWindowFromPointEx(window_, p, CWP_SKIPINVISIBLE);
-            if (under != nullptr && under != window_) {
-                return SendMessageW(under, WM_MOUSEWHEEL, w, l);
+            const Widget* box = under != nullptr && under != window_ ? edits_->widget_of(under) : nullptr;
+            // A box that hands the wheel back (with Ctrl or Shift held) gets
+            // the page scrolled instead of the wheel again.
+            if (box != nullptr && box->multiline && !wheel_to_box_) {
+                wheel_to_box_ = true;
+                const LRESULT result = SendMessageW(under, WM_MOUSEWHEEL, w, l);
+                wheel_to_box_ = false;
+                return result;
             }
             scroll_by(-GET_WHEEL_DELTA_WPARAM(w) * scene_->scene().px(40) / WHEEL_DELTA);
             return 0;
