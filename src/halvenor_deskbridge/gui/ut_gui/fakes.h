@@ -158,11 +158,13 @@ class FakeDispatcher : public Dispatcher {
 };
 
 // Runs what was scheduled, as the window thread would, until nothing with a
-// delay of at most `horizon_ms` is left, waiting for workers; returns the
-// calls scheduled for later.
-inline std::vector<Posted> run_scheduled(FakeDispatcher& dispatcher, int horizon_ms) {
+// delay of at most `horizon_ms` is left, waiting for workers, and for as long
+// as `busy` says work is under way however slow the machine (a poll reads
+// the fixture's clients); returns the calls scheduled for later.
+inline std::vector<Posted> run_scheduled(FakeDispatcher& dispatcher, int horizon_ms,
+                                         const std::function<bool()>& busy = {}) {
     std::vector<Posted> later;
-    for (int round = 0, quiet = 0; round < 300 && quiet < 5; ++round) {
+    for (int round = 0, quiet = 0; round < 3000 && (quiet < 5 || (busy && busy())); ++round) {
         platform::real_clock().sleep(0.01);
         auto calls = dispatcher.take();
         quiet = calls.empty() ? quiet + 1 : 0;
