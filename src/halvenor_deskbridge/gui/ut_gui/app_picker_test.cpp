@@ -37,9 +37,10 @@ class AppPickerTest : public ::testing::Test {
         picker->set_redraw([this] { ++redraws; });
         return picker;
     }
-    // Waits for the listing's hand-over and runs it, as the window would.
+    // Waits for the listing's hand-over and runs it, as the window would
+    // (for up to half a minute: the worker may start late on a busy machine).
     void arrive() {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             auto posted = calls->take();
             if (!posted.empty()) {
                 for (auto& p : posted) {
