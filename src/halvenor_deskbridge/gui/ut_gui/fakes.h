@@ -12,6 +12,7 @@
 
 #include "gui/clients.h"
 #include "gui/panel_view.h"
+#include "gui/worker.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -158,13 +159,15 @@ class FakeDispatcher : public Dispatcher {
 };
 
 // Runs what was scheduled, as the window thread would, until nothing with a
-// delay of at most `horizon_ms` is left, waiting for workers, and for as long
-// as `busy` says work is under way however slow the machine (a poll reads
-// the fixture's clients); returns the calls scheduled for later.
+// delay of at most `horizon_ms` is left, waiting for workers; with
+// `all_workers`, until every worker has finished too, however slow the
+// machine (workers read the fixture's fakes). Returns the calls scheduled
+// for later.
 inline std::vector<Posted> run_scheduled(FakeDispatcher& dispatcher, int horizon_ms,
-                                         const std::function<bool()>& busy = {}) {
+                                         bool all_workers = false) {
     std::vector<Posted> later;
-    for (int round = 0, quiet = 0; round < 3000 && (quiet < 5 || (busy && busy())); ++round) {
+    for (int round = 0, quiet = 0;
+         round < 3000 && (quiet < 5 || (all_workers && running_workers() > 0)); ++round) {
         platform::real_clock().sleep(0.01);
         auto calls = dispatcher.take();
         quiet = calls.empty() ? quiet + 1 : 0;

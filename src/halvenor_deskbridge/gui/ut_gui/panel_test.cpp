@@ -46,7 +46,7 @@ class PanelTest : public GuiHome {
     // Runs what was scheduled, as the window thread would, until nothing
     // with a delay of at most `horizon_ms` is left; waits for workers.
     std::vector<Posted> settle(int horizon_ms = 0) {
-        return run_scheduled(*view.calls, horizon_ms, [this] { return panel->polling(); });
+        return run_scheduled(*view.calls, horizon_ms, true);
     }
     FakeTable table;
     FakeView view;

@@ -107,10 +107,9 @@ class Panel {
     void show_from_tray();
     void quit_app();
 
-    // The latest states of the poll, and whether a poll is under way (tests).
+    // The latest states of the poll (tests).
     const StateMap& states() const { return states_; }
     UpdateFlow& update_flow() { return *update_; }
-    bool polling() const { return *poll_busy_; }
 
   private:
     void cfg(const std::string& widget, const Look& look);

@@ -7,4 +7,7 @@ namespace hdb::gui {
 
 void start_worker(const char* what, std::function<void()> work);
 
+// How many workers have not finished yet (tests wait for them).
+int running_workers();
+
 }  // namespace hdb::gui
