@@ -173,6 +173,31 @@ TEST_F(PanelWindowTest, TheScrollBarPagesAndDragsTheOverview) {
     window->destroy();
 }
 
+TEST_F(PanelWindowTest, TheWheelOverTheHistoryScrollsItsList) {
+    std::string lines;
+    for (int i = 0; i < 200; ++i) {
+        lines += "{\"time\": \"2026-12-19T09:00:00\", \"action\": \"scroll\"}\n";
+    }
+    platform::append_file(settings::log_file(), lines);
+    auto window = open(1.0);
+    window->panel().run({Command::Kind::ShowPage, "log"});
+    window->pump(100);
+    const auto box = window->place_of(widget::kLogBox);
+    ASSERT_TRUE(box.has_value());
+    POINT over{(box->left + box->right) / 2, (box->top + box->bottom) / 2};
+    const HWND list = ChildWindowFromPoint(window->handle(), over);
+    ASSERT_NE(list, window->handle());
+    ClientToScreen(window->handle(), &over);
+    const LPARAM at = MAKELPARAM(over.x, over.y);
+    EXPECT_EQ(SendMessageW(list, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    SendMessageW(window->handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), at);
+    EXPECT_GT(SendMessageW(list, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    // With Ctrl held the box may hand the wheel back: it ends there.
+    SendMessageW(window->handle(), WM_MOUSEWHEEL,
+                 MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-WHEEL_DELTA)), at);
+    window->destroy();
+}
+
 TEST_F(PanelWindowTest, ASampleButtonCopiesTheWholeSample) {
     auto window = open(1.0);
     window->panel().run({Command::Kind::ShowPage, "guide"});
