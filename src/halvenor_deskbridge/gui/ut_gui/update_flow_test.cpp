@@ -3,6 +3,7 @@
 // run the way the window thread would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <thread>
@@ -388,6 +389,26 @@ TEST_F(UpdateFlowTest, OneUpdateAtATime) {
     settle();
     EXPECT_EQ(downloads.size(), 1u);
     EXPECT_EQ(checks, 0);
+}
+
+TEST_F(UpdateFlowTest, ThePanelsStartArmsTheUpdateStepsAfterItsHeartbeat) {
+    PanelServices panel_services;
+    panel_services.update = services;
+    panel_services.today = [] { return std::string("2026-12-19"); };
+    Panel panel(view, table, panel_services);
+    panel.start();
+    std::vector<int> delays;
+    for (const Posted& p : settle(100)) {
+        delays.push_back(p.delay_ms);
+        if (p.delay_ms == kAfterUpdateMs || p.delay_ms == kAutoCheckMs) {
+            p.call();
+        }
+    }
+    std::sort(delays.begin(), delays.end());
+    EXPECT_EQ(delays, (std::vector<int>{200, 800, 2500, 4000}));
+    settle();
+    EXPECT_EQ(checks, 1);  // never checked before: due at once
+    panel.quit_app();
 }
 
 TEST_F(UpdateFlowTest, ThePanelsVersionButtonStartsAManualCheck) {
