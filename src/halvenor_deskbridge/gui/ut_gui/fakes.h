@@ -151,7 +151,7 @@ class FakeDispatcher : public Dispatcher {
         queue_.clear();
         return all;
     }
-    bool gone = false;
+    std::atomic<bool> gone = false;
 
   private:
     std::mutex mutex_;

@@ -409,6 +409,7 @@ TEST_F(UpdateFlowTest, ThePanelsStartArmsTheUpdateStepsAfterItsHeartbeat) {
     settle();
     EXPECT_EQ(checks, 1);  // never checked before: due at once
     panel.quit_app();
+    view.calls->gone = true;  // the first poll's answer may still come: not for a panel gone
 }
 
 TEST_F(UpdateFlowTest, ThePanelsVersionButtonStartsAManualCheck) {
