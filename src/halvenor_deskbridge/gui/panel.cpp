@@ -1,4 +1,5 @@
 // The panel's behaviour on the window thread and the workers it starts.
+#include <charconv>
 #include <exception>
 #include <iostream>
 
@@ -27,22 +28,27 @@ constexpr size_t kSummaryLines = 2000;
 
 const std::string kAppName(settings::kAppName);
 
-std::string ask_mode_label(const settings::Settings& s) {
-    const std::string mode = settings::ask_mode(s);
-    for (const auto& entry : settings::kAskModes) {
-        if (entry.key == mode) {
-            return std::string(entry.label);
-        }
-    }
-    return mode;
-}
-
 Look text_look(const std::string& text, Colour colour) {
     Look look;
     look.text = text;
     look.text_colour = colour;
     return look;
 }
+
+// The safety page's window: the panel's view and status.
+class PanelSafetyHost : public SafetyHost {
+  public:
+    explicit PanelSafetyHost(Panel& panel, PanelView& view) : panel_(panel), view_(view) {}
+    bool ask(const std::string& message) override { return view_.ask(message); }
+    void error(const std::string& message) override { view_.error(message); }
+    std::shared_ptr<Dispatcher> dispatcher() override { return view_.dispatcher(); }
+    void refresh_status() override { panel_.refresh_status(); }
+    void changed() override { view_.page_changed("settings"); }
+
+  private:
+    Panel& panel_;
+    PanelView& view_;
+};
 
 }  // namespace
 
@@ -55,7 +61,14 @@ Panel::Panel(PanelView& view, const ClientTable& clients, PanelServices services
       poll_busy_(std::make_shared<std::atomic<bool>>(false)),
       poller_(std::make_shared<StatePoller>(clients)),
       update_(std::make_unique<UpdateFlow>(view, view.update_windows(), clients,
-                                           services_.update)) {}
+                                           services_.update)),
+
+      safety_host_(std::make_unique<PanelSafetyHost>(*this, view)) {
+    if (services_.admin_bridge) {
+        admin_card_ = std::make_unique<AdminCard>(view, services_.admin_bridge,
+                                                  claude_link(clients, *this));
+    }
+}
 
 Panel::~Panel() {
     tray::stop_listening(show_listener_);
@@ -123,6 +136,16 @@ void Panel::run(const Command& command) {
         case Command::Kind::Copy:
             copy(command.key);
             break;
+        case Command::Kind::PickMode:
+        case Command::Kind::ToggleEveryAction:
+        case Command::Kind::ToggleFullAccess:
+        case Command::Kind::ToggleSplit:
+        case Command::Kind::PickSide:
+        case Command::Kind::PickWidthShare:
+        case Command::Kind::SaveSettings:
+        case Command::Kind::RevertSettings:
+            run_safety(command);
+            break;
         case Command::Kind::CheckUpdate:
             update_->check_update_clicked();
             break;
@@ -130,6 +153,59 @@ void Panel::run(const Command& command) {
         default:
             break;
     }
+}
+
+void Panel::run_safety(const Command& command) {
+    if (!safety_) {
+        return;
+    }
+    SafetyPage& page = *safety_;
+    switch (command.kind) {
+        case Command::Kind::PickMode:
+            page.pick_mode(command.key);
+            break;
+        case Command::Kind::ToggleEveryAction:
+            page.toggle_every_action();
+            break;
+        case Command::Kind::ToggleFullAccess:
+            page.toggle_full_access();
+            break;
+        case Command::Kind::ToggleSplit:
+            page.toggle_split();
+            break;
+        case Command::Kind::PickSide:
+            page.pick_side(command.key);
+            break;
+        case Command::Kind::PickWidthShare: {
+            int64_t percent = 0;
+            const char* end = command.key.data() + command.key.size();
+            if (std::from_chars(command.key.data(), end, percent).ptr == end) {
+                page.move_width_share(percent);
+            }
+            break;
+        }
+        case Command::Kind::SaveSettings:
+            page.save();
+            break;
+        case Command::Kind::RevertSettings:
+            revert_settings();
+            break;
+        default:
+            break;
+    }
+}
+
+void Panel::revert_settings() {
+    // The new page is made before the old one goes, as the view shows the
+    // old one until then.
+    std::unique_ptr<SafetyPage> fresh = std::make_unique<SafetyPage>(*safety_host_, services_.safety);
+    safety_.swap(fresh);
+    if (admin_card_) {
+        admin_card_->build();
+    }
+    view_.build_page("settings");
+    fresh.reset();
+    show_page("settings");
 }
 
 void Panel::tick() {
@@ -199,7 +275,7 @@ void Panel::refresh_status() {
         set_visible(widget::kRowUse + row.key, row.use_visible);
         cfg(widget::kRowButton + row.key, row.button);
     }
-    cfg(widget::kModeLabel, text_look(ask_mode_label(s), kText));
+    cfg(widget::kModeLabel, text_look(ask_mode_label(settings::ask_mode(s)), kText));
 
     const auto damage = settings::damaged_settings();
     const std::string notice = damage ? settings_notice(*damage) : "";
@@ -416,14 +492,27 @@ void Panel::offer_vietnamese() {
     }
 }
 
+void Panel::build_page(const std::string& key) {
+    if (key == "settings") {
+        safety_ = std::make_unique<SafetyPage>(*safety_host_, services_.safety);
+        if (admin_card_) {
+            admin_card_->build();
+        }
+    }
+    view_.build_page(key);
+}
+
 void Panel::show_page(const std::string& key) {
     if (!view_.page_built(key)) {
-        view_.build_page(key);
+        build_page(key);
     }
     view_.show_page(key);
     shown_page_ = key;
     if (key == "log") {
         refresh_log(true);
+    }
+    if (key == "settings" && safety_) {
+        safety_->load_pins();
     }
 }
 
@@ -438,7 +527,7 @@ void Panel::prebuild_pages() {
         return;
     }
     try {
-        view_.build_page(missing.front());
+        build_page(missing.front());
     } catch (const std::exception& error) {
         std::cerr << "page " << missing.front() << ": " << error.what() << '\n';
     }

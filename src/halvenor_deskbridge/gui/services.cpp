@@ -44,6 +44,8 @@ PanelServices PanelServices::installed() {
     services.has_vietnamese = ocr::windows_has_vietnamese;
     services.install_vietnamese = ocr::install_vietnamese;
     services.today = local_date;
+    services.safety = SafetyServices::installed();
+    services.admin_bridge = elevation_bridge();
     services.update = UpdateServices::installed();
     return services;
 }

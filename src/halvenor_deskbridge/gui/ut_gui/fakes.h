@@ -213,6 +213,7 @@ class FakeView : public PanelView {
     std::map<std::string, bool> shown;
     std::map<std::string, std::string> texts;  // what the user typed, by widget
     int applies = 0;
+    std::map<std::string, int> changes;  // page_changed calls by page
     std::vector<std::string> built, pages, messages, urls, notices;
     std::deque<bool> answers;  // for ask and choice, in order; false when empty
     std::function<void(bool)> chat_go;
@@ -237,6 +238,7 @@ class FakeView : public PanelView {
     }
     void build_page(const std::string& key) override { built.push_back(key); }
     void show_page(const std::string& key) override { pages.push_back(key); }
+    void page_changed(const std::string& key) override { ++changes[key]; }
     bool ask(const std::string& m) override { return answer("ask: " + m); }
     void info(const std::string& m) override { messages.push_back("info: " + m); }
     void warn(const std::string& m) override { messages.push_back("warn: " + m); }

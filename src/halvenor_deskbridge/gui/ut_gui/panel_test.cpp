@@ -36,6 +36,8 @@ class PanelTest : public GuiHome {
         services.has_vietnamese = [] { return std::optional<bool>(false); };
         services.install_vietnamese = [] { throw std::runtime_error("không chạy được"); };
         services.today = [] { return std::string("2026-12-19"); };
+        services.safety = SafetyServices::installed();
+        services.safety.listing = [] { return std::vector<apps::AppEntry>{}; };
         panel = std::make_unique<Panel>(view, table, services);
     }
     void TearDown() override {
@@ -258,12 +260,18 @@ TEST_F(PanelTest, PagesAreBuiltAheadOnePerStep) {
     EXPECT_EQ(view.built, std::vector<std::string>{"log"});
     panel->prebuild_pages();
     EXPECT_EQ(view.built, (std::vector<std::string>{"log", "settings"}));
-    auto next = view.calls->take();
+    // Besides the next step, the safety page's application list may be back.
+    const auto steps = [this] {
+        auto calls = view.calls->take();
+        std::erase_if(calls, [](const Posted& p) { return p.delay_ms == 0; });
+        return calls;
+    };
+    auto next = steps();
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next[0].delay_ms, 300);
     next[0].call();
     EXPECT_EQ(view.built, (std::vector<std::string>{"log", "settings", "guide"}));
-    EXPECT_TRUE(view.calls->take().empty());  // the last one schedules nothing
+    EXPECT_TRUE(steps().empty());  // the last one schedules nothing
 }
 
 std::string record(const std::string& time, const std::string& action, const std::string& extra = "") {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "fake_bridge.h"
 #include "fakes.h"
 #include "gui/guide.h"
 #include "gui/panel.h"
@@ -43,6 +44,18 @@ class PanelWindowTest : public GuiHome {
         services.has_vietnamese = [] { return std::optional<bool>(true); };
         services.install_vietnamese = [] {};
         services.today = [] { return std::string("2026-12-19"); };
+        services.safety = SafetyServices::installed();
+        services.safety.listing = [] {
+            return std::vector<apps::AppEntry>{
+                {"Excel", "C:\\e.lnk", "menu Start"},
+                {"Kế toán MISA", "C:\\m.lnk", "Desktop"},
+                {"Zalo", "C:\\z.lnk", "Desktop"},
+                {"Excel SDK", "C:\\s.lnk", "menu Start", false},
+            };
+        };
+        services.safety.roots = [] { return std::vector<std::string>{"C:\\", "D:\\"}; };
+        services.safety.choose_folder = [] { return std::string("E:\\Dự án"); };
+        services.admin_bridge = bridge;
     }
     void TearDown() override {
         platform::unset_env("HDB_NO_TRAY");
@@ -68,6 +81,7 @@ class PanelWindowTest : public GuiHome {
     }
 
     win32::GdiPlus gdiplus;
+    std::shared_ptr<FakeBridge> bridge = std::make_shared<FakeBridge>();
     FakeTable table;
     PanelServices services;
 };
@@ -104,8 +118,6 @@ TEST_F(PanelWindowTest, PagesAndStatesAtBothDpis) {
         window->panel().run({Command::Kind::AllowAgain});
         EXPECT_FALSE(settings::is_stopped());
 
-        window->panel().run({Command::Kind::ShowPage, "settings"});
-        check(*window, "settings-empty");
         window->panel().run({Command::Kind::ShowPage, "guide"});
         check(*window, "guide");
         window->panel().run({Command::Kind::ShowPage, "log"});
@@ -215,6 +227,68 @@ TEST_F(PanelWindowTest, ASampleButtonCopiesTheWholeSample) {
     }
     EXPECT_EQ(platform::clipboard_text(), std::string(kSamplePrompts[2]));
     check(*window, "guide-end");
+    window->destroy();
+}
+
+// The safety page from its top to its bottom bar, clean and with changes.
+TEST_F(PanelWindowTest, TheSafetyPageAtBothDpis) {
+    for (const double scale : {1.0, 1.5}) {
+        settings::Settings s;
+        s.connected_ais = std::vector<std::string>{};
+        s.pinned_notes = "Dự án: Kế toán 2026\nLưu file vào D:\\Sổ sách";
+        s.ai_side = "left";
+        s.ai_width_pct = 40;
+        s.limit_apps = true;
+        s.allowed_apps = {"Zalo"};
+        s.limit_folders = true;
+        s.folder_rules = {{"C:\\", "write"}, {"D:\\Sổ sách", "read"}};
+        s.save();
+        auto window = open(scale);
+        window->panel().run({Command::Kind::ShowPage, "settings"});
+        check(*window, "settings-top");
+        const int step = static_cast<int>(320 * window->scale());
+        window->scroll_by(step);
+        check(*window, "settings-apps");
+        window->scroll_by(step + step / 4);
+        check(*window, "settings-folders");
+        window->scroll_by(100000);
+        check(*window, "settings-bottom");
+
+        window->scroll_by(-100000);
+        window->panel().run({Command::Kind::PickMode, "none"});
+        window->panel().run({Command::Kind::ToggleFullAccess});
+        window->panel().run({Command::Kind::PickWidthShare, "25"});
+        window->panel().run({Command::Kind::PickSide, "right"});
+        check(*window, "settings-dirty-top");
+        window->scroll_by(100000);
+        check(*window, "settings-dirty-bottom");
+        window->destroy();
+        window->pump(100);
+    }
+}
+
+// The pinned notes are typed into a system edit control: each key release
+// hands its text to the page, and it is shown only with its page.
+TEST_F(PanelWindowTest, ThePinnedNotesBoxEditsThePage) {
+    auto window = open(1.0);
+    window->panel().run({Command::Kind::ShowPage, "settings"});
+    window->pump(200);
+    const HWND edit = FindWindowExW(window->handle(), nullptr, L"EDIT", nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(IsWindowVisible(edit));
+    SetWindowTextW(edit, L"Thư mục: D:\\Dự án\r\ndòng hai");
+    SendMessageW(edit, WM_KEYUP, VK_END, 0);
+    SafetyPage* page = window->panel().safety_page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->dirty());
+    EXPECT_EQ(page->pins(), "Thư mục: D:\\Dự án\ndòng hai");
+    window->panel().run({Command::Kind::SaveSettings});
+    EXPECT_EQ(settings::Settings::load().pinned_notes, "Thư mục: D:\\Dự án\ndòng hai");
+    EXPECT_FALSE(page->dirty());
+
+    window->panel().run({Command::Kind::ShowPage, "overview"});
+    window->pump(100);
+    EXPECT_FALSE(IsWindowVisible(edit));
     window->destroy();
 }
 

@@ -37,6 +37,11 @@ Look look(Colour fill, Colour text, Colour hover = kTransparent, int border = 0,
 
 }  // namespace
 
+Column page_column(const Scene& scene, int width) {
+    const int x = scene.px(kSidebarWidth) + scene.px(28);
+    return {x, std::max(scene.px(300), width - x - scene.px(28))};
+}
+
 PanelScene::PanelScene(double scale, const std::vector<OfferedClient>& clients,
                        const std::string& assets)
     : scene_(scale) {
@@ -309,8 +314,9 @@ int PanelScene::layout(int width, int height) {
     place(widget::kSideStatus, px(16), height - px(16 + 24 + 8 + 30), side - px(32), px(30));
 
     // The page shown, in its own scrolling column.
-    const int x0 = side + px(28);
-    const int w = std::max(px(300), width - x0 - px(28));
+    const Column column = page_column(s, width);
+    const int x0 = column.x;
+    const int w = column.width;
     if (s.page() == "log") {
         return layout_log_page(x0, w, height);
     }

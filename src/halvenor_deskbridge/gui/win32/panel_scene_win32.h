@@ -12,6 +12,13 @@ namespace hdb::gui::win32 {
 
 inline constexpr int kSidebarWidth = 230;
 
+// Where a page's content goes in a client area `width` pixels wide.
+struct Column {
+    int x = 0;
+    int width = 0;
+};
+Column page_column(const Scene& scene, int width);
+
 class PanelScene {
   public:
     PanelScene(double scale, const std::vector<OfferedClient>& clients, const std::string& assets);
@@ -25,6 +32,16 @@ class PanelScene {
     // height of the page's content in pixels.
     int layout(int width, int height);
 
+    // The widget makers and measures that every page uses.
+    Widget& label(const std::string& name, const std::string& text, int font, bool bold,
+                  Colour colour, const std::string& page = "overview");
+    Widget& button(const std::string& name, const std::string& text, Command command, int font,
+                   bool bold, const std::string& page = "overview");
+    Widget& card(const std::string& name, const std::string& page = "overview");
+    void place(const std::string& name, int x, int y, int width, int height);
+    int height_of(const std::string& name, int width);
+    int button_width(const std::string& name, int minimum_units = 140);
+
   private:
     // The title and subtitle that head a page; `layout_heading` places them
     // and gives the top of the page's content.
@@ -34,15 +51,6 @@ class PanelScene {
     int layout_log_page(int x, int width, int height);
     void build_guide_page();
     int layout_guide_page(int x, int width);
-
-    Widget& label(const std::string& name, const std::string& text, int font, bool bold,
-                  Colour colour, const std::string& page = "overview");
-    Widget& button(const std::string& name, const std::string& text, Command command, int font,
-                   bool bold, const std::string& page = "overview");
-    Widget& card(const std::string& name, const std::string& page = "overview");
-    void place(const std::string& name, int x, int y, int width, int height);
-    int height_of(const std::string& name, int width);
-    int button_width(const std::string& name, int minimum_units = 140);
 
     Scene scene_;
     std::vector<OfferedClient> others_;  // offered clients besides Claude

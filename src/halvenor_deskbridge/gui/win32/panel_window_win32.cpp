@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "dialog_win32.h"
+#include "folder_picker_win32.h"
 #include "gui/geometry.h"
 #include "gui/gui.h"
 #include "panel_window_win32.h"
@@ -138,6 +139,9 @@ void PanelWindow::create(int show_command) {
     thumb.look.fill = kThumb;
     thumb.look.hover = kThumbHover;
     scroll_thumb_ = &scene_->scene().add(std::move(thumb));
+    if (!services_.safety.choose_folder) {
+        services_.safety.choose_folder = folder_card_dialog(window_);
+    }
     panel_ = std::make_unique<Panel>(*this, clients_, services_);
     panel_->start();
     tray_ = std::make_unique<TrayIcon>(window_, asset("logo-64.png"), kAppName);
@@ -170,7 +174,12 @@ platform::BgraImage PanelWindow::render() {
     RECT client{};
     GetClientRect(window_, &client);
     return render_scene(scene_->scene(), client, colour_ref(kBg), scroll_,
-                        [this](HDC dc) { edits_->print(dc); });
+                        [this](HDC dc) {
+                            edits_->print(dc);
+                            if (safety_ && scene_->scene().page() == "settings") {
+                                safety_->print_controls(dc);
+                            }
+                        });
 }
 
 std::optional<RECT> PanelWindow::place_of(const std::string& widget) {
@@ -192,10 +201,23 @@ void PanelWindow::relayout() {
     RECT client{};
     GetClientRect(window_, &client);
     content_height_ = scene_->layout(client.right, client.bottom);
+    if (safety_) {
+        const int height = safety_->layout(client.right, scroll_);
+        if (scene_->scene().page() == "settings") {
+            content_height_ = height;
+        }
+    }
     scroll_by(0);
     place_scroll_thumb();
     edits_->sync(scroll_);
+    place_controls();
     InvalidateRect(window_, nullptr, FALSE);
+}
+
+void PanelWindow::place_controls() {
+    if (safety_) {
+        safety_->place_controls(scroll_, scene_->scene().page() == "settings");
+    }
 }
 
 void PanelWindow::scroll_by(int pixels) {
@@ -207,6 +229,7 @@ void PanelWindow::scroll_by(int pixels) {
         scroll_ = next;
         place_scroll_thumb();
         edits_->sync(scroll_);
+        place_controls();
         InvalidateRect(window_, nullptr, FALSE);
     }
 }
@@ -299,6 +322,30 @@ std::string PanelWindow::text_of(const std::string& widget) const {
 void PanelWindow::build_page(const std::string& key) {
     scene_->build_page(key);
     built_.insert(key);
+    if (key == "settings") {
+        if (!safety_) {
+            safety_ = std::make_unique<SafetyScene>(
+                *scene_, window_,
+                [this](std::string notes) {
+                    if (SafetyPage* page = panel_->safety_page()) {
+                        page->pins_key_released(std::move(notes));
+                    }
+                },
+                [this] { relayout(); });
+            if (AdminCard* admin = panel_->admin_card()) {
+                safety_->show_admin_card(*admin);
+            }
+        }
+        page_changed(key);
+    }
+}
+
+void PanelWindow::page_changed(const std::string& key) {
+    SafetyPage* page = panel_ ? panel_->safety_page() : nullptr;
+    if (key != "settings" || !safety_ || page == nullptr) {
+        return;
+    }
+    safety_->sync(*page);
     relayout();
 }
 
@@ -475,6 +522,7 @@ void PanelWindow::destroy() {
         stop_tray();
         dispatcher_->window_ = nullptr;
         chat_dialog_.reset();
+        safety_.reset();
         edits_.reset();  // the controls go before their window
         DestroyWindow(window_);
     }
@@ -629,6 +677,15 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
                 const int wanted = room > 0 ? static_cast<int>(static_cast<int64_t>(top) * most / room) : 0;
                 scroll_by(wanted - scroll_);
                 return 0;
+            }
+            // Dragging the width-share slider's knob.
+            if ((w & MK_LBUTTON) != 0 && pressed_ != nullptr && safety_ &&
+                pressed_->look.command.kind == Command::Kind::PickWidthShare) {
+                const auto share =
+                    safety_->width_share_at({GET_X_LPARAM(l), GET_Y_LPARAM(l) + scroll_});
+                if (share) {
+                    panel_->run({Command::Kind::PickWidthShare, std::to_string(*share)});
+                }
             }
             Widget* over = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
             if (over != hovered_) {

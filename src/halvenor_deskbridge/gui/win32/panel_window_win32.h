@@ -13,6 +13,7 @@
 #include "edit_win32.h"
 #include "gui/panel.h"
 #include "panel_scene_win32.h"
+#include "safety_scene_win32.h"
 #include "tray_icon_win32.h"
 #include "update_windows_win32.h"
 
@@ -43,6 +44,8 @@ class PanelWindow : public PanelView {
     // press buttons and type into entries there).
     std::optional<RECT> place_of(const std::string& widget);
     double scale() const { return scale_; }
+    // Scrolls the page (the mouse wheel; tests).
+    void scroll_by(int pixels);
 
     std::shared_ptr<Dispatcher> dispatcher() override;
     void apply(const std::string& widget, const Look& look) override;
@@ -51,6 +54,7 @@ class PanelWindow : public PanelView {
     bool page_built(const std::string& key) const override;
     void build_page(const std::string& key) override;
     void show_page(const std::string& key) override;
+    void page_changed(const std::string& key) override;
     bool ask(const std::string& message) override;
     void info(const std::string& message) override;
     void warn(const std::string& message) override;
@@ -73,11 +77,11 @@ class PanelWindow : public PanelView {
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT handle_message(UINT message, WPARAM w, LPARAM l);
     void relayout();
-    void scroll_by(int pixels);
     // The scroll bar of a page taller than the window: its track and thumb.
     RECT scroll_track() const;
     void place_scroll_thumb();
     bool scroll_bar_pressed(POINT p);
+    void place_controls();
     int message_box(const std::string& text, UINT kind);
     void run_call(std::function<void()>* call);
 
@@ -88,6 +92,7 @@ class PanelWindow : public PanelView {
     std::unique_ptr<PanelScene> scene_;
     UpdateDialogs update_dialogs_{[this] { return window_; }, [this] { return scale_; }};
     std::unique_ptr<Edits> edits_;
+    std::unique_ptr<SafetyScene> safety_;
     std::unique_ptr<Panel> panel_;
     std::unique_ptr<TrayIcon> tray_;
     std::shared_ptr<WindowDispatcher> dispatcher_;

@@ -51,13 +51,7 @@ platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF back
     platform::BgraImage image;
     image.width = client.right - client.left;
     image.height = client.bottom - client.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = bgra_bitmap_info(image.width, image.height);
     void* bits = nullptr;
     const OwnedDc dc(CreateCompatibleDC(nullptr));
     const OwnedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -78,6 +72,17 @@ platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF back
 
 COLORREF colour_ref(Colour c) {
     return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+BITMAPINFO bgra_bitmap_info(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
 }
 
 std::wstring wide(const std::string& text) {

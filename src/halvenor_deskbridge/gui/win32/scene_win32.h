@@ -113,6 +113,8 @@ platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF back
                                  const std::function<void(HDC)>& over = {});
 
 COLORREF colour_ref(Colour c);
+// The header of a top-down 32-bit picture, `width` x `height` pixels.
+BITMAPINFO bgra_bitmap_info(int width, int height);
 std::wstring wide(const std::string& text);
 
 // GDI+ for the whole process: anti-aliased rounded cards and PNG pictures.

@@ -24,6 +24,15 @@ struct Command {
         FilterLog,   // the log page's search text changed
         ClearLog,    // the log page's "Xoá lịch sử"
         Copy,        // put `key` on the clipboard (the guide's samples)
+        // The safety page.
+        PickMode,           // choose the ask mode `key`
+        ToggleEveryAction,  // ask before every click and key press
+        ToggleFullAccess,
+        ToggleSplit,     // split the screen with the AI client
+        PickSide,        // the AI client's side `key`, "left" or "right"
+        PickWidthShare,  // the AI client's share of the width, `key` in per cent
+        SaveSettings,
+        RevertSettings,
     };
     Command() = default;
     Command(Kind kind, std::string key = "", bool restart = false)

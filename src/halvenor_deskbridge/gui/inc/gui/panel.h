@@ -13,12 +13,14 @@
 #include <tuple>
 #include <vector>
 
+#include "gui/admin_card.h"
 #include "gui/clients.h"
 #include "gui/command.h"
 #include "gui/connection.h"
 #include "gui/panel_view.h"
 #include "gui/readiness.h"
 #include "gui/update_flow.h"
+#include "gui/safety_page.h"
 #include "tray/hand_over.h"
 
 namespace hdb::gui {
@@ -56,6 +58,10 @@ struct PanelServices {
     std::function<void()> install_vietnamese;
     std::function<std::string()> today;  // local date, "YYYY-MM-DD"
     UpdateServices update;               // the self-update; its steps run when `check` is set
+    SafetyServices safety;               // the safety page's save
+    // The administrator bridge of the administrator-mode card; without one
+    // (tests) the card is left off the safety page.
+    std::shared_ptr<AdminBridge> admin_bridge;
 
     static PanelServices installed();
 };
@@ -107,6 +113,13 @@ class Panel {
     void show_from_tray();
     void quit_app();
 
+    // The safety page once it is built (the view draws it), else null.
+    SafetyPage* safety_page() { return safety_.get(); }
+    // The administrator-mode card, when there is a bridge for it.
+    AdminCard* admin_card() { return admin_card_.get(); }
+    // Undo: the safety page built anew from the stored settings and shown.
+    void revert_settings();
+
     // The latest states of the poll (tests).
     const StateMap& states() const { return states_; }
     UpdateFlow& update_flow() { return *update_; }
@@ -115,6 +128,8 @@ class Panel {
     void cfg(const std::string& widget, const Look& look);
     void set_visible(const std::string& widget, bool shown);
     void show_page(const std::string& key);
+    void build_page(const std::string& key);
+    void run_safety(const Command& command);
     void post(std::function<void()> call, int delay_ms = 0);
 
     PanelView& view_;
@@ -134,6 +149,9 @@ class Panel {
     std::unique_ptr<UpdateFlow> update_;
     std::string shown_page_;
     int64_t last_log_size_ = -1;  // -1: matches no size, so the first fill reads the log
+    std::unique_ptr<SafetyHost> safety_host_;
+    std::unique_ptr<SafetyPage> safety_;
+    std::unique_ptr<AdminCard> admin_card_;
 };
 
 }  // namespace hdb::gui

@@ -37,6 +37,8 @@ class PanelView {
     virtual bool page_built(const std::string& key) const = 0;
     virtual void build_page(const std::string& key) = 0;
     virtual void show_page(const std::string& key) = 0;
+    // What a built page shows has changed: draw it again.
+    virtual void page_changed(const std::string& key) = 0;
 
     // Each brings the panel forward first and blocks until answered.
     virtual bool ask(const std::string& message) = 0;
