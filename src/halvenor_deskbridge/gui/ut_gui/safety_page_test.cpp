@@ -3,6 +3,7 @@
 // background thread replaced.
 #include <gtest/gtest.h>
 
+#include "fake_bridge.h"
 #include "fakes.h"
 #include "gui/panel.h"
 #include "gui/safety_page.h"
@@ -670,6 +671,43 @@ TEST_F(SafetyPanelTest, ShowingThePageReloadsThePinnedNotes) {
     panel->run({Command::Kind::ShowPage, "settings"});
     EXPECT_EQ(panel->safety_page()->pins(), "ghim mới");
     EXPECT_FALSE(panel->safety_page()->dirty());
+}
+
+// The administrator-mode card acts at once: it is built again with each
+// page, and switching it never makes the page dirty.
+TEST_F(SafetyPanelTest, TheAdministratorModeCardLeavesThePageClean) {
+    auto bridge = std::make_shared<FakeBridge>();
+    panel_services.admin_bridge = bridge;
+    panel = std::make_unique<Panel>(view, table, panel_services);
+    ASSERT_NE(panel->admin_card(), nullptr);
+    panel->run({Command::Kind::ShowPage, "settings"});
+    const auto query = [this] {
+        for (int i = 0; i < 200 && panel->admin_card()->look().button.empty(); ++i) {
+            platform::real_clock().sleep(0.005);
+            for (auto& p : view.calls->take()) {
+                if (p.delay_ms == 0) {
+                    p.call();
+                }
+            }
+        }
+    };
+    query();
+    EXPECT_EQ(panel->admin_card()->look().button, "Bật (hỏi UAC một lần)");
+    view.answers = {true};
+    panel->admin_card()->toggle();
+    for (int i = 0; i < 200 && bridge->enables == 0; ++i) {
+        platform::real_clock().sleep(0.005);
+    }
+    EXPECT_EQ(bridge->enables, 1);
+    EXPECT_FALSE(panel->safety_page()->dirty());
+
+    panel->run({Command::Kind::ToggleSplit});
+    panel->run({Command::Kind::RevertSettings});
+    EXPECT_EQ(panel->admin_card()->look().button, "");  // a new card, blank until its query
+    query();
+    EXPECT_FALSE(panel->admin_card()->look().button.empty());
+    EXPECT_FALSE(panel->safety_page()->dirty());
+    EXPECT_FALSE(Settings::load().admin_mode);  // the page wrote nothing
 }
 
 }  // namespace

@@ -292,6 +292,48 @@ TEST_F(PanelWindowTest, ThePinnedNotesBoxEditsThePage) {
     window->destroy();
 }
 
+// Clicks and a drag on the page's own widgets reach the page through the
+// window's mouse messages.
+TEST_F(PanelWindowTest, TheSafetyPageAnswersTheMouse) {
+    auto window = open(1.0);
+    window->panel().run({Command::Kind::ShowPage, "settings"});
+    window->pump(200);
+    const auto centre = [&](const std::string& widget) {
+        const auto box = window->place_of(widget);
+        EXPECT_TRUE(box.has_value()) << widget;
+        return box ? MAKELPARAM((box->left + box->right) / 2, (box->top + box->bottom) / 2) : 0;
+    };
+    const auto click = [&](const std::string& widget) {
+        const LPARAM at = centre(widget);
+        SendMessageW(window->handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(window->handle(), WM_LBUTTONUP, 0, at);
+        window->pump(50);
+    };
+    SafetyPage* page = window->panel().safety_page();
+    ASSERT_NE(page, nullptr);
+    click("safety:mode:chat");
+    EXPECT_EQ(page->mode_picker().selected(), "chat");
+    EXPECT_TRUE(page->dirty());
+    click("safety:every_text");
+    EXPECT_TRUE(page->mode_picker().every());
+
+    // The knob pressed at 25 and dragged to the far end of the track.
+    window->scroll_by(100000);
+    window->pump(50);
+    SendMessageW(window->handle(), WM_LBUTTONDOWN, MK_LBUTTON, centre("safety:share:25"));
+    SendMessageW(window->handle(), WM_MOUSEMOVE, MK_LBUTTON, centre("safety:share:50"));
+    SendMessageW(window->handle(), WM_LBUTTONUP, 0, centre("safety:share:50"));
+    EXPECT_EQ(page->width_share(), 50);
+
+    click("safety:save");
+    const settings::Settings s = settings::Settings::load();
+    EXPECT_EQ(s.confirm_mode, "all");
+    EXPECT_TRUE(s.away_mode);
+    EXPECT_EQ(s.ai_width_pct, 50);
+    EXPECT_FALSE(page->dirty());
+    window->destroy();
+}
+
 TEST_F(PanelWindowTest, ADamagedSettingsFileIsShownOnTheOverview) {
     write(settings::settings_file(), "{\"confirm_mode\": ");
     auto window = open(1.0);
