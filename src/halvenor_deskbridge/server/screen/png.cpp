@@ -5,7 +5,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -47,14 +50,198 @@ std::vector<uint8_t> scanlines(const platform::BgraImage& picture) {
     return rows;
 }
 
+// Deflate blocks of literals alone (RFC 1951), for the noisy stretches of a
+// picture, where a search for repeats finds next to none: the block's own
+// Huffman code from the counts of its bytes, as zlib's Huffman-only coding
+// would make it, written a few times faster.
+class LiteralBlocks {
+  public:
+    // `size` bytes (at most 65535) at `data` as one block written at `out`,
+    // which starts on a byte; the block ends on a byte too (an empty stored
+    // block follows one that is not `last`). Whichever is smaller of a coded
+    // and a stored block. The bytes written, at most `size` + kMaxOverhead.
+    static size_t write(const uint8_t* data, size_t size, bool last, uint8_t* out) {
+        std::array<uint32_t, kSymbols> counts{};
+        for (size_t i = 0; i < size; ++i) {
+            ++counts[data[i]];
+        }
+        counts[kEnd] = 1;
+        const std::array<uint8_t, kSymbols> lengths = code_lengths(counts);
+        uint64_t bits = kHeaderBits;
+        for (int c = 0; c < kSymbols; ++c) {
+            bits += static_cast<uint64_t>(counts[c]) * lengths[c];
+        }
+        BitWriter w{out};
+        if (bits / 8 + 1 >= size + 5) {
+            w.put(last ? 1 : 0, 3);  // a stored block
+            w.align();
+            w.put_stored_length(size);
+            std::memcpy(w.out, data, size);
+            w.out += size;
+        } else {
+            std::array<uint32_t, kSymbols> codes = canonical_codes(lengths);
+            w.put(last ? 1 : 0, 1);
+            w.put(2, 2);   // dynamic Huffman codes
+            w.put(0, 5);   // 257 literal/length codes
+            w.put(1, 5);   // 2 distance codes, both unused
+            w.put(15, 4);  // 19 code length codes
+            // The code length codes: 0 to 15 all 4 bits long (so the code of
+            // a length is the length itself), 16 to 18 unused.
+            for (const int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15}) {
+                w.put(symbol < 16 ? 4 : 0, 3);
+            }
+            for (int c = 0; c < kSymbols; ++c) {
+                w.put(reversed(lengths[c], 4), 4);
+            }
+            w.put(reversed(1, 4), 4);
+            w.put(reversed(1, 4), 4);
+            for (size_t i = 0; i < size; ++i) {
+                w.put(codes[data[i]], lengths[data[i]]);
+            }
+            w.put(codes[kEnd], lengths[kEnd]);
+        }
+        if (!last) {
+            // An empty stored block, right after the end of this one, that
+            // ends on a byte.
+            w.put(0, 3);
+            w.align();
+            w.put_stored_length(0);
+        }
+        w.align();
+        return static_cast<size_t>(w.out - out);
+    }
+
+    static constexpr size_t kMaxOverhead = 16;
+
+  private:
+    static constexpr int kSymbols = 257;  // the bytes and the end of the block
+    static constexpr int kEnd = 256;
+    static constexpr int kMaxBits = 15;
+    static constexpr uint64_t kHeaderBits = 3 + 5 + 5 + 4 + 19 * 3 + (kSymbols + 2) * 4 + 7;
+
+    struct BitWriter {
+        uint8_t* out;
+        uint64_t bits = 0;
+        int count = 0;
+
+        void put(uint32_t value, int n) {
+            bits |= static_cast<uint64_t>(value) << count;
+            count += n;
+            if (count >= 32) {
+                for (int i = 0; i < 4; ++i) {
+                    *out++ = static_cast<uint8_t>(bits >> (8 * i));
+                }
+                bits >>= 32;
+                count -= 32;
+            }
+        }
+        void align() {
+            for (; count > 0; count -= 8) {
+                *out++ = static_cast<uint8_t>(bits);
+                bits >>= 8;
+            }
+            bits = 0;
+            count = 0;
+        }
+        // LEN and NLEN of a stored block, on a byte.
+        void put_stored_length(size_t size) {
+            const auto len = static_cast<uint16_t>(size);
+            const auto nlen = static_cast<uint16_t>(~len);
+            for (const uint16_t v : {len, nlen}) {
+                *out++ = static_cast<uint8_t>(v);
+                *out++ = static_cast<uint8_t>(v >> 8);
+            }
+        }
+    };
+
+    static uint32_t reversed(uint32_t code, int n) {
+        uint32_t r = 0;
+        for (int i = 0; i < n; ++i, code >>= 1) {
+            r = r << 1 | (code & 1);
+        }
+        return r;
+    }
+
+    // Huffman code lengths of at most 15 bits; counts are halved until the
+    // tree fits (never for bytes that have a chance to be coded here).
+    static std::array<uint8_t, kSymbols> code_lengths(std::array<uint32_t, kSymbols> counts) {
+        for (;;) {
+            std::vector<std::pair<uint64_t, int>> leaves;  // count, symbol
+            for (int c = 0; c < kSymbols; ++c) {
+                if (counts[c] > 0) {
+                    leaves.emplace_back(counts[c], c);
+                }
+            }
+            std::sort(leaves.begin(), leaves.end());
+            // Nodes 0..n-1 are the leaves, n.. the joins, made in the order of
+            // their weights, so two queues give the two lightest at each step.
+            const size_t n = leaves.size();
+            std::vector<uint64_t> weight(2 * n);
+            std::vector<size_t> parent(2 * n, 0);
+            for (size_t i = 0; i < n; ++i) {
+                weight[i] = leaves[i].first;
+            }
+            size_t next_leaf = 0, next_join = n, joins = n;
+            const auto lightest = [&] {
+                if (next_leaf < n && (next_join == joins || weight[next_leaf] <= weight[next_join])) {
+                    return next_leaf++;
+                }
+                return next_join++;
+            };
+            while (joins < 2 * n - 1) {
+                const size_t x = lightest(), y = lightest();
+                weight[joins] = weight[x] + weight[y];
+                parent[x] = parent[y] = joins++;
+            }
+            std::vector<int> depth(2 * n, 0);
+            for (size_t i = 2 * n - 2; i-- > 0;) {
+                depth[i] = depth[parent[i]] + 1;
+            }
+            std::array<uint8_t, kSymbols> lengths{};
+            int longest = 0;
+            for (size_t i = 0; i < n; ++i) {
+                lengths[static_cast<size_t>(leaves[i].second)] = static_cast<uint8_t>(depth[i]);
+                longest = std::max(longest, depth[i]);
+            }
+            if (longest <= kMaxBits) {
+                return lengths;
+            }
+            for (auto& c : counts) {
+                c = c > 0 ? std::max<uint32_t>(1, c / 2) : 0;
+            }
+        }
+    }
+
+    // The canonical codes of `lengths`, bit-reversed as deflate sends them.
+    static std::array<uint32_t, kSymbols> canonical_codes(const std::array<uint8_t, kSymbols>& lengths) {
+        std::array<uint32_t, kMaxBits + 1> per_length{};
+        for (const uint8_t l : lengths) {
+            ++per_length[l];
+        }
+        per_length[0] = 0;
+        std::array<uint32_t, kMaxBits + 1> next{};
+        for (int l = 1; l <= kMaxBits; ++l) {
+            next[l] = (next[l - 1] + per_length[l - 1]) << 1;
+        }
+        std::array<uint32_t, kSymbols> codes{};
+        for (int c = 0; c < kSymbols; ++c) {
+            if (lengths[c] > 0) {
+                codes[c] = reversed(next[lengths[c]]++, lengths[c]);
+            }
+        }
+        return codes;
+    }
+};
+
 // Deflate at level 3 searches for repeats in what it has seen; on a noisy
 // part of a picture (a photo, a video) it finds next to none and spends most
 // of its time looking. The rows go in by pieces, and a piece that came out
-// at more than 90 % of its size moves the stream to Huffman coding alone
-// (no search; the same output size on such data). The search comes back for
-// the next piece when Huffman coding shrank this one below 75 % (a plain
-// stretch), when spots of it repeat the row above (a picture shown twice,
-// a pattern), and every 16th piece in any case.
+// at more than 90 % of its size moves the rest to blocks of literals alone
+// (no search; the same output size on such data), the stream flushed fully
+// before so that nothing later refers back across them. The search comes
+// back for the next piece when the literals shrank this one below 75 % (a
+// plain stretch), when spots of it repeat the row above (a picture shown
+// twice, a pattern), and every 16th piece in any case.
 class LevelThreeDeflater {
   public:
     LevelThreeDeflater(std::string& out, size_t row_bytes) : out_(out), row_bytes_(row_bytes) {}
@@ -74,44 +261,64 @@ class LevelThreeDeflater {
         if (!ready_) {
             return false;
         }
-        // Room for the worst case, and for the end of a block at each change.
-        out_.resize(deflateBound(&z_, static_cast<uLong>(size)) + 16 * (size / kPieceBytes + 2));
-        z_.next_in = const_cast<Bytef*>(data);
-        z_.next_out = reinterpret_cast<Bytef*>(out_.data());
+        // Room for the worst case of either coding, piece by piece.
+        out_.resize(deflateBound(&z_, static_cast<uLong>(size)) +
+                    (LiteralBlocks::kMaxOverhead + 16) * (size / kPieceBytes + 2));
+        auto* const start = reinterpret_cast<Bytef*>(out_.data());
+        z_.next_out = start;
         z_.avail_out = static_cast<uInt>(out_.size());
+        bool search = true;
+        bool fresh = true;  // nothing of earlier pieces still held in zlib's block
         size_t done = 0;
         for (int piece = 1; done < size; ++piece) {
             const size_t take = std::min(kPieceBytes, size - done);
-            const uLong out_before = z_.total_out;
-            z_.avail_in = static_cast<uInt>(take);
+            const uint8_t* const at = data + done;
+            const Bytef* const out_before = z_.next_out;
             done += take;
             const bool end = done == size;
-            const int status = deflate(&z_, end ? (last ? Z_FINISH : Z_FULL_FLUSH) : Z_NO_FLUSH);
-            if (status != (end && last ? Z_STREAM_END : Z_OK) || z_.avail_in != 0) {
-                return false;
+            if (search) {
+                z_.next_in = const_cast<Bytef*>(at);
+                z_.avail_in = static_cast<uInt>(take);
+                const int status =
+                    deflate(&z_, end ? (last ? Z_FINISH : Z_FULL_FLUSH) : Z_NO_FLUSH);
+                if (status != (end && last ? Z_STREAM_END : Z_OK) || z_.avail_in != 0) {
+                    return false;
+                }
+            } else {
+                const size_t written = LiteralBlocks::write(at, take, end && last, z_.next_out);
+                z_.next_out += written;
+                z_.avail_out -= static_cast<uInt>(written);
             }
             if (end) {
                 break;
             }
-            const double ratio = static_cast<double>(z_.total_out - out_before) / take;
-            const bool search =
-                strategy_ == Z_HUFFMAN_ONLY
-                    ? ratio < 0.75 || piece % 16 == 0 || repeats_rows(data, done - take, done)
-                    : ratio <= 0.9;
-            const int wanted = search ? Z_DEFAULT_STRATEGY : Z_HUFFMAN_ONLY;
-            if (wanted != strategy_) {
-                strategy_ = wanted;
-                if (deflateParams(&z_, 3, wanted) != Z_OK) {
-                    return false;
-                }
+            const double ratio = static_cast<double>(z_.next_out - out_before) / take;
+            const bool next_search =
+                search ? ratio <= kNoisy * (fresh ? unseen_share(take) : 1.0)
+                       : ratio < 0.75 || piece % 16 == 0 || repeats_rows(data, done - take, done);
+            fresh = !search;
+            if (search && !next_search && deflate(&z_, Z_FULL_FLUSH) != Z_OK) {
+                return false;
             }
+            search = next_search;
         }
-        out_.resize(z_.total_out);
+        out_.resize(static_cast<size_t>(z_.next_out - start));
         return true;
     }
 
   private:
-    static constexpr size_t kPieceBytes = 64 * 1024;
+    // Small enough for one stored block.
+    static constexpr size_t kPieceBytes = 60 * 1024;
+    // Output at more than this share of the input: next to no repeats found.
+    static constexpr double kNoisy = 0.9;
+
+    // zlib holds back the block it is making (up to 16 Ki symbols, as many
+    // bytes on noisy data): of a first piece it has written out the codes
+    // of this share only.
+    static double unseen_share(size_t take) {
+        constexpr size_t kHeldBack = 16 * 1024;
+        return take >= 2 * kHeldBack ? static_cast<double>(take - kHeldBack) / take : 1.0;
+    }
 
     // Whether more than one in eight of some spots in [begin, end) of `data`
     // hold the same 8 bytes as a row above.
@@ -128,7 +335,6 @@ class LevelThreeDeflater {
     size_t row_bytes_;
     z_stream z_{};
     bool ready_ = false;
-    int strategy_ = Z_DEFAULT_STRATEGY;
 };
 
 // The zlib stream of the rows at level 3. A screenshot's rows are deflated

@@ -59,9 +59,10 @@ TEST(Png, ChunksCarryRgbRowsWithValidChecksums) {
 }
 
 // A screenshot-sized picture whose upper part is noise (deflated without the
-// search for repeats) and whose lower part repeats one noisy row (which only
-// the search shrinks): every row comes back exactly, and the repeats were
-// found again after the noise.
+// search for repeats: all byte values alike, stored as they are, then fewer
+// of them, coded), and whose lower part repeats one noisy row (which only the
+// search shrinks): every row comes back exactly, and the repeats were found
+// again after the noise.
 TEST(Png, NoiseThenRepeatsComeBackExactlyAndTheRepeatsShrink) {
     constexpr int kWidth = 1280, kHeight = 720, kNoisyRows = 288;
     platform::BgraImage img{kWidth, kHeight, std::vector<uint8_t>(size_t{kWidth} * kHeight * 4)};
@@ -74,7 +75,7 @@ TEST(Png, NoiseThenRepeatsComeBackExactlyAndTheRepeatsShrink) {
     };
     const size_t stride = size_t{kWidth} * 4;
     for (size_t i = 0; i < stride * (kNoisyRows + 1); ++i) {
-        img.pixels[i] = next();
+        img.pixels[i] = i < stride * kNoisyRows / 2 ? next() : static_cast<uint8_t>(next() % 200);
     }
     for (int y = kNoisyRows + 1; y < kHeight; ++y) {
         std::copy_n(img.pixels.begin() + stride * kNoisyRows, stride,
