@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/parallel.h"
@@ -87,7 +87,8 @@ class LiteralBlocks {
             w.put(15, 4);  // 19 code length codes
             // The code length codes: 0 to 15 all 4 bits long (so the code of
             // a length is the length itself), 16 to 18 unused.
-            for (const int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15}) {
+            for (const int symbol :
+                 {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15}) {
                 w.put(symbol < 16 ? 4 : 0, 3);
             }
             for (int c = 0; c < kSymbols; ++c) {
@@ -183,7 +184,8 @@ class LiteralBlocks {
             }
             size_t next_leaf = 0, next_join = n, joins = n;
             const auto lightest = [&] {
-                if (next_leaf < n && (next_join == joins || weight[next_leaf] <= weight[next_join])) {
+                if (next_leaf < n &&
+                    (next_join == joins || weight[next_leaf] <= weight[next_join])) {
                     return next_leaf++;
                 }
                 return next_join++;
@@ -213,7 +215,8 @@ class LiteralBlocks {
     }
 
     // The canonical codes of `lengths`, bit-reversed as deflate sends them.
-    static std::array<uint32_t, kSymbols> canonical_codes(const std::array<uint8_t, kSymbols>& lengths) {
+    static std::array<uint32_t, kSymbols> canonical_codes(
+        const std::array<uint8_t, kSymbols>& lengths) {
         std::array<uint32_t, kMaxBits + 1> per_length{};
         for (const uint8_t l : lengths) {
             ++per_length[l];
@@ -387,7 +390,8 @@ std::string encode_png(const platform::BgraImage& picture) {
     header += std::string{8, 2, 0, 0, 0};  // 8 bits, RGB, deflate, no filter choice, no interlace
     std::string out("\x89PNG\r\n\x1a\n", 8);
     put_chunk(out, "IHDR", header);
-    put_chunk(out, "IDAT", deflate_level3(scanlines(picture), static_cast<size_t>(picture.width) * 3 + 1));
+    put_chunk(out, "IDAT",
+              deflate_level3(scanlines(picture), static_cast<size_t>(picture.width) * 3 + 1));
     put_chunk(out, "IEND", "");
     return out;
 }
