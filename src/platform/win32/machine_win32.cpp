@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <bit>
+#include <thread>
+
 #include "platform/machine.h"
 
 namespace hdb::platform {
@@ -52,6 +56,17 @@ std::string native_architecture() {
         default:
             return "unknown";
     }
+}
+
+int usable_processors() {
+    // Both masks are 0 when the process has threads in more than one
+    // processor group: then it may use them all.
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+        return std::popcount(static_cast<unsigned long long>(process));
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace hdb::platform
