@@ -3,10 +3,10 @@
 #include "gui/admin_card.h"
 
 #include <exception>
-#include <thread>
 
 #include "gui/clients.h"
 #include "gui/panel.h"
+#include "gui/worker.h"
 
 namespace hdb::gui {
 
@@ -27,21 +27,17 @@ std::string reason_of(const std::exception& error) {
 
 // A worker that hands its result to the window thread, checked there
 // against the card still being alive.
-void start_worker(std::weak_ptr<int> alive, std::shared_ptr<Dispatcher> dispatcher,
-                  std::function<std::function<void()>()> work) {
-    std::thread([alive = std::move(alive), dispatcher = std::move(dispatcher),
-                 work = std::move(work)] {
-        try {
-            auto result = work();
-            dispatcher->post([alive, result = std::move(result)] {
-                if (!alive.expired()) {
-                    result();
-                }
-            });
-        } catch (...) {
-            // Nothing to hand back: the window is gone.
-        }
-    }).detach();
+void hand_back(const char* what, std::weak_ptr<int> alive, std::shared_ptr<Dispatcher> dispatcher,
+               std::function<std::function<void()>()> work) {
+    start_worker(what, [alive = std::move(alive), dispatcher = std::move(dispatcher),
+                        work = std::move(work)] {
+        auto result = work();
+        dispatcher->post([alive, result = std::move(result)] {
+            if (!alive.expired()) {
+                result();
+            }
+        });
+    });
 }
 
 }  // namespace
@@ -70,23 +66,24 @@ void AdminCard::build() {
 }
 
 void AdminCard::refresh() {
-    start_worker(alive_, dispatcher_, [bridge = bridge_, this]() -> std::function<void()> {
-        bool on = false;
-        try {
-            on = bridge->enabled();
-        } catch (...) {
-            on = false;  // a failed lookup counts as a missing task
-        }
-        std::pair<bool, std::string> allowed;
-        try {
-            allowed = bridge->can_enable();
-        } catch (const std::exception& error) {
-            allowed = {false, reason_of(error)};
-        } catch (...) {
-            allowed = {false, kNoAnswer};
-        }
-        return [this, on, allowed] { show(on, allowed.first, allowed.second); };
-    });
+    hand_back("administrator mode query", alive_, dispatcher_,
+              [bridge = bridge_, this]() -> std::function<void()> {
+                  bool on = false;
+                  try {
+                      on = bridge->enabled();
+                  } catch (...) {
+                      on = false;  // a failed lookup counts as a missing task
+                  }
+                  std::pair<bool, std::string> allowed;
+                  try {
+                      allowed = bridge->can_enable();
+                  } catch (const std::exception& error) {
+                      allowed = {false, reason_of(error)};
+                  } catch (...) {
+                      allowed = {false, kNoAnswer};
+                  }
+                  return [this, on, allowed] { show(on, allowed.first, allowed.second); };
+              });
 }
 
 void AdminCard::show(bool on, bool ok, const std::string& why) {
@@ -122,19 +119,20 @@ void AdminCard::toggle() {
     working.button = "Đang chờ Windows...";
     working.button_enabled = false;
     set_look(std::move(working));
-    start_worker(alive_, dispatcher_, [bridge = bridge_, turning_on, this]() -> std::function<void()> {
-        std::string err;
-        try {
-            err = turning_on ? bridge->enable() : bridge->disable();
-        } catch (const std::exception& error) {
-            // A prompt that timed out, say: the card still leaves its
-            // waiting state and says why.
-            err = reason_of(error);
-        } catch (...) {
-            err = kNoAnswer;
-        }
-        return [this, turning_on, err] { done(turning_on, err); };
-    });
+    hand_back("administrator mode switch", alive_, dispatcher_,
+              [bridge = bridge_, turning_on, this]() -> std::function<void()> {
+                  std::string err;
+                  try {
+                      err = turning_on ? bridge->enable() : bridge->disable();
+                  } catch (const std::exception& error) {
+                      // A prompt that timed out, say: the card still leaves its
+                      // waiting state and says why.
+                      err = reason_of(error);
+                  } catch (...) {
+                      err = kNoAnswer;
+                  }
+                  return [this, turning_on, err] { done(turning_on, err); };
+              });
 }
 
 void AdminCard::done(bool turned_on, const std::string& err) {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <exception>
 #include <map>
-#include <thread>
 #include <unordered_map>
 
 #include "apps/match_key.h"
+#include "gui/worker.h"
 #include "text/unicode.h"
 #include "text/utf.h"
 
@@ -43,9 +43,9 @@ std::u32string upper(char32_t c) {
         return map;
     }();
     static const std::unordered_map<char32_t, std::u32string> doubled = {
-        {U'\u00DF', U"SS"}, {U'\uFB00', U"FF"}, {U'\uFB01', U"FI"},  {U'\uFB02', U"FL"},
-        {U'\uFB03', U"FFI"}, {U'\uFB04', U"FFL"}, {U'\uFB05', U"ST"}, {U'\uFB06', U"ST"},
-        {U'\u0149', U"\u02BCN"},
+        {U'\u00DF', U"SS"}, {U'\uFB00', U"FF"},  {U'\uFB01', U"FI"},
+        {U'\uFB02', U"FL"}, {U'\uFB03', U"FFI"}, {U'\uFB04', U"FFL"},
+        {U'\uFB05', U"ST"}, {U'\uFB06', U"ST"},  {U'\u0149', U"\u02BCN"},
     };
     if (const auto found = doubled.find(c); found != doubled.end()) {
         return found->second;
@@ -63,29 +63,28 @@ std::u32string upper(char32_t c) {
 }
 
 void start_listing(std::weak_ptr<int> alive, std::shared_ptr<Dispatcher> dispatcher,
-                   AppPicker::Listing listing, std::function<void(std::vector<apps::AppEntry>)> fill) {
-    std::thread([alive = std::move(alive), dispatcher = std::move(dispatcher),
-                 listing = std::move(listing), fill = std::move(fill)] {
-        std::vector<apps::AppEntry> listed;
-        try {
-            listed = listing();
-        } catch (...) {
-            listed.clear();  // a failed listing is an empty one
-        }
-        try {
-            if (alive.expired()) {
-                return;
-            }
-            // The card may go before the call runs: it checks again there.
-            dispatcher->post([alive, fill, listed = std::move(listed)] {
-                if (!alive.expired()) {
-                    fill(listed);
-                }
-            });
-        } catch (...) {
-            // The window is gone: the list is dropped.
-        }
-    }).detach();
+                   AppPicker::Listing listing,
+                   std::function<void(std::vector<apps::AppEntry>)> fill) {
+    start_worker("application listing",
+                 [alive = std::move(alive), dispatcher = std::move(dispatcher),
+                  listing = std::move(listing), fill = std::move(fill)] {
+                     std::vector<apps::AppEntry> listed;
+                     try {
+                         listed = listing();
+                     } catch (...) {
+                         listed.clear();  // a failed listing is an empty one
+                     }
+                     if (alive.expired()) {
+                         return;
+                     }
+                     // The card may go before the call runs: it checks again there. When
+                     // the window is gone the list is dropped.
+                     dispatcher->post([alive, fill, listed = std::move(listed)] {
+                         if (!alive.expired()) {
+                             fill(listed);
+                         }
+                     });
+                 });
 }
 
 }  // namespace
@@ -166,8 +165,8 @@ std::optional<std::string> AppPicker::toggle_text() const {
     if (!filled_) {
         return std::string();
     }
-    const auto hidden = std::count_if(rows_.begin(), rows_.end(),
-                                      [](const AppRow& row) { return !row.primary; });
+    const auto hidden =
+        std::count_if(rows_.begin(), rows_.end(), [](const AppRow& row) { return !row.primary; });
     if (hidden == 0) {
         return std::nullopt;
     }
@@ -188,7 +187,8 @@ void AppPicker::toggle(const std::string& name) {
 }
 
 void AppPicker::changed() {
-    all_mode_ = std::all_of(rows_.begin(), rows_.end(), [](const AppRow& row) { return row.ticked; });
+    all_mode_ =
+        std::all_of(rows_.begin(), rows_.end(), [](const AppRow& row) { return row.ticked; });
     update_info();
     redraw();
     if (on_change_) {
@@ -229,8 +229,8 @@ void AppPicker::set_search(const std::string& text) {
 
 void AppPicker::update_info() {
     const size_t total = rows_.size();
-    const auto ticked = std::count_if(rows_.begin(), rows_.end(),
-                                      [](const AppRow& row) { return row.ticked; });
+    const auto ticked =
+        std::count_if(rows_.begin(), rows_.end(), [](const AppRow& row) { return row.ticked; });
     if (all_mode_) {
         info_ = "Đang chọn: tất cả phần mềm (" + std::to_string(total) + " phần mềm trên máy).";
     } else if (ticked == 0) {

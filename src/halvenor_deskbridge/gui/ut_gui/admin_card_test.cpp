@@ -13,7 +13,8 @@ constexpr const char* kNotDeleted =
     "Đã tắt. Tác vụ Windows chưa xoá được (bấm Không ở UAC); Deskbridge vẫn không dùng tới nó.";
 constexpr const char* kConfirm =
     "ask: Bật điều khiển phần mềm chạy quyền quản trị?\n\nWindows sẽ hỏi quyền quản trị (UAC) một "
-    "lần, bấm Có. Sau đó AI bấm được vào KingView, bộ cài... và cài phần mềm không cần bạn bấm UAC. "
+    "lần, bấm Có. Sau đó AI bấm được vào KingView, bộ cài... và cài phần mềm không cần bạn bấm "
+    "UAC. "
     "Các việc xoá, cài, gửi đi vẫn hỏi bạn như cũ.";
 
 class AdminCardTest : public ::testing::Test {
@@ -57,7 +58,8 @@ TEST_F(AdminCardTest, TheStatesOfTheCard) {
         {true, true, {"● Đang bật", kGreen, "Tắt", 0xB9C2D0, true}},
         {true, false, {"● Đang bật", kGreen, "Tắt", 0xB9C2D0, true}},
         {false, true, {"● Đang tắt", kMuted, "Bật (hỏi UAC một lần)", kBlue, true}},
-        {false, false,
+        {false,
+         false,
          {std::string("● Đang tắt\n") + kNotAdmin, kMuted, "Bật (hỏi UAC một lần)", kBlue, false}},
     };
     for (const auto& c : cases) {
@@ -116,7 +118,8 @@ TEST_F(AdminCardTest, TheRestartOfferNeedsClaudeConnectedAndRunning) {
         bool running;
         bool offered;
     };
-    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+    for (const Case c :
+         {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
         claude_connected = c.connected;
         claude_running = c.running;
         offers.clear();
@@ -126,7 +129,8 @@ TEST_F(AdminCardTest, TheRestartOfferNeedsClaudeConnectedAndRunning) {
         card->toggle();
         settle();
         if (c.offered) {
-            EXPECT_EQ(offers, (std::vector<std::string>{"Đã bật. Claude cần mở lại để áp dụng.\n\n"}));
+            EXPECT_EQ(offers,
+                      (std::vector<std::string>{"Đã bật. Claude cần mở lại để áp dụng.\n\n"}));
             EXPECT_EQ(view.messages, (std::vector<std::string>{kConfirm}));
         } else {
             EXPECT_TRUE(offers.empty());
@@ -199,7 +203,7 @@ TEST_F(AdminCardTest, ACallThatRaisesEndsTheWaiting) {
 TEST_F(AdminCardTest, AResultForACardThatIsGoneIsDropped) {
     card->build();
     card.reset();
-    settle();  // nothing runs into the old card
+    settle();               // nothing runs into the old card
     EXPECT_EQ(redraws, 1);  // the blank look of the build only
 }
 

@@ -92,9 +92,10 @@ TEST_F(AppPickerTest, NothingFoundOrAFailedListingGivesNoRows) {
             EXPECT_TRUE(picker->rows().empty());
             EXPECT_EQ(picker->toggle_text(), std::nullopt);
             EXPECT_EQ(picker->value(), (AppChoice{limit, {}, {}}));
-            EXPECT_EQ(picker->info(),
-                      limit ? "Đang chọn: không phần mềm nào (Claude không thao tác được phần mềm nào)."
-                            : "Đang chọn: tất cả phần mềm (0 phần mềm trên máy).");
+            EXPECT_EQ(
+                picker->info(),
+                limit ? "Đang chọn: không phần mềm nào (Claude không thao tác được phần mềm nào)."
+                      : "Đang chọn: tất cả phần mềm (0 phần mềm trên máy).");
         }
     }
 }
@@ -122,8 +123,9 @@ TEST_F(AppPickerTest, SavedNamesMatchTheListingByMatchingKey) {
 TEST_F(AppPickerTest, OneRowPerMatchingKey) {
     // The later of two listed entries of one key wins; saved names of one
     // key that nothing listed matches make one row, named by the first.
-    auto picker = make(limits(true, {"tool x", "Tool-X", "TOOL X"}),
-                       {AppEntry("Zalo", "a.lnk", "menu Start"), AppEntry("zalo", "b.lnk", "Desktop")});
+    auto picker =
+        make(limits(true, {"tool x", "Tool-X", "TOOL X"}),
+             {AppEntry("Zalo", "a.lnk", "menu Start"), AppEntry("zalo", "b.lnk", "Desktop")});
     arrive();
     ASSERT_EQ(picker->rows().size(), 2u);
     EXPECT_EQ(picker->rows()[0].entry, AppEntry("TOOL X", "", "saved", true));
@@ -167,7 +169,8 @@ TEST_F(AppPickerTest, EverythingSavedStaysLimitedUntilTouched) {
 TEST_F(AppPickerTest, ClearingWhileLoadingIsRemembered) {
     auto picker = make(limits(true, {"Zalo"}), {app("Zalo"), app("Word")});
     picker->select_none();
-    EXPECT_EQ(picker->info(), "Đang chọn: không phần mềm nào (Claude không thao tác được phần mềm nào).");
+    EXPECT_EQ(picker->info(),
+              "Đang chọn: không phần mềm nào (Claude không thao tác được phần mềm nào).");
     EXPECT_EQ(changes, 1);
     // Saved before the list is in: nothing is chosen any more.
     EXPECT_EQ(picker->value(), (AppChoice{true, {}, {}}));
@@ -175,7 +178,8 @@ TEST_F(AppPickerTest, ClearingWhileLoadingIsRemembered) {
     for (const auto& row : picker->rows()) {
         EXPECT_FALSE(row.ticked) << row.entry.name;
     }
-    EXPECT_EQ(picker->info(), "Đang chọn: không phần mềm nào (Claude không thao tác được phần mềm nào).");
+    EXPECT_EQ(picker->info(),
+              "Đang chọn: không phần mềm nào (Claude không thao tác được phần mềm nào).");
     EXPECT_EQ(picker->value(), (AppChoice{true, {}, {}}));
 }
 
@@ -193,9 +197,8 @@ TEST_F(AppPickerTest, ChoosingAllWhileLoadingTicksEveryArrivingRow) {
 }
 
 TEST_F(AppPickerTest, SearchAndShowAll) {
-    auto picker = make(limits(true),
-                       {app("Đồ họa"), app("Word"), app("Word SDK", false), app("Docs", false),
-                        app("Samples", false)});
+    auto picker = make(limits(true), {app("Đồ họa"), app("Word"), app("Word SDK", false),
+                                      app("Docs", false), app("Samples", false)});
     arrive();
     EXPECT_EQ(picker->toggle_text(), "Xem tất cả phần mềm (3 mục ẩn) ▾");
     struct Case {
@@ -203,10 +206,7 @@ TEST_F(AppPickerTest, SearchAndShowAll) {
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"do h", {"Đồ họa"}},
-        {"dohoa", {}},
-        {" .,-  ", {"Word", "Đồ họa"}},
-        {"WORD", {"Word"}},
+        {"do h", {"Đồ họa"}},     {"dohoa", {}}, {" .,-  ", {"Word", "Đồ họa"}}, {"WORD", {"Word"}},
         {"", {"Word", "Đồ họa"}},
     };
     for (const auto& c : cases) {
@@ -233,7 +233,8 @@ TEST_F(AppPickerTest, SearchAndShowAll) {
 }
 
 TEST_F(AppPickerTest, RowsShowInCodePointOrderAndValueInKeyOrder) {
-    auto picker = make(limits(true, {"Zeta", "alpha", "Ábc"}), {app("Zeta"), app("alpha"), app("Ábc")});
+    auto picker =
+        make(limits(true, {"Zeta", "alpha", "Ábc"}), {app("Zeta"), app("alpha"), app("Ábc")});
     arrive();
     EXPECT_EQ(shown(*picker), (std::vector<std::string>{"Zeta", "alpha", "Ábc"}));
     EXPECT_EQ(picker->value().names, (std::vector<std::string>{"Ábc", "alpha", "Zeta"}));
@@ -245,8 +246,8 @@ TEST_F(AppPickerTest, Avatars) {
         std::string letter;
     };
     const Case cases[] = {
-        {"abc", "A"}, {"(beta) app", "B"}, {"3D View", "3"}, {"-- ..", "•"}, {"", "•"},
-        {"đồ họa", "Đ"}, {"ßeta", "SS"}, {"ǆungla", "Ǆ"}, {"ǅ", "Ǆ"}, {"ứng dụng", "Ứ"},
+        {"abc", "A"},    {"(beta) app", "B"}, {"3D View", "3"}, {"-- ..", "•"}, {"", "•"},
+        {"đồ họa", "Đ"}, {"ßeta", "SS"},      {"ǆungla", "Ǆ"},  {"ǅ", "Ǆ"},     {"ứng dụng", "Ứ"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(avatar_initial(c.name), c.letter) << c.name;

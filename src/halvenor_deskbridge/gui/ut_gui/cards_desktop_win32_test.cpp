@@ -31,8 +31,9 @@ class CardWindowsTest : public ::testing::Test {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"HalvenorDeskbridge.CardTestHost";
         RegisterClassExW(&wc);
-        host = CreateWindowExW(0, wc.lpszClassName, L"cards", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                               0, 0, 1200, 900, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        host =
+            CreateWindowExW(0, wc.lpszClassName, L"cards", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                            0, 1200, 900, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(host, nullptr);
         ShowWindow(host, SW_SHOWNOACTIVATE);
     }
@@ -144,7 +145,8 @@ TEST_F(CardWindowsTest, TheApplicationListScrollsInsideTheCard) {
     SendMessageW(card.handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
     EXPECT_EQ(card.button_box("tick:App 100")->top, first.top - 40);
     for (int i = 0; i < 40; ++i) {
-        SendMessageW(card.handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+        SendMessageW(card.handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA),
+                     MAKELPARAM(at.x, at.y));
     }
     // The last row stops at the bottom of the list, inside the card.
     const RECT end = *card.button_box("tick:App 129");
@@ -159,7 +161,10 @@ TEST_F(CardWindowsTest, TheFolderCard) {
         s.limit_folders = true;
         s.folder_rules = {{"c:", "write"}, {"D:\\Tài liệu\\Kế toán", "read"}};
         FolderPicker picker(
-            s, [] { return std::vector<std::string>{"C:\\", "D:\\"}; },
+            s,
+            [] {
+                return std::vector<std::string>{"C:\\", "D:\\"};
+            },
             [] { return std::string("E:/Dự án/2026"); }, [this] { ++changes; });
         win32::FolderPickerWindow card(host, scale, picker);
         int resized = 0;

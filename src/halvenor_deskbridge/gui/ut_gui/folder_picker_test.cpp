@@ -65,7 +65,8 @@ TEST_F(FolderPickerTest, NoLimitTicksEveryDriveForChanges) {
 
 TEST_F(FolderPickerTest, NoLimitWithAViewOnlyFolderIsLimitedOnSave) {
     auto picker = make(false, {{"E:\\Docs", "read"}});
-    EXPECT_EQ(picker->info(), "Đang chọn: C:\\ (Xem và sửa), D:\\ (Xem và sửa), E:\\Docs (Chỉ xem)");
+    EXPECT_EQ(picker->info(),
+              "Đang chọn: C:\\ (Xem và sửa), D:\\ (Xem và sửa), E:\\Docs (Chỉ xem)");
     EXPECT_TRUE(picker->value().limit_folders);
 }
 
@@ -75,7 +76,8 @@ TEST_F(FolderPickerTest, LimitWithoutRulesChoosesNothing) {
         EXPECT_FALSE(row.on);
         EXPECT_EQ(row.mode, "read");
     }
-    EXPECT_EQ(picker->info(), "Đang chọn: không ổ đĩa / thư mục nào (Claude không mở được thư mục nào).");
+    EXPECT_EQ(picker->info(),
+              "Đang chọn: không ổ đĩa / thư mục nào (Claude không mở được thư mục nào).");
     EXPECT_EQ(picker->value(), (FolderChoice{true, {}}));
 }
 
@@ -92,10 +94,9 @@ TEST_F(FolderPickerTest, ASavedDriveRuleShowsOnItsDriveLine) {
 
 TEST_F(FolderPickerTest, RulesOfOnePathMergeAtTheEarlierPlace) {
     auto picker = make(true, {{"E:\\Data", "read"}, {"F:\\X", "read"}, {"e:/data/", "write"}});
-    EXPECT_EQ(rules_of(*picker), (std::vector<FolderRule>{{"C:\\", "read"},
-                                                          {"D:\\", "read"},
-                                                          {"e:/data/", "write"},
-                                                          {"F:\\X", "read"}}));
+    EXPECT_EQ(rules_of(*picker),
+              (std::vector<FolderRule>{
+                  {"C:\\", "read"}, {"D:\\", "read"}, {"e:/data/", "write"}, {"F:\\X", "read"}}));
 }
 
 TEST_F(FolderPickerTest, WhenTheLimitIsOff) {
@@ -109,7 +110,8 @@ TEST_F(FolderPickerTest, WhenTheLimitIsOff) {
     EXPECT_FALSE(picker->value().limit_folders);  // a further folder on "Xem và sửa" is fine
     picker->set_mode(id_of(*picker, "E:\\Data"), "read");
     EXPECT_TRUE(picker->value().limit_folders);
-    EXPECT_EQ(picker->info(), "Đang chọn: C:\\ (Xem và sửa), D:\\ (Xem và sửa), E:\\Data (Chỉ xem)");
+    EXPECT_EQ(picker->info(),
+              "Đang chọn: C:\\ (Xem và sửa), D:\\ (Xem và sửa), E:\\Data (Chỉ xem)");
     picker->toggle(id_of(*picker, "E:\\Data"));
     EXPECT_FALSE(picker->value().limit_folders);
     EXPECT_EQ(picker->info(), "Đang chọn: mọi ổ đĩa, xem và sửa (không giới hạn).");

@@ -8,7 +8,9 @@
 using std::max;
 using std::min;
 #include <windows.h>
+
 #include <objidl.h>
+
 #include <gdiplus.h>
 
 #include <cstdlib>
@@ -39,7 +41,8 @@ inline std::optional<platform::BgraImage> decode_png(const std::string& path) {
     image.height = static_cast<int>(bitmap.GetHeight());
     Gdiplus::BitmapData data{};
     Gdiplus::Rect all(0, 0, image.width, image.height);
-    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok) {
         return std::nullopt;
     }
     for (int y = 0; y < image.height; ++y) {

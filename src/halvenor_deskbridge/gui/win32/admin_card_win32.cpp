@@ -9,8 +9,10 @@ namespace {
 
 constexpr const char* kTitle = "Điều khiển phần mềm chạy quyền quản trị";
 constexpr const char* kDescription =
-    "Cho AI bấm và gõ vào phần mềm chạy quyền quản trị (KingView, SCADA, bộ cài phần mềm...) và cài "
-    "phần mềm không hiện hộp hỏi UAC. Bật một lần: Windows hỏi quyền quản trị (UAC) đúng một lần, về "
+    "Cho AI bấm và gõ vào phần mềm chạy quyền quản trị (KingView, SCADA, bộ cài phần mềm...) và "
+    "cài "
+    "phần mềm không hiện hộp hỏi UAC. Bật một lần: Windows hỏi quyền quản trị (UAC) đúng một lần, "
+    "về "
     "sau tự chạy. Các việc xoá, cài, gửi đi vẫn hỏi bạn như cũ. Lưu ý: khi bật, phần mềm độc (nếu "
     "máy bị nhiễm) cũng có thể lợi dụng quyền này.";
 constexpr int kPad = 18;

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kTitle = "Phần mềm Claude được dùng";
 constexpr const char* kDescription =
     "Tích những phần mềm Claude được mở và thao tác. Phần mềm không được tích thì Claude không mở "
-    "được và không click / gõ vào được. \"Chọn tất cả\" = mọi phần mềm, kể cả phần mềm cài sau này.";
+    "được và không click / gõ vào được. \"Chọn tất cả\" = mọi phần mềm, kể cả phần mềm cài sau "
+    "này.";
 constexpr const char* kTickPrefix = "tick:";
 constexpr int kPad = 18;
 constexpr int kListHeight = 240;

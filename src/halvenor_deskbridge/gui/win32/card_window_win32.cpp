@@ -108,7 +108,8 @@ void CardWindow::scroll_list(int pixels) {
 
 Widget* CardWindow::button_at(POINT p) {
     if (in_list(p)) {
-        const POINT q{p.x - part_.box.left - px(kListInsetX), p.y - part_.box.top - px(kListInsetY)};
+        const POINT q{p.x - part_.box.left - px(kListInsetX),
+                      p.y - part_.box.top - px(kListInsetY)};
         return list_->button_at(q, list_scroll_);
     }
     return card_->button_at(p, 0);
@@ -182,7 +183,8 @@ std::optional<RECT> CardWindow::button_box(const std::string& key) {
     }
     if (const Widget* w = list_->find(key)) {
         RECT box = w->box;
-        OffsetRect(&box, part_.box.left + px(kListInsetX), part_.box.top + px(kListInsetY) - list_scroll_);
+        OffsetRect(&box, part_.box.left + px(kListInsetX),
+                   part_.box.top + px(kListInsetY) - list_scroll_);
         return box;
     }
     return std::nullopt;
@@ -350,7 +352,8 @@ Widget card_button(const std::string& text, const std::string& key, bool primary
 }
 
 int button_width(Scene& scene, const Widget& button, int minimum_units) {
-    return std::max(scene.px(minimum_units), static_cast<int>(scene.measure(button).cx) + scene.px(28));
+    return std::max(scene.px(minimum_units),
+                    static_cast<int>(scene.measure(button).cx) + scene.px(28));
 }
 
 void add_check_box(Scene& scene, const std::string& text, bool ticked, const std::string& key,

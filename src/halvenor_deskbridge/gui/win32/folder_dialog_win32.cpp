@@ -1,5 +1,6 @@
 // The system's folder dialog (the shell's file dialog in folder mode).
 #include <windows.h>
+
 #include <shobjidl.h>
 
 #include "com_win32.h"

@@ -12,8 +12,10 @@ namespace {
 constexpr const char* kTitle = "Ổ đĩa và thư mục Claude được vào";
 constexpr const char* kDescription =
     "Tích ổ đĩa / thư mục được phép và chọn Chỉ xem hoặc Xem và sửa. Claude không mở, không xem, "
-    "không gõ đường dẫn ra ngoài vùng này, không lưu / xoá / đổi tên trong vùng Chỉ xem. Lưu ý: đây "
-    "là hàng rào của Halvenor Deskbridge cho File Explorer, hộp thoại Mở / Lưu và đường dẫn gõ vào; "
+    "không gõ đường dẫn ra ngoài vùng này, không lưu / xoá / đổi tên trong vùng Chỉ xem. Lưu ý: "
+    "đây "
+    "là hàng rào của Halvenor Deskbridge cho File Explorer, hộp thoại Mở / Lưu và đường dẫn gõ "
+    "vào; "
     "phần mềm tự mở file theo cách riêng của nó thì không kiểm soát hết được. Muốn khoá tuyệt đối, "
     "hãy phân quyền thư mục trong Windows / macOS.";
 constexpr int kPad = 18;

@@ -38,7 +38,8 @@ SearchEntry::SearchEntry(HWND parent, double scale, int font_size, const std::st
     SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     system_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window_.get(), GWLP_WNDPROC));
     SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SearchEntry::procedure));
+    SetWindowLongPtrW(window_.get(), GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(&SearchEntry::procedure));
 }
 
 LRESULT CALLBACK SearchEntry::procedure(HWND entry, UINT message, WPARAM w, LPARAM l) {
@@ -105,7 +106,8 @@ std::string SearchEntry::text() const {
     const int length = GetWindowTextLengthW(window_.get());
     std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
     const int got = GetWindowTextW(window_.get(), buffer.data(), length + 1);
-    return platform::to_utf8(std::wstring_view(buffer.data(), static_cast<size_t>(std::max(got, 0))));
+    return platform::to_utf8(
+        std::wstring_view(buffer.data(), static_cast<size_t>(std::max(got, 0))));
 }
 
 }  // namespace hdb::gui::win32
