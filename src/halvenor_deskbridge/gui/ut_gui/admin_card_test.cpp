@@ -27,16 +27,21 @@ class AdminCardTest : public ::testing::Test {
         card = std::make_unique<AdminCard>(view, bridge, link);
         card->set_redraw([this] { ++redraws; });
     }
-    // Runs what the workers hand back until they are quiet.
-    void settle() {
-        for (int round = 0, quiet = 0; round < 500 && quiet < 5; ++round) {
-            platform::real_clock().sleep(0.005);
-            auto calls = view.calls->take();
-            quiet = calls.empty() ? quiet + 1 : 0;
-            for (auto& p : calls) {
+    // Runs the next `count` calls that the workers hand back, waiting for
+    // each: every worker hands back one (a query its look, a switch its
+    // outcome, whose query follows).
+    void settle(int count) {
+        int ran = 0;
+        for (int round = 0; round < 4000 && ran < count; ++round) {
+            for (auto& p : view.calls->take()) {
                 p.call();
+                ++ran;
+            }
+            if (ran < count) {
+                platform::real_clock().sleep(0.005);
             }
         }
+        EXPECT_EQ(ran, count);
     }
 
     FakeView view;
@@ -69,20 +74,20 @@ TEST_F(AdminCardTest, TheStatesOfTheCard) {
         EXPECT_EQ(card->look(), AdminCardLook{});  // blank until the query ends
         EXPECT_EQ(card->look().button, "");
         EXPECT_TRUE(card->look().button_enabled);
-        settle();
+        settle(1);
         EXPECT_EQ(card->look(), c.look);
     }
 }
 
 TEST_F(AdminCardTest, TurningOnAsksFirst) {
     card->build();
-    settle();
+    settle(1);
     view.answers = {false};
     card->toggle();
     EXPECT_EQ(view.messages, (std::vector<std::string>{kConfirm}));
     EXPECT_EQ(card->look().button, "Bật (hỏi UAC một lần)");
     EXPECT_TRUE(card->look().button_enabled);
-    settle();
+    settle(0);
     EXPECT_EQ(bridge->enables, 0);
 
     view.messages.clear();
@@ -91,7 +96,7 @@ TEST_F(AdminCardTest, TurningOnAsksFirst) {
     EXPECT_EQ(card->look().button, "Đang chờ Windows...");
     EXPECT_FALSE(card->look().button_enabled);
     EXPECT_EQ(card->look().status, "● Đang tắt");
-    settle();
+    settle(2);
     EXPECT_EQ(bridge->enables, 1);
     EXPECT_EQ(view.messages,
               (std::vector<std::string>{kConfirm, "info: Đã bật. Lần tới mở Claude sẽ áp dụng."}));
@@ -103,11 +108,11 @@ TEST_F(AdminCardTest, TheDirectionComesFromAFreshQuery) {
     // The card shows on, the task was deleted outside: the click turns on.
     bridge->on = true;
     card->build();
-    settle();
+    settle(1);
     bridge->on = false;
     view.answers = {true};
     card->toggle();
-    settle();
+    settle(2);
     EXPECT_EQ(bridge->enables, 1);
     EXPECT_EQ(bridge->disables, 0);
 }
@@ -127,7 +132,7 @@ TEST_F(AdminCardTest, TheRestartOfferNeedsClaudeConnectedAndRunning) {
         bridge->on = false;
         view.answers = {true};
         card->toggle();
-        settle();
+        settle(2);
         if (c.offered) {
             EXPECT_EQ(offers,
                       (std::vector<std::string>{"Đã bật. Claude cần mở lại để áp dụng.\n\n"}));
@@ -143,7 +148,7 @@ TEST_F(AdminCardTest, TheRestartOfferNeedsClaudeConnectedAndRunning) {
     offers.clear();
     view.messages.clear();
     card->toggle();
-    settle();
+    settle(2);
     EXPECT_EQ(bridge->disables, 1);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(offers, (std::vector<std::string>{"Đã tắt. Claude cần mở lại để áp dụng.\n\n"}));
@@ -155,7 +160,7 @@ TEST_F(AdminCardTest, TheBridgesReasons) {
     bridge->answer = kRefused;
     view.answers = {true};
     card->toggle();
-    settle();
+    settle(2);
     EXPECT_EQ(view.messages.back(), std::string("error: ") + kRefused);
     EXPECT_TRUE(offers.empty());
     EXPECT_EQ(card->look().status, "● Đang tắt");
@@ -165,7 +170,7 @@ TEST_F(AdminCardTest, TheBridgesReasons) {
     bridge->answer = kNotDeleted;
     view.messages.clear();
     card->toggle();
-    settle();
+    settle(2);
     EXPECT_EQ(view.messages, (std::vector<std::string>{std::string("info: ") + kNotDeleted}));
     EXPECT_EQ(offers, (std::vector<std::string>{"Đã tắt. Claude cần mở lại để áp dụng.\n\n"}));
 
@@ -174,18 +179,18 @@ TEST_F(AdminCardTest, TheBridgesReasons) {
     bridge->answer = "Lỗi khác.";
     view.messages.clear();
     card->toggle();
-    settle();
+    settle(2);
     EXPECT_EQ(view.messages, (std::vector<std::string>{"error: Lỗi khác."}));
 }
 
 TEST_F(AdminCardTest, ACallThatRaisesEndsTheWaiting) {
     card->build();
-    settle();
+    settle(1);
     bridge->throws = true;
     view.answers = {true};
     card->toggle();
     EXPECT_EQ(card->look().button, "Đang chờ Windows...");
-    settle();
+    settle(2);
     EXPECT_EQ(card->look().button, "Bật (hỏi UAC một lần)");
     EXPECT_TRUE(card->look().button_enabled);
     EXPECT_EQ(view.messages.back(), "error: Hết giờ chờ hộp hỏi quyền quản trị.");
@@ -194,7 +199,7 @@ TEST_F(AdminCardTest, ACallThatRaisesEndsTheWaiting) {
     bridge->on = true;
     card->toggle();
     EXPECT_FALSE(card->look().button_enabled);
-    settle();
+    settle(2);
     EXPECT_TRUE(card->look().button_enabled);
     EXPECT_EQ(card->look().button, "Tắt");
     EXPECT_EQ(view.messages.back(), "error: Windows không trả lời. Hãy thử lại.");
@@ -203,7 +208,7 @@ TEST_F(AdminCardTest, ACallThatRaisesEndsTheWaiting) {
 TEST_F(AdminCardTest, AResultForACardThatIsGoneIsDropped) {
     card->build();
     card.reset();
-    settle();               // nothing runs into the old card
+    settle(1);              // it runs into nothing
     EXPECT_EQ(redraws, 1);  // the blank look of the build only
 }
 

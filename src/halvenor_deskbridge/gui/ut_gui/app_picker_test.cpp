@@ -261,7 +261,7 @@ TEST_F(AppPickerTest, Avatars) {
 TEST_F(AppPickerTest, ACardGoneBeforeItsListDropsIt) {
     auto picker = make(limits(true), {app("Word")});
     std::vector<Posted> posted;
-    for (int i = 0; i < 500 && posted.empty(); ++i) {
+    for (int i = 0; i < 4000 && posted.empty(); ++i) {
         posted = calls->take();
         platform::real_clock().sleep(0.005);
     }

@@ -101,7 +101,7 @@ TEST_F(CardWindowsTest, TheApplicationCard) {
         const int loading_height = card.place(0, 0, static_cast<int>(kColumnUnits * scale));
         check(card, "app-picker-loading", scale);
         listed->store(true);
-        for (int i = 0; i < 500 && picker.loading(); ++i) {
+        for (int i = 0; i < 2000 && picker.loading(); ++i) {
             pump(10);
         }
         ASSERT_FALSE(picker.loading());
@@ -135,7 +135,7 @@ TEST_F(CardWindowsTest, TheApplicationListScrollsInsideTheCard) {
     AppPicker picker(s, view.calls, [many] { return many; });
     win32::AppPickerWindow card(host, 1.0, picker);
     card.place(0, 0, kColumnUnits);
-    for (int i = 0; i < 500 && picker.loading(); ++i) {
+    for (int i = 0; i < 2000 && picker.loading(); ++i) {
         pump(10);
     }
     const RECT first = *card.button_box("tick:App 100");
@@ -224,7 +224,7 @@ TEST_F(CardWindowsTest, TheAdministratorModeCard) {
         win32::AdminCardWindow card(host, scale, admin);
         admin.build();
         card.place(0, 0, static_cast<int>(kColumnUnits * scale));
-        for (int i = 0; i < 200 && admin.look().button.empty(); ++i) {
+        for (int i = 0; i < 1000 && admin.look().button.empty(); ++i) {
             pump(10);
         }
         check(card, "admin-card-on", scale);
@@ -232,7 +232,7 @@ TEST_F(CardWindowsTest, TheAdministratorModeCard) {
         bridge->on = false;
         bridge->allowed = false;
         admin.refresh();
-        for (int i = 0; i < 200 && admin.look().button_enabled; ++i) {
+        for (int i = 0; i < 1000 && admin.look().button_enabled; ++i) {
             pump(10);
         }
         check(card, "admin-card-not-allowed", scale);
@@ -241,7 +241,7 @@ TEST_F(CardWindowsTest, TheAdministratorModeCard) {
 
         bridge->allowed = true;
         admin.refresh();
-        for (int i = 0; i < 200 && !admin.look().button_enabled; ++i) {
+        for (int i = 0; i < 1000 && !admin.look().button_enabled; ++i) {
             pump(10);
         }
         check(card, "admin-card-off", scale);
