@@ -27,17 +27,18 @@ std::string reason_of(const std::exception& error) {
 
 // A worker that hands its result to the window thread, checked there
 // against the card still being alive.
-void hand_back(const char* what, std::weak_ptr<int> alive, std::shared_ptr<Dispatcher> dispatcher,
+void hand_back(const StartWorker& start, const char* what, std::weak_ptr<int> alive,
+               std::shared_ptr<Dispatcher> dispatcher,
                std::function<std::function<void()>()> work) {
-    start_worker(what, [alive = std::move(alive), dispatcher = std::move(dispatcher),
-                        work = std::move(work)] {
-        auto result = work();
-        dispatcher->post([alive, result = std::move(result)] {
-            if (!alive.expired()) {
-                result();
-            }
-        });
-    });
+    start(what,
+          [alive = std::move(alive), dispatcher = std::move(dispatcher), work = std::move(work)] {
+              auto result = work();
+              dispatcher->post([alive, result = std::move(result)] {
+                  if (!alive.expired()) {
+                      result();
+                  }
+              });
+          });
 }
 
 }  // namespace
@@ -52,11 +53,13 @@ ClaudeLink claude_link(const ClientTable& clients, Panel& panel) {
     return link;
 }
 
-AdminCard::AdminCard(PanelView& view, std::shared_ptr<AdminBridge> bridge, ClaudeLink claude)
+AdminCard::AdminCard(PanelView& view, std::shared_ptr<AdminBridge> bridge, ClaudeLink claude,
+                     StartWorker start)
     : view_(view),
       bridge_(std::move(bridge)),
       claude_(std::move(claude)),
-      dispatcher_(view.dispatcher()) {}
+      dispatcher_(view.dispatcher()),
+      start_(std::move(start)) {}
 
 AdminCard::~AdminCard() = default;
 
@@ -66,7 +69,7 @@ void AdminCard::build() {
 }
 
 void AdminCard::refresh() {
-    hand_back("administrator mode query", alive_, dispatcher_,
+    hand_back(start_, "administrator mode query", alive_, dispatcher_,
               [bridge = bridge_, this]() -> std::function<void()> {
                   bool on = false;
                   try {
@@ -119,7 +122,7 @@ void AdminCard::toggle() {
     working.button = "Đang chờ Windows...";
     working.button_enabled = false;
     set_look(std::move(working));
-    hand_back("administrator mode switch", alive_, dispatcher_,
+    hand_back(start_, "administrator mode switch", alive_, dispatcher_,
               [bridge = bridge_, turning_on, this]() -> std::function<void()> {
                   std::string err;
                   try {

@@ -62,29 +62,28 @@ std::u32string upper(char32_t c) {
     return std::u32string(1, c);
 }
 
-void start_listing(std::weak_ptr<int> alive, std::shared_ptr<Dispatcher> dispatcher,
-                   AppPicker::Listing listing,
+void start_listing(const StartWorker& start, std::weak_ptr<int> alive,
+                   std::shared_ptr<Dispatcher> dispatcher, AppPicker::Listing listing,
                    std::function<void(std::vector<apps::AppEntry>)> fill) {
-    start_worker("application listing",
-                 [alive = std::move(alive), dispatcher = std::move(dispatcher),
-                  listing = std::move(listing), fill = std::move(fill)] {
-                     std::vector<apps::AppEntry> listed;
-                     try {
-                         listed = listing();
-                     } catch (...) {
-                         listed.clear();  // a failed listing is an empty one
-                     }
-                     if (alive.expired()) {
-                         return;
-                     }
-                     // The card may go before the call runs: it checks again there. When
-                     // the window is gone the list is dropped.
-                     dispatcher->post([alive, fill, listed = std::move(listed)] {
-                         if (!alive.expired()) {
-                             fill(listed);
-                         }
-                     });
-                 });
+    start("application listing", [alive = std::move(alive), dispatcher = std::move(dispatcher),
+                                  listing = std::move(listing), fill = std::move(fill)] {
+        std::vector<apps::AppEntry> listed;
+        try {
+            listed = listing();
+        } catch (...) {
+            listed.clear();  // a failed listing is an empty one
+        }
+        if (alive.expired()) {
+            return;
+        }
+        // The card may go before the call runs: it checks again there. When
+        // the window is gone the list is dropped.
+        dispatcher->post([alive, fill, listed = std::move(listed)] {
+            if (!alive.expired()) {
+                fill(listed);
+            }
+        });
+    });
 }
 
 }  // namespace
@@ -107,12 +106,12 @@ std::string avatar_initial(std::string_view name) {
 }
 
 AppPicker::AppPicker(const settings::Settings& s, std::shared_ptr<Dispatcher> dispatcher,
-                     Listing listing, std::function<void()> on_change)
+                     Listing listing, std::function<void()> on_change, StartWorker start)
     : on_change_(std::move(on_change)),
       saved_(s.allowed_apps.begin(), s.allowed_apps.end()),
       all_mode_(!s.limit_apps),
       info_("Đang tìm các phần mềm trên máy...") {
-    start_listing(alive_, std::move(dispatcher), std::move(listing),
+    start_listing(start, alive_, std::move(dispatcher), std::move(listing),
                   [this](std::vector<apps::AppEntry> listed) { fill(listed); });
 }
 

@@ -24,7 +24,10 @@ class AdminCardTest : public ::testing::Test {
         link.connected = [this] { return claude_connected; };
         link.running = [this] { return claude_running; };
         link.offer_restart = [this](const std::string& intro) { offers.push_back(intro); };
-        card = std::make_unique<AdminCard>(view, bridge, link);
+        // The bridge's calls run at once, on the test's thread; what they
+        // hand back waits in the dispatcher until the test runs it.
+        card = std::make_unique<AdminCard>(view, bridge, link,
+                                           [](const char*, std::function<void()> work) { work(); });
         card->set_redraw([this] { ++redraws; });
     }
     // Runs the next `count` calls that the workers hand back, waiting for

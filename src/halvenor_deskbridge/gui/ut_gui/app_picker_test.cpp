@@ -22,6 +22,9 @@ settings::Settings limits(bool on, std::vector<std::string> saved = {}) {
 
 class AppPickerTest : public ::testing::Test {
   protected:
+    // The listing runs at once, on the test's thread; what it hands back
+    // waits in the dispatcher until the test runs it.
+    static void run_at_once(const char*, std::function<void()> work) { work(); }
     // A picker whose listing gives `listed` (or throws when `fails`).
     std::unique_ptr<AppPicker> make(const settings::Settings& s, std::vector<AppEntry> listed,
                                     bool fails = false) {
@@ -33,7 +36,7 @@ class AppPickerTest : public ::testing::Test {
                 }
                 return listed;
             },
-            [this] { ++changes; });
+            [this] { ++changes; }, run_at_once);
         picker->set_redraw([this] { ++redraws; });
         return picker;
     }

@@ -11,6 +11,7 @@
 
 #include "gui/panel_view.h"
 #include "gui/theme.h"
+#include "gui/worker.h"
 
 namespace hdb::gui {
 
@@ -60,7 +61,8 @@ ClaudeLink claude_link(const ClientTable& clients, Panel& panel);
 // outcome that arrives after the page was built again redraws the new card.
 class AdminCard {
   public:
-    AdminCard(PanelView& view, std::shared_ptr<AdminBridge> bridge, ClaudeLink claude);
+    AdminCard(PanelView& view, std::shared_ptr<AdminBridge> bridge, ClaudeLink claude,
+              StartWorker start = start_worker);
     ~AdminCard();
     AdminCard(const AdminCard&) = delete;
     AdminCard& operator=(const AdminCard&) = delete;
@@ -86,6 +88,7 @@ class AdminCard {
     std::shared_ptr<AdminBridge> bridge_;
     ClaudeLink claude_;
     std::shared_ptr<Dispatcher> dispatcher_;
+    StartWorker start_;
     AdminCardLook look_;
     std::function<void()> redraw_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -16,6 +16,7 @@
 #include "apps/entry.h"
 #include "gui/panel_view.h"
 #include "gui/theme.h"
+#include "gui/worker.h"
 #include "settings/settings.h"
 
 namespace hdb::gui {
@@ -53,7 +54,7 @@ class AppPicker {
     // listing; its result comes back through `dispatcher`. `on_change` runs
     // after each change the user makes, never while the card is built.
     AppPicker(const settings::Settings& s, std::shared_ptr<Dispatcher> dispatcher, Listing listing,
-              std::function<void()> on_change = {});
+              std::function<void()> on_change = {}, StartWorker start = start_worker);
     ~AppPicker();
     AppPicker(const AppPicker&) = delete;
     AppPicker& operator=(const AppPicker&) = delete;
