@@ -234,14 +234,14 @@ class PatternRewriter {
                 copy_escape();
             } else if (c == U'[') {
                 copy_set();
-            } else if (c == U'.' && !has(flags_, Flags::dotall)) {
+            } else if (c == U'.' && !has(flags_, Flags::Dotall)) {
                 out_ += U"[^\\n]";
                 ++pos_;
             } else if (c == U'^') {
-                out_ += has(flags_, Flags::multiline) ? U"(?<![^\\n])" : U"\\A";
+                out_ += has(flags_, Flags::Multiline) ? U"(?<![^\\n])" : U"\\A";
                 ++pos_;
             } else if (c == U'$') {
-                out_ += has(flags_, Flags::multiline) ? U"(?![^\\n])" : U"(?=\\n?\\z)";
+                out_ += has(flags_, Flags::Multiline) ? U"(?![^\\n])" : U"(?=\\n?\\z)";
                 ++pos_;
             } else if (starts_with(U"(?P=")) {
                 copy_named_reference();
@@ -270,11 +270,11 @@ class PatternRewriter {
     void read_global_flags() {
         while (starts_with(U"(?")) {
             std::size_t end = pos_ + 2;
-            Flags found = Flags::none;
+            Flags found = Flags::None;
             while (end < p_.size() && (p_[end] == U'i' || p_[end] == U'm' || p_[end] == U's')) {
-                found = found | (p_[end] == U'i'   ? Flags::ignore_case
-                                 : p_[end] == U'm' ? Flags::multiline
-                                                   : Flags::dotall);
+                found = found | (p_[end] == U'i'   ? Flags::IgnoreCase
+                                 : p_[end] == U'm' ? Flags::Multiline
+                                                   : Flags::Dotall);
                 ++end;
             }
             if (end == pos_ + 2 || end >= p_.size() || p_[end] != U')') {
@@ -420,7 +420,7 @@ Regex Regex::compile(std::string_view pattern, Flags flags) {
     PatternRewriter rewriter(source, flags);
     const std::u32string rewritten = rewriter.rewrite();
     auto options = boost::regex_constants::perl | boost::regex_constants::mod_s;
-    if (has(rewriter.flags(), Flags::ignore_case)) {
+    if (has(rewriter.flags(), Flags::IgnoreCase)) {
         options |= boost::regex_constants::icase;
     }
     try {
@@ -438,18 +438,18 @@ bool Regex::search(std::string_view text) const {
 }
 
 std::optional<Match> Regex::search_match(std::string_view text) const {
-    return find(text, Anchoring::anywhere);
+    return find(text, Anchoring::Anywhere);
 }
 
 std::optional<Match> Regex::full_match(std::string_view text) const {
-    return find(text, Anchoring::whole_text);
+    return find(text, Anchoring::WholeText);
 }
 
 std::optional<Match> Regex::find(std::string_view text, Anchoring anchoring) const {
     Subject subject(text);
     boost::match_results<Iterator> found;
     const bool matched = subject.guarded([&] {
-        return anchoring == Anchoring::whole_text
+        return anchoring == Anchoring::WholeText
                    ? boost::regex_match(subject.begin(), subject.end(), found, impl_->regex)
                    : boost::regex_search(subject.begin(), subject.end(), found, impl_->regex);
     });

@@ -27,7 +27,7 @@ std::string file_name_lower(std::string_view path) {
 const text::Regex& claude_path() {
     static const text::Regex pattern = text::Regex::compile(
         R"((\\AnthropicClaude\\|\\Programs\\Claude\\|\\WindowsApps\\(Claude|AnthropicPBC|Anthropic)[^\\]*\\))",
-        text::Flags::ignore_case);
+        text::Flags::IgnoreCase);
     return pattern;
 }
 

@@ -175,7 +175,7 @@ std::vector<std::string> uninstall_arguments(const std::string& package_id) {
 
 bool wants_scope_retry(int rc, std::string_view out) {
     static const text::Regex pattern =
-        text::Regex::compile("applicable installer|scope", text::Flags::ignore_case);
+        text::Regex::compile("applicable installer|scope", text::Flags::IgnoreCase);
     return rc != 0 && pattern.search(out);
 }
 

@@ -41,7 +41,7 @@ std::optional<uint32_t> find(const std::vector<std::string>& names,
     }
     std::optional<text::Regex> pattern;
     if (path_regex && !path_regex->empty()) {
-        pattern = text::Regex::compile(*path_regex, text::Flags::ignore_case);
+        pattern = text::Regex::compile(*path_regex, text::Flags::IgnoreCase);
     }
     for (const auto& entry : windows_processes()) {
         const std::string key = program_key(entry.exe_name);

@@ -16,7 +16,7 @@ namespace {
 using text::Flags;
 using text::Regex;
 
-constexpr Flags kOutsideFlags = Flags::ignore_case | Flags::multiline;
+constexpr Flags kOutsideFlags = Flags::IgnoreCase | Flags::Multiline;
 
 template <size_t N>
 std::vector<Regex> compile_all(const std::array<std::string_view, N>& patterns, Flags flags) {
@@ -121,22 +121,22 @@ struct Patterns {
     std::vector<Regex> outside_js = compile_all(kOutsideJs, kOutsideFlags);
     Regex js_literal_file =
         Regex::compile(R"re((new\s+)?(File|Folder)\s*\(\s*(['"])[^'"\n]*\3\s*\))re");
-    std::vector<Regex> js_strict = compile_all(kJsStrict, Flags::none);
-    std::vector<Regex> js_strict_more = compile_all(kJsStrictMore, Flags::none);
-    Regex dde_formula = Regex::compile(R"([=+\-@]\s*[\w.\\]+\s*\|[^\n]*!)", Flags::ignore_case);
+    std::vector<Regex> js_strict = compile_all(kJsStrict, Flags::None);
+    std::vector<Regex> js_strict_more = compile_all(kJsStrictMore, Flags::None);
+    Regex dde_formula = Regex::compile(R"([=+\-@]\s*[\w.\\]+\s*\|[^\n]*!)", Flags::IgnoreCase);
     Regex literal_join = Regex::compile(R"re(['"]\s*\+\s*['"])re");
     Regex send = Regex::compile(
         R"(\.(send|sendmail|sendforreview|sendfax\w*|post|routingslip|mailmerge|respond|sendandreceive|route|publishslides)\b(?!\w))",
-        Flags::ignore_case);
+        Flags::IgnoreCase);
     Regex network = Regex::compile(
         R"re(['"](\\\\|//)(?![\s'"]|$)|['"]\s*(https?:|ftp:|file:|url;|text;|odbc;|oledb;|finder;)|\b(webservice|filterxml|rtd|hyperlink)\s*\()re",
-        Flags::ignore_case);
+        Flags::IgnoreCase);
     Regex network_ps = Regex::compile(
         R"re(['"](\\\\|//)(?![\s'"]|$)|['"]\s*(url;|text;|odbc;|oledb;|finder;)|\b(webservice|filterxml|rtd)\s*\()re",
-        Flags::ignore_case);
+        Flags::IgnoreCase);
     Regex write = Regex::compile(
         R"(\b(save\w*|export\w*|saveas|save_as|close\s*\(\s*(true|1|-1|\$true|SaveOptions\.SAVECHANGES)|send|delete|remove|move|copyfile|printout|print)\b)",
-        Flags::ignore_case);
+        Flags::IgnoreCase);
     Regex literal = Regex::compile(R"re('((?:[^'\r\n]|'')*)'|"((?:[^"\\\r\n]|\\.)*)")re");
     Regex address_tail = Regex::compile(R"(^[A-Za-z]:/{2})");
     Regex quoted_member = Regex::compile(R"re(\.\s*(['"])(\w+)\1)re");

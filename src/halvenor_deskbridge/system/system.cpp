@@ -150,7 +150,7 @@ const std::vector<Regex>& hard_re() {
     static const std::vector<Regex> patterns = [] {
         std::vector<Regex> compiled;
         for (std::string_view pattern : kHard) {
-            compiled.push_back(Regex::compile(pattern, Flags::ignore_case | Flags::multiline));
+            compiled.push_back(Regex::compile(pattern, Flags::IgnoreCase | Flags::Multiline));
         }
         return compiled;
     }();
@@ -160,7 +160,7 @@ const std::vector<Regex>& hard_re() {
 const Regex& system_exe_re() {
     static const Regex pattern = Regex::compile(
         R"((^|[_\-. ])(setup|install|installer|uninst|uninstall|update|updater)([_\-. ]|\d|$)|^(setup|install|unins))",
-        Flags::ignore_case);
+        Flags::IgnoreCase);
     return pattern;
 }
 
@@ -170,7 +170,7 @@ const Regex& kBlockedTitle() {
         "tài khoản người dùng|disk management|quản lý đĩa|users & groups|users and groups|"
         "passwords|mật khẩu|firewall|tường lửa|bitlocker|filevault|privacy & security|"
         "quyền riêng tư",
-        Flags::ignore_case);
+        Flags::IgnoreCase);
     return pattern;
 }
 

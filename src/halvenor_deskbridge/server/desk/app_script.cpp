@@ -39,7 +39,7 @@ constexpr size_t kSyntaxReasonMax = 300;
 const text::Regex& discard_pattern() {
     static const text::Regex pattern = text::Regex::compile(
         R"(\.(close|quit)\s*\(\s*(\)|\$false\b|false\b|0\s*[,)])|\.saved\s*[-+*/%]?=(?!=)|\.(usedrange|cells|columns|rows|entirecolumn|entirerow)\b[^;\n]*?\.(clear|clearcontents)\s*\(|\.content\.text\s*=(?!=)|\.undo\s*\(\s*\d{2,})",
-        text::Flags::ignore_case);
+        text::Flags::IgnoreCase);
     return pattern;
 }
 
@@ -48,7 +48,7 @@ const text::Regex& discard_pattern() {
 // can run) and the macro-enabled Office formats without an "m" ending.
 const text::Regex& host_runnable_pattern() {
     static const text::Regex pattern =
-        text::Regex::compile(R"(\.(jsx|jsxbin|xlsb|xlm|ppsm|sldm)$)", text::Flags::ignore_case);
+        text::Regex::compile(R"(\.(jsx|jsxbin|xlsb|xlm|ppsm|sldm)$)", text::Flags::IgnoreCase);
     return pattern;
 }
 
@@ -261,7 +261,7 @@ const Action& actions::app_script() {
                 return text_result(server::app_script(a.text("app"), a.text("code"),
                                                       a.integer("timeout"), a.text("language")));
             },
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
         .read_after = true,
     };
     return action;

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "gate/guard.h"
-#include "gate/stop_gate.h"
 #include "platform/clock.h"
 #include "text/trim.h"
 
@@ -131,7 +130,6 @@ void forget_scan_cache() {
 }
 
 std::string clean_up(const std::vector<std::string>& what, bool scan_only) {
-    check_stop();
     const std::vector<std::string> kinds = kinds_asked(what);
     const maintenance::Figures sizes = scan_cached(kinds);
     const int64_t total = sum(sizes);
@@ -162,7 +160,7 @@ const Action& actions::clean_up() {
         .run = [](const Args& a) {
             return text_result(server::clean_up(a.texts("what"), a.boolean("scan_only")));
         },
-        .gate = Gate::in_handler,
+        .gate = Gate::StopFirst,
     };
     return action;
 }

@@ -193,7 +193,7 @@ const Action& actions::image_edit() {
                 return server::image_edit(a.text("file"), a.value("ops").as_array(), a.text("out"),
                                           a.integer("quality"), a.boolean("preview"));
             },
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }

@@ -278,7 +278,7 @@ const Action& actions::open_app() {
         .params = {required("name", Type::text())},
         .run = [](const Args& a) { return text_result(open_app_action(a.text("name"))); },
         // The name is looked at only after the stop gate, which open_app passes.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
         .read_after = true,
     };
     return action;

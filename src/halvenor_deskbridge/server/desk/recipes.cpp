@@ -331,7 +331,7 @@ const Action& actions::recipe() {
                 }
                 return text_result(listing());
             },
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
         .read_after = true,
     };
     return action;

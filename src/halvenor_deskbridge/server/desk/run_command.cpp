@@ -113,7 +113,7 @@ const Action& actions::run_command() {
                 return text_result(
                     server::run_command(a.text("command"), a.text("cwd"), a.integer("timeout")));
             },
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }

@@ -5,7 +5,6 @@
 #include "gate/focus.h"
 #include "gate/guard.h"
 #include "gate/input_policy.h"
-#include "gate/stop_gate.h"
 #include "inputs/mouse.h"
 #include "maintenance/cleanup.h"
 #include "maintenance/downloads.h"
@@ -203,7 +202,6 @@ std::string software_status() {
 
 std::string software(const std::string& action, const std::string& name, const std::string& id,
                      const std::string& url, const std::string& file) {
-    check_stop();
     if (action == "download") {
         return download(url);
     }
@@ -238,7 +236,7 @@ const Action& actions::software() {
             return text_result(server::software(a.text("action"), a.text("name"), a.text("id"),
                                                 a.text("url"), a.text("file")));
         },
-        .gate = Gate::in_handler,
+        .gate = Gate::StopFirst,
     };
     return action;
 }

@@ -128,7 +128,7 @@ const Action& actions::windows() {
                 return text_result(server::windows(a.text("focus"), a.boolean("arrange")));
             },
         // Listing passes the stop gate, focusing and arranging the guard.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
         .read_after = true,
     };
     return action;
@@ -139,7 +139,7 @@ const Action& actions::list_windows() {
         .name = "list_windows",
         .params = {},
         .run = [](const Args&) { return text_result(server::windows()); },
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }
@@ -149,7 +149,7 @@ const Action& actions::focus_window() {
         .name = "focus_window",
         .params = {required("name", Type::text())},
         .run = [](const Args& a) { return text_result(server::focus_window(a.text("name"))); },
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }
@@ -162,7 +162,7 @@ const Action& actions::arrange_side_by_side() {
             [](const Args& a) {
                 return text_result(server::arrange_side_by_side(a.opt_text("window")));
             },
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }

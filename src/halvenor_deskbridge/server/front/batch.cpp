@@ -3,7 +3,6 @@
 #include "front/action_table.h"
 #include "front/front.h"
 #include "gate/run.h"
-#include "gate/stop_gate.h"
 #include "json/literal.h"
 #include "platform/clock.h"
 #include "screen/read_screen_text.h"
@@ -37,7 +36,6 @@ std::string failure_text(const std::exception& e) {
 }  // namespace
 
 std::string run_actions(const json::Array& steps, bool read_after, const StepLookup& lookup) {
-    check_stop();
     if (steps.empty())
         throw ToolError("Danh sách bước đang trống.");
     if (steps.size() > kMaxSteps)

@@ -2,7 +2,6 @@
 
 #include "core/action_log.h"
 #include "core/result.h"
-#include "gate/stop_gate.h"
 #include "settings/identity.h"
 #include "settings/settings.h"
 #include "text/trim.h"
@@ -15,13 +14,11 @@ std::string notes(const std::string& add) {
 }
 
 std::string pinned_notes() {
-    check_stop();
     std::string stored = settings::Settings::load().pinned_notes;
     return stored.empty() ? "Chưa ghim thông tin nào." : stored;
 }
 
 std::string pin_note(const std::string& text) {
-    check_stop();
     const std::string note = text::join(text::split_whitespace(text), " ");
     const size_t length = text::length(note);
     if (length + 3 > settings::kPinMax) {

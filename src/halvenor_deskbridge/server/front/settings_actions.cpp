@@ -196,7 +196,7 @@ const Action& actions::status() {
         .name = "status",
         .params = {},
         .run = [](const Args&) { return text_result(settings_action({}, false, false)); },
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }
@@ -225,7 +225,7 @@ const Action& actions::settings() {
                 return text_result(
                     settings_action(change, a.boolean("stop"), a.boolean("open_panel")));
             },
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/action_log.h"
-#include "gate/stop_gate.h"
 #include "mcp/result.h"
 #include "platform/clock.h"
 #include "platform/digest.h"
@@ -145,7 +144,6 @@ void ask_in_chat(const std::string& action, const std::string& description,
 }
 
 std::string approve_action(const std::string& code) {
-    check_stop();
     Approvals& state = approvals();
     bool voided = false;
     {

@@ -31,9 +31,9 @@ bool title_says(const text::Regex& pattern, const std::string& title) {
 
 std::string dialog_kind(const std::string& title) {
     static const text::Regex save =
-        text::Regex::compile("save|lưu|luu|export|xuất|xuat", text::Flags::ignore_case);
+        text::Regex::compile("save|lưu|luu|export|xuất|xuat", text::Flags::IgnoreCase);
     static const text::Regex open = text::Regex::compile(
-        "open|mở|mo |browse|chọn|chon|select|import", text::Flags::ignore_case);
+        "open|mở|mo |browse|chọn|chon|select|import", text::Flags::IgnoreCase);
     if (title_says(save, title)) {
         return "save";
     }

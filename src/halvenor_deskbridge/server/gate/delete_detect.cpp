@@ -37,7 +37,7 @@ const text::Regex& delete_code_pattern() {
         R"(\bRemove-Item\b|\bri\s|\bdel\b|\berase\b|\brm\b|\brmdir\b|\brd\s|\.Delete\w*\s*\()"
         R"(|\.remove\s*\(|DeleteFile|DeleteFolder|\bunlink\b|Clear-RecycleBin|\buninstall\b)"
         R"(|Uninstall-Package|winget\s+(uninstall|remove)|\bdelete\b|move\b[^\n]*\bto\s+trash)",
-        text::Flags::ignore_case);
+        text::Flags::IgnoreCase);
     return pattern;
 }
 

@@ -127,7 +127,7 @@ const Action& actions::click() {
                                                  a.integer("clicks"), a.texts("modifiers")));
             },
         // Passes the stop gate in guard(), after checking its own arguments.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
         .read_after = true,
     };
     return action;
@@ -142,7 +142,7 @@ const Action& actions::move_mouse() {
                 return text_result(server::move_mouse(a.integer("x"), a.integer("y")));
             },
         // Passes the stop gate in guard(), after checking its own arguments.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }

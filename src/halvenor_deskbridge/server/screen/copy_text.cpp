@@ -77,7 +77,7 @@ const Action& actions::copy_text() {
         .run =
             [](const Args& a) { return text_result(server::copy_text(a.boolean("select_all"))); },
         // Passes the stop gate in guard(), after checking its own arguments.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }

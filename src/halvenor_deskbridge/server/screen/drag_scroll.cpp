@@ -122,7 +122,7 @@ Action stroke_action(std::string name, StrokeHandler handler, bool read_after) {
                     handler(a.value("strokes").as_array(), a.text("button"), a.number("speed")));
             },
         // Passes the stop gate in guard(), after checking its own arguments.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
         .read_after = read_after,
     };
 }
@@ -152,7 +152,7 @@ const Action& actions::scroll() {
                                                   a.opt_integer("y"), a.boolean("horizontal")));
             },
         // Passes the stop gate in guard(), after checking its own arguments.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
         .read_after = true,
     };
     return action;

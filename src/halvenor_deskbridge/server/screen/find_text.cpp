@@ -257,6 +257,9 @@ const Action& actions::click_text() {
                                                       a.text("button"), a.integer("clicks"),
                                                       a.text("region"), a.integer("monitor")));
             },
+        // Passes the stop gate first through the input checks, as click does in
+        // guard().
+        .gate = Gate::InHandler,
         .read_after = true,
     };
     return action;
@@ -276,7 +279,7 @@ const Action& actions::wait_for_text() {
                                                          a.integer("monitor")));
             },
         // An empty text is refused before the stop gate.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }
@@ -292,7 +295,7 @@ const Action& actions::wait() {
                     server::wait(a.number("seconds"), a.text("text"), a.boolean("gone")));
             },
         // Waiting for a text refuses an empty one before the stop gate.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }

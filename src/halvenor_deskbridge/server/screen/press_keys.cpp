@@ -143,7 +143,7 @@ const Action& actions::press_keys() {
                 return text_result(server::press_keys(a.texts("keys"), a.integer("repeat")));
             },
         // Passes the stop gate in guard(), after checking its own arguments.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
         .read_after = true,
     };
     return action;

@@ -181,7 +181,6 @@ void reset_reads() {
 
 std::string read_screen_text(const std::string& region, int64_t monitor,
                              const std::string& contains, bool full) {
-    check_stop();
     Reading r = ocr_view(region, monitor);
     log_action("read_screen_text",
                {{"description", json::Value("Đọc chữ trên " + r.label + " (" +

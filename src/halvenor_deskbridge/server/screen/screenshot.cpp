@@ -162,7 +162,7 @@ const Action& actions::screenshot() {
                                           a.boolean("full"));
             },
         // A zoom of the wrong size is refused before the stop gate.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
     };
     return action;
 }

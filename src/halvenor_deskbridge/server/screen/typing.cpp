@@ -214,7 +214,7 @@ const Action& actions::type_text() {
                 return text_result(server::type_text(a.text("text"), a.boolean("press_enter")));
             },
         // Passes the stop gate in guard(), after checking its own arguments.
-        .gate = Gate::in_handler,
+        .gate = Gate::InHandler,
         .read_after = true,
     };
     return action;

@@ -1,8 +1,8 @@
 // Regular expressions with the rules of Python's re module on str patterns:
 // \b \s \d \w in the Unicode sense, leftmost backtracking search, look-behind,
-// back-references, lazy repetitions; without Flags::multiline, ^ matches only
+// back-references, lazy repetitions; without Flags::Multiline, ^ matches only
 // at the start and $ only at the end or before a final "\n"; without
-// Flags::dotall, "." matches anything but "\n".
+// Flags::Dotall, "." matches anything but "\n".
 //
 // Compile each pattern once and keep it: a Regex is immutable, and searching
 // the same Regex from several threads at once is safe. A moved-from Regex may
@@ -66,7 +66,7 @@ struct Match {
 class Regex {
   public:
     // Throws RegexError when the pattern is invalid.
-    static Regex compile(std::string_view pattern, Flags flags = Flags::none);
+    static Regex compile(std::string_view pattern, Flags flags = Flags::None);
 
     Regex(Regex&&) noexcept;
     Regex& operator=(Regex&&) noexcept;

@@ -81,7 +81,7 @@ TEST_F(Batch, FiftyStepsRunFiftyOneAreRefused) {
 
 TEST_F(Batch, TheStopComesBeforeEveryOtherTest) {
     settings::set_stopped(true);
-    EXPECT_TRUE(run("[]").starts_with("ToolError: ĐÃ DỪNG KHẨN CẤP"));
+    EXPECT_TRUE(call("run_actions", R"({"steps": []})").starts_with("ToolError: ĐÃ DỪNG KHẨN CẤP"));
 }
 
 TEST_F(Batch, AFailedReadingAfterTheStepsKeepsTheReport) {
@@ -98,9 +98,10 @@ TEST_F(Batch, AFailedReadingAfterTheStepsKeepsTheReport) {
 
 TEST_F(Batch, StepsAndArgumentsReachTheRunnerThroughTheTool) {
     EXPECT_EQ(call("run_actions", R"({"steps": [{"action": "move_mouse", "x": 1}]})"),
-              connection_line("Hỏi trên máy") + "\n"
-              "1. ✖ move_mouse: halvenor_computer move_mouse: thiếu tham số bắt buộc 'y'. Tham "
-              "số dùng được: x, y.\nĐã dừng ở bước 1/1.");
+              connection_line("Hỏi trên máy") +
+                  "\n"
+                  "1. ✖ move_mouse: halvenor_computer move_mouse: thiếu tham số bắt buộc 'y'. Tham "
+                  "số dùng được: x, y.\nĐã dừng ở bước 1/1.");
     EXPECT_EQ(call("run_actions", R"({"steps": [1]})"),
               "ToolError: Tham số 'steps' không hợp lệ ([1]): phải là object {...}.");
 }

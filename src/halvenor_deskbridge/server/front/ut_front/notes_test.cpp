@@ -1,5 +1,6 @@
 #include "front/notes.h"
 #include "front_fixture.h"
+#include "gate/run.h"
 #include "text/utf.h"
 
 namespace hdb::server {
@@ -9,7 +10,9 @@ class Notes : public Front {
   protected:
     static std::string pin(const std::string& text) {
         try {
-            return notes(text);
+            return run_action(actions::notes(), json::Object{{{"add", json::Value(text)}}})
+                .at(0)
+                .text;
         } catch (const ToolError& e) {
             return std::string("ToolError: ") + e.what();
         }

@@ -1,3 +1,4 @@
+#include "gate/run.h"
 #include "gate_fixture.h"
 
 #include <regex>
@@ -193,7 +194,10 @@ TEST_F(Approvals, ARestartForgetsCodesAndApprovals) {
 TEST_F(Approvals, TheStopGateComesFirstAndKeepsTheCode) {
     const std::string code = ask("click", "Bấm");
     settings::set_stopped(true);
-    EXPECT_NE(refusal([&] { approve_action(code); }).find("ĐÃ DỪNG KHẨN CẤP"), std::string::npos);
+    const auto approve = [&] {
+        run_action(actions::approve_action(), json::Object{{{"code", json::Value(code)}}});
+    };
+    EXPECT_NE(refusal(approve).find("ĐÃ DỪNG KHẨN CẤP"), std::string::npos);
     settings::set_stopped(false);
     EXPECT_EQ(refusal([&] { approve_action(code); }), "");
 }

@@ -62,19 +62,19 @@ using Run = std::function<Result(const Args&)>;
 // says nothing is gated.
 enum class Gate {
     // The runner, after binding the arguments and before the handler.
-    stop_first,
+    StopFirst,
     // The handler itself: through guard() once it has checked its own
     // arguments (the input actions), or only on the paths that change
     // something where a stopped user must still be answered (status,
     // settings), or not at all for an action this build does not carry.
-    in_handler,
+    InHandler,
 };
 
 struct Action {
     std::string name;
     std::vector<Param> params;
     Run run;
-    Gate gate = Gate::stop_first;
+    Gate gate = Gate::StopFirst;
     bool read_after = false;  // accepts read_after: a screen reading follows
 };
 

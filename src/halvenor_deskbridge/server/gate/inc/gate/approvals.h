@@ -30,9 +30,9 @@ void ask_in_chat(const std::string& action, const std::string& description,
                  const std::string& subject = "");
 
 // Handler of the action approve_action: records the user's consent for the
-// operation of a pending code. Raises ToolError for a stop, or a wrong,
-// used or expired code; the kMaxWrongCodes-th wrong code in a row voids
-// every pending code.
+// operation of a pending code. Raises ToolError for a wrong, used or
+// expired code; the kMaxWrongCodes-th wrong code in a row voids every
+// pending code. The stop gate comes first, in its declaration.
 std::string approve_action(const std::string& code);
 
 // Forgets every code and approval, as a new process would (tests).
