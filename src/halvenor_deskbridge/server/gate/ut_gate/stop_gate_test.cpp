@@ -1,3 +1,4 @@
+#include "gate/run.h"
 #include "gate_fixture.h"
 #include "settings/damaged.h"
 
@@ -153,6 +154,27 @@ TEST_F(StopGate, ADamagedSettingsFileStopsEveryActionUntilItIsFixed) {
     EXPECT_EQ(refusal(check_stop), text);
     platform::remove_file(settings::settings_file());
     EXPECT_EQ(refusal(check_stop), "");
+}
+
+// A declaration that says nothing of the gate is gated by the runner, after
+// its arguments are bound and before its handler; one whose handler passes
+// the gate itself runs.
+TEST_F(StopGate, TheRunnerGatesEveryDeclarationThatLeavesItTheGate) {
+    int runs = 0;
+    Action gated{
+        .name = "t", .params = {required("a", Type::integer())}, .run = [&runs](const Args&) {
+            ++runs;
+            return text_result("ran");
+        }};
+    settings::set_stopped(true);
+    EXPECT_NE(refusal([&] { run_action(gated, {}); }).find("thiếu tham số"), std::string::npos);
+    const json::Object args{{{"a", json::Value(1)}}};
+    EXPECT_EQ(refusal([&] { run_action(gated, args); }), stopped());
+    EXPECT_EQ(runs, 0);
+    Action own = gated;
+    own.gate = Gate::InHandler;
+    EXPECT_EQ(refusal([&] { run_action(own, args); }), "");
+    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace
