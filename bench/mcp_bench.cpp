@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 constexpr int kRounds = 9;
 constexpr int kCallsPerRound = 300;
 
-const char* const status_line =
+const char* const kStatusLine =
     R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"halvenor_computer","arguments":{"action":"status"}}})";
-const char* const echo_line =
+const char* const kEchoLine =
     R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"echo","arguments":{"text":"Xin chào"}}})";
 
 // Counters: ours_us and peer_us (medians over all rounds), ratio_N (ours to
@@ -56,11 +56,11 @@ void BM_StatusRoundTripBesideTypeScriptSdk(benchmark::State& state) {
             // The side that goes first changes every round.
             std::vector<double> a, b;
             if (round % 2 == 0) {
-                a = side(ours, status_line, "Quyền quản trị");
-                b = side(peer, echo_line, "Bạn đã gửi: Xin chào");
+                a = side(ours, kStatusLine, "Quyền quản trị");
+                b = side(peer, kEchoLine, "Bạn đã gửi: Xin chào");
             } else {
-                b = side(peer, echo_line, "Bạn đã gửi: Xin chào");
-                a = side(ours, status_line, "Quyền quản trị");
+                b = side(peer, kEchoLine, "Bạn đã gửi: Xin chào");
+                a = side(ours, kStatusLine, "Quyền quản trị");
             }
             if (a.empty() || b.empty()) {
                 state.SkipWithError("unexpected answer");

@@ -122,10 +122,10 @@ def emit_mapping(out, name, mapping):
     for k in keys:
         pool.extend(ord(c) for c in mapping[k])
         offsets.append(len(pool))
-    out.append(f"const char32_t {name}_keys[] = {{\n{c_list(keys)}}};")
-    out.append(f"const std::uint16_t {name}_offsets[] = {{\n{c_list(offsets)}}};")
-    out.append(f"const char32_t {name}_pool[] = {{\n{c_list(pool)}}};")
-    out.append(f"const Mapping {name} = {{{name}_keys, {name}_offsets, {len(keys)}, {name}_pool}};")
+    out.append(f"const char32_t {name}Keys[] = {{\n{c_list(keys)}}};")
+    out.append(f"const std::uint16_t {name}Offsets[] = {{\n{c_list(offsets)}}};")
+    out.append(f"const char32_t {name}Pool[] = {{\n{c_list(pool)}}};")
+    out.append(f"const Mapping {name} = {{{name}Keys, {name}Offsets, {len(keys)}, {name}Pool}};")
 
 
 def write_tables(path, records, blocks, stage1, lower_multi, fold_overrides, decompositions):
@@ -134,16 +134,16 @@ def write_tables(path, records, blocks, stage1, lower_multi, fold_overrides, dec
            unicodedata.unidata_version + ". Do not edit.",
            '#include "unicode_data.h"', "", "namespace hdb::text::detail {", ""]
     out.append(f"static_assert(kBlockSize == {BLOCK});")
-    out.append("const Record records[] = {\n" +
+    out.append("const Record kRecords[] = {\n" +
                ",\n".join("{%d, %d, %d, %d, %d}" % r for r in records) + "};")
-    out.append(f"const std::uint16_t stage1[] = {{\n{c_list(stage1)}}};")
-    out.append(f"const std::uint16_t stage2[] = {{\n{c_list(v for b in blocks for v in b)}}};")
-    emit_mapping(out, "full_lower", lower_multi)
-    emit_mapping(out, "decomposition", decompositions)
+    out.append(f"const std::uint16_t kStage1[] = {{\n{c_list(stage1)}}};")
+    out.append(f"const std::uint16_t kStage2[] = {{\n{c_list(v for b in blocks for v in b)}}};")
+    emit_mapping(out, "kFullLower", lower_multi)
+    emit_mapping(out, "kDecomposition", decompositions)
     keys = sorted(fold_overrides)
-    out.append(f"const char32_t fold_keys[] = {{{c_list(keys)}}};")
-    out.append(f"const char32_t fold_values[] = {{{c_list(fold_overrides[k] for k in keys)}}};")
-    out.append(f"const std::size_t fold_count = {len(keys)};")
+    out.append(f"const char32_t kFoldKeys[] = {{{c_list(keys)}}};")
+    out.append(f"const char32_t kFoldValues[] = {{{c_list(fold_overrides[k] for k in keys)}}};")
+    out.append(f"const std::size_t kFoldCount = {len(keys)};")
     out += ["", "}  // namespace hdb::text::detail", ""]
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(out))

@@ -22,6 +22,8 @@ packages=(
   wine wine64 xvfb xauth x11-utils
   # Test and benchmark peers
   python3-pil
+  # The naming check (tools/tidy.sh)
+  clang-tidy
 )
 # Node.js and npm may come from elsewhere than Debian (a newer Node with its
 # own npm); Debian's packages are only needed where there is none.

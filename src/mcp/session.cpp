@@ -26,17 +26,17 @@ void Session::take_turns() {
         const auto now = Clock::now();
         if (!reading_ && !input_ended_) {
             read_lines(lock);
-        } else if (call_pauses_reading_ && now - call_started_ >= takeover_delay) {
+        } else if (call_pauses_reading_ && now - call_started_ >= kTakeoverDelay) {
             // A long call: answer the other requests meanwhile.
             call_pauses_reading_ = false;
             read_lines(lock);
         } else if (input_ended_ && calls_.empty() && !executing_) {
             return;
         } else if (call_pauses_reading_) {
-            state_changed_.wait_until(lock, call_started_ + takeover_delay);
-        } else if (now - call_started_ < keep_watching) {
+            state_changed_.wait_until(lock, call_started_ + kTakeoverDelay);
+        } else if (now - call_started_ < kKeepWatching) {
             // Calls start without waking this thread, so look now and then.
-            state_changed_.wait_for(lock, takeover_delay);
+            state_changed_.wait_for(lock, kTakeoverDelay);
         } else {
             dozing_ = true;
             state_changed_.wait(lock);
@@ -57,7 +57,7 @@ void Session::read_lines(std::unique_lock<std::mutex>& lock) {
             break;
         try {
             if (status == LineStatus::TooLong) {
-                send(error_response(nullptr, error_code::invalid_request, "Message too large"));
+                send(error_response(nullptr, error_code::kInvalidRequest, "Message too large"));
             } else {
                 queued = handle_line(line);
             }
@@ -109,7 +109,7 @@ bool Session::handle_line(const std::string& line) {
         limits.max_bytes = server_.max_message_bytes_;
         message = json::parse(line, limits);
     } catch (const json::ParseError& e) {
-        send(error_response(nullptr, error_code::parse_error,
+        send(error_response(nullptr, error_code::kParseError,
                             std::string("Parse error: ") + e.what()));
         return false;
     }
@@ -122,14 +122,14 @@ static bool valid_id(const json::Value& id) {
 
 bool Session::handle_message(const json::Value& message) {
     if (message.is_array()) {
-        send(error_response(nullptr, error_code::invalid_request, "Batches are not supported"));
+        send(error_response(nullptr, error_code::kInvalidRequest, "Batches are not supported"));
         return false;
     }
     const json::Value* id = message.get("id");
     const json::Value* method = message.get("method");
     const json::Value* version = message.get("jsonrpc");
     if (!message.is_object() || !version || *version != json::Value("2.0")) {
-        send(error_response(id && valid_id(*id) ? *id : json::Value(), error_code::invalid_request,
+        send(error_response(id && valid_id(*id) ? *id : json::Value(), error_code::kInvalidRequest,
                             "Invalid request"));
         return false;
     }
@@ -137,18 +137,18 @@ bool Session::handle_message(const json::Value& message) {
         // A response to a request of ours: this server sends none, so ignore it.
         if (message.get("result") || message.get("error"))
             return false;
-        send(error_response(id && valid_id(*id) ? *id : json::Value(), error_code::invalid_request,
+        send(error_response(id && valid_id(*id) ? *id : json::Value(), error_code::kInvalidRequest,
                             "Invalid request"));
         return false;
     }
     const json::Value* params = message.get("params");
     if (id && !valid_id(*id)) {
-        send(error_response(nullptr, error_code::invalid_request, "Invalid request id"));
+        send(error_response(nullptr, error_code::kInvalidRequest, "Invalid request id"));
         return false;
     }
     if (!method->is_string() || (params && !params->is_object() && !params->is_array())) {
         if (id)
-            send(error_response(*id, error_code::invalid_request, "Invalid request"));
+            send(error_response(*id, error_code::kInvalidRequest, "Invalid request"));
         return false;
     }
     if (id) {
@@ -182,7 +182,7 @@ bool Session::handle_request(const json::Value& id, const std::string& method,
     } else if (method == "tools/call") {
         return queue_call(id, params);
     } else {
-        send(error_response(id, error_code::method_not_found, "Method not found: " + method));
+        send(error_response(id, error_code::kMethodNotFound, "Method not found: " + method));
     }
     return false;
 }
@@ -200,17 +200,17 @@ void Session::handle_notification(const std::string& method, const json::Value* 
 bool Session::queue_call(const json::Value& id, const json::Value* params) {
     const json::Value* name = params ? params->get("name") : nullptr;
     if (!name || !name->is_string()) {
-        send(error_response(id, error_code::invalid_params, "Missing tool name"));
+        send(error_response(id, error_code::kInvalidParams, "Missing tool name"));
         return false;
     }
     const Tool* tool = server_.find(name->as_string());
     if (!tool) {
-        send(error_response(id, error_code::invalid_params, "Unknown tool: " + name->as_string()));
+        send(error_response(id, error_code::kInvalidParams, "Unknown tool: " + name->as_string()));
         return false;
     }
     const json::Value* arguments = params->get("arguments");
     if (arguments && !arguments->is_object() && !arguments->is_null()) {
-        send(error_response(id, error_code::invalid_params, "Tool arguments must be an object"));
+        send(error_response(id, error_code::kInvalidParams, "Tool arguments must be an object"));
         return false;
     }
     {
@@ -256,7 +256,7 @@ std::string Session::answer(const Call& call) const {
                                      "Error executing tool " + call.tool->name + ": " + e.what())));
     } catch (...) {
         std::cerr << "Tool " << call.tool->name << " failed\n";
-        return error_response(call.id, error_code::internal_error, "Internal error");
+        return error_response(call.id, error_code::kInternalError, "Internal error");
     }
 }
 

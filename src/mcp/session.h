@@ -36,10 +36,10 @@ class Session {
 
     using Clock = std::chrono::steady_clock;
     // How long a call may keep the reader busy before the other thread reads.
-    static constexpr auto takeover_delay = std::chrono::milliseconds(100);
+    static constexpr auto kTakeoverDelay = std::chrono::milliseconds(100);
     // How long after a call the other thread keeps looking for long calls
     // before it sleeps until woken.
-    static constexpr auto keep_watching = std::chrono::seconds(10);
+    static constexpr auto kKeepWatching = std::chrono::seconds(10);
 
     void take_turns();
     void read_lines(std::unique_lock<std::mutex>& lock);

@@ -12,8 +12,8 @@ const Record& record_of(char32_t c) {
     if (c >= kEnd) {
         c = kEnd - 1;
     }
-    const std::size_t block = stage1[c / kBlockSize];
-    return records[stage2[block * kBlockSize + c % kBlockSize]];
+    const std::size_t block = kStage1[c / kBlockSize];
+    return kRecords[kStage2[block * kBlockSize + c % kBlockSize]];
 }
 
 std::u32string_view lookup(const Mapping& mapping, char32_t c) {
@@ -32,9 +32,9 @@ char32_t simple_lower(char32_t c) {
 }
 
 char32_t case_fold(char32_t c) {
-    const char32_t* end = fold_keys + fold_count;
-    const char32_t* it = std::lower_bound(fold_keys, end, c);
-    return it != end && *it == c ? fold_values[it - fold_keys] : simple_lower(c);
+    const char32_t* end = kFoldKeys + kFoldCount;
+    const char32_t* it = std::lower_bound(kFoldKeys, end, c);
+    return it != end && *it == c ? kFoldValues[it - kFoldKeys] : simple_lower(c);
 }
 
 }  // namespace detail
@@ -62,7 +62,7 @@ void append_decomposition(std::u32string& out, char32_t c) {
         return;
     }
     if ((record_of(c).mappings & detail::kHasDecomposition) != 0) {
-        out.append(detail::lookup(detail::decomposition, c));
+        out.append(detail::lookup(detail::kDecomposition, c));
     } else {
         out.push_back(c);
     }
@@ -142,7 +142,7 @@ std::u32string to_lower(std::u32string_view text) {
         if (c == kCapitalSigma && is_final_sigma(text, i)) {
             out.push_back(kFinalSigma);
         } else if ((record.mappings & detail::kHasFullLower) != 0) {
-            out.append(detail::lookup(detail::full_lower, c));
+            out.append(detail::lookup(detail::kFullLower, c));
         } else {
             out.push_back(static_cast<char32_t>(static_cast<std::int64_t>(c) + record.lower_delta));
         }

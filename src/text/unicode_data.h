@@ -23,8 +23,8 @@ enum Flag : std::uint8_t {
 };
 
 enum MappingBit : std::uint8_t {
-    kHasFullLower = 1,      // in full_lower
-    kHasDecomposition = 2,  // in decomposition
+    kHasFullLower = 1,      // in kFullLower
+    kHasDecomposition = 2,  // in kDecomposition
 };
 
 struct Record {
@@ -44,16 +44,16 @@ struct Mapping {
     const char32_t* pool;
 };
 
-// Properties of code point c are records[stage2[stage1[c / kBlockSize] *
+// Properties of code point c are kRecords[kStage2[kStage1[c / kBlockSize] *
 // kBlockSize + c % kBlockSize]].
-extern const Record records[];
-extern const std::uint16_t stage1[];
-extern const std::uint16_t stage2[];
-extern const Mapping full_lower;     // only where str.lower() is not one character
-extern const Mapping decomposition;  // full canonical decomposition, Hangul excluded
-extern const char32_t fold_keys[];   // where the ignore-case key is not the simple lower case
-extern const char32_t fold_values[];
-extern const std::size_t fold_count;
+extern const Record kRecords[];
+extern const std::uint16_t kStage1[];
+extern const std::uint16_t kStage2[];
+extern const Mapping kFullLower;      // only where str.lower() is not one character
+extern const Mapping kDecomposition;  // full canonical kDecomposition, Hangul excluded
+extern const char32_t kFoldKeys[];    // where the ignore-case key is not the simple lower case
+extern const char32_t kFoldValues[];
+extern const std::size_t kFoldCount;
 
 const Record& record_of(char32_t c);
 // The mapped string, or an empty view when c has none.

@@ -16,7 +16,7 @@ using hdb::json::Value;
 using namespace hdb::mcp;
 
 // A 1x1 red PNG.
-constexpr const char* tiny_png =
+constexpr const char* kTinyPng =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg"
     "==";
 
@@ -51,7 +51,7 @@ Tool image_tool() {
     t.annotations.set("readOnlyHint", true);
     t.handler = [](const Value&) {
         return CallResult{
-            {Content::text_item("Ảnh 1×1"), Content::image_item(tiny_png, "image/png")}};
+            {Content::text_item("Ảnh 1×1"), Content::image_item(kTinyPng, "image/png")}};
     };
     return t;
 }

@@ -34,12 +34,12 @@ std::string to_text(const fs::path& path) {
 // `folder` and the relative path `name` ('/' between its parts) with this
 // system's separator.
 std::string join(std::string folder, std::string_view name) {
-    constexpr char sep = static_cast<char>(fs::path::preferred_separator);
+    constexpr char kSep = static_cast<char>(fs::path::preferred_separator);
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') {
-        folder += sep;
+        folder += kSep;
     }
     for (char c : name) {
-        folder += c == '/' ? sep : c;
+        folder += c == '/' ? kSep : c;
     }
     return folder;
 }

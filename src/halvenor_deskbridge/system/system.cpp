@@ -164,7 +164,7 @@ const Regex& system_exe_re() {
     return pattern;
 }
 
-const Regex& kBlockedTitle() {
+const Regex& blocked_title() {
     static const Regex pattern = Regex::compile(
         "windows security|bảo mật windows|bao mat windows|virus & threat|user accounts|"
         "tài khoản người dùng|disk management|quản lý đĩa|users & groups|users and groups|"
@@ -247,7 +247,7 @@ bool is_blocked_window(std::string_view title, std::string_view exe_stem) {
     if (!is_system_exe(e) && e != "applicationframehost") {
         return false;
     }
-    return found(kBlockedTitle(), title);
+    return found(blocked_title(), title);
 }
 
 }  // namespace hdb::system

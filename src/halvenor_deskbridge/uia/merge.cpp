@@ -173,25 +173,26 @@ std::vector<Line> merge(std::vector<Line> lines, const std::vector<Box>& elems) 
             labelled.push_back(e);
         }
     }
-    const std::vector<Box> E = dedupe(labelled);
+    const std::vector<Box> deduped = dedupe(labelled);
     BandIndex e_index;
-    for (const auto& e : E) {
+    for (const auto& e : deduped) {
         e_index.add(e);
     }
     std::set<size_t> used;
     std::vector<Line> out;
     for (auto& line : lines) {
-        const auto inside = inside_line(line, E, e_index);
-        if (inside.size() >= 2 && similar(joined_by_x(inside, E), line.text) >= kJoinedSimilarity) {
+        const auto inside = inside_line(line, deduped, e_index);
+        if (inside.size() >= 2 &&
+            similar(joined_by_x(inside, deduped), line.text) >= kJoinedSimilarity) {
             for (size_t i : inside) {
-                out.push_back(element_line(E[i]));
+                out.push_back(element_line(deduped[i]));
                 used.insert(i);
             }
             continue;
         }
-        if (const auto best = best_single(line, E, e_index)) {
+        if (const auto best = best_single(line, deduped, e_index)) {
             used.insert(*best);
-            take_text(line, E[*best]);
+            take_text(line, deduped[*best]);
         }
         out.push_back(std::move(line));
     }
@@ -199,9 +200,10 @@ std::vector<Line> merge(std::vector<Line> lines, const std::vector<Box>& elems) 
     for (const auto& l : out) {
         out_index.add(l);
     }
-    for (size_t i = 0; i < E.size(); ++i) {
-        if (used.count(i) == 0 && E[i].h <= kTallestElementLine && !covered(E[i], out, out_index)) {
-            out.push_back(element_line(E[i]));
+    for (size_t i = 0; i < deduped.size(); ++i) {
+        if (used.count(i) == 0 && deduped[i].h <= kTallestElementLine &&
+            !covered(deduped[i], out, out_index)) {
+            out.push_back(element_line(deduped[i]));
             out_index.add(out.back());
         }
     }

@@ -37,13 +37,13 @@ bool is_installer_host(std::string_view name) {
 
 // "is-" then letters or digits, then ".tmp": Inno Setup's unpacked setup.
 bool is_inno_temp(std::string_view stem) {
-    constexpr std::string_view head = "is-";
-    constexpr std::string_view tail = ".tmp";
-    if (stem.size() <= head.size() + tail.size() || !stem.starts_with(head) ||
-        !stem.ends_with(tail)) {
+    constexpr std::string_view kHead = "is-";
+    constexpr std::string_view kTail = ".tmp";
+    if (stem.size() <= kHead.size() + kTail.size() || !stem.starts_with(kHead) ||
+        !stem.ends_with(kTail)) {
         return false;
     }
-    for (char c : stem.substr(head.size(), stem.size() - head.size() - tail.size())) {
+    for (char c : stem.substr(kHead.size(), stem.size() - kHead.size() - kTail.size())) {
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
             return false;
         }

@@ -34,15 +34,15 @@ ClientState& client_state() {
 }  // namespace
 
 std::string client_name(const std::vector<std::string>& argv) {
-    static constexpr std::string_view option = "--client";
-    static constexpr std::string_view with_value = "--client=";
+    static constexpr std::string_view kOption = "--client";
+    static constexpr std::string_view kWithValue = "--client=";
     for (size_t i = 0; i < argv.size(); ++i) {
         const std::string& arg = argv[i];
-        if (arg == option && i + 1 < argv.size()) {
+        if (arg == kOption && i + 1 < argv.size()) {
             return clean_client_key(argv[i + 1]);
         }
-        if (arg.rfind(with_value, 0) == 0) {
-            return clean_client_key(std::string_view(arg).substr(with_value.size()));
+        if (arg.rfind(kWithValue, 0) == 0) {
+            return clean_client_key(std::string_view(arg).substr(kWithValue.size()));
         }
     }
     return clean_client_key(platform::get_env("HDB_CLIENT").value_or("claude"));
@@ -68,13 +68,13 @@ void set_client(const std::string& key) {
 }
 
 std::string ai_name(std::string_view key) {
-    static constexpr std::pair<std::string_view, std::string_view> names[] = {
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
         {"claude", "Claude"},
         {"chatgpt", "ChatGPT"},
         {"antigravity", "Antigravity"},
         {"gemini", "Gemini"},
     };
-    for (const auto& [k, name] : names) {
+    for (const auto& [k, name] : kNames) {
         if (k == key) {
             return std::string(name);
         }

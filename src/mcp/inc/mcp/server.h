@@ -37,7 +37,7 @@ const std::vector<std::string>& supported_protocol_versions();
 
 class Server {
   public:
-    static constexpr size_t default_max_message_bytes = 32u << 20;
+    static constexpr size_t kDefaultMaxMessageBytes = 32u << 20;
 
     Server(std::string name, std::string version, std::string instructions = {});
 
@@ -70,7 +70,7 @@ class Server {
     std::string version_;
     std::string instructions_;
     std::vector<Tool> tools_;
-    size_t max_message_bytes_ = default_max_message_bytes;
+    size_t max_message_bytes_ = kDefaultMaxMessageBytes;
 };
 
 }  // namespace hdb::mcp

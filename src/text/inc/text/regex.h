@@ -36,10 +36,10 @@ class RegexTooComplex : public RegexError {
 };
 
 enum class Flags : unsigned {
-    none = 0,
-    ignore_case = 1,
-    multiline = 2,
-    dotall = 4,
+    None = 0,
+    IgnoreCase = 1,
+    Multiline = 2,
+    Dotall = 4,
 };
 constexpr Flags operator|(Flags a, Flags b) {
     return static_cast<Flags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
@@ -85,7 +85,7 @@ class Regex {
 
   private:
     struct Impl;
-    enum class Anchoring { anywhere, whole_text };
+    enum class Anchoring { Anywhere, WholeText };
     std::optional<Match> find(std::string_view text, Anchoring anchoring) const;
     explicit Regex(std::unique_ptr<const Impl> impl);
     std::unique_ptr<const Impl> impl_;

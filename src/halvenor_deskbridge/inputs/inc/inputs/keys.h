@@ -216,9 +216,9 @@ inline std::string key_name(std::string_view k) {
 // name unchanged. Chord tables list plain keys only, so every chord test
 // folds first; the keys themselves are pressed and reported as given.
 inline std::string fold_side(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> sided{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kSided{
         {{"alt", "alt"}, {"ctrl", "ctrl"}, {"shift", "shift"}, {"win", "win"}, {"option", "alt"}}};
-    for (const auto& [stem, plain] : sided) {
+    for (const auto& [stem, plain] : kSided) {
         if (name.size() > stem.size() && name.substr(0, stem.size()) == stem) {
             const std::string_view side = name.substr(stem.size());
             if (side == "left" || side == "right") {

@@ -8,7 +8,7 @@ namespace hdb::server::test {
 namespace {
 
 // Three lines that hold "lưu"; the second is the target alone.
-const char* LINES = R"([
+const char* kLines = R"([
   {"text": "Lưu tệp mới", "box": [110, 110, 110, 14]},
   {"text": "Lưu", "box": [110, 200, 30, 14]},
   {"text": "Đã lưu xong", "box": [110, 300, 110, 14]},
@@ -34,7 +34,7 @@ class FindText : public ScreenSim {
   protected:
     void SetUp() override {
         ScreenSim::SetUp();
-        load(notepad_scene(LINES));
+        load(notepad_scene(kLines));
         auto h = inputs::hooks();
         h.sleep = [](double) {};  // the gestures' pauses
         quick_ = std::make_unique<inputs::ScopedHooks>(h);

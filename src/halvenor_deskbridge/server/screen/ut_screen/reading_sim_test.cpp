@@ -6,7 +6,8 @@ namespace hdb::server::test {
 namespace {
 
 // Lines in screen pixels inside the Notepad window at (100, 100).
-const char* LINES = R"([{"text": "File Edit", "words": [{"text": "File", "box": [110, 105, 30, 14]},
+const char* kLines =
+    R"([{"text": "File Edit", "words": [{"text": "File", "box": [110, 105, 30, 14]},
                                                      {"text": "Edit", "box": [150, 105, 30, 14]}]},
                     {"text": "Hello world", "box": [110, 140, 110, 16]}])";
 
@@ -21,7 +22,7 @@ class Pipeline : public ScreenSim {
   protected:
     void SetUp() override {
         ScreenSim::SetUp();
-        load(notepad_scene(LINES));
+        load(notepad_scene(kLines));
     }
     void set_lines(const std::string& text) {
         sim::edit_scene([&](sim::Scene& s) { s.ocr.lines = {{text, {{text, 110, 200, 60, 14}}}}; });
@@ -78,7 +79,7 @@ TEST_F(Pipeline, NoRecognitionNamesTheReason) {
 
 TEST_F(Pipeline, ElementNamesJoinTheRecognisedText) {
     platform::ScopedClock real(platform::real_clock());  // the UI Automation worker's limits
-    load(notepad_scene(LINES,
+    load(notepad_scene(kLines,
                        R"([{"name": "Lưu tệp", "type": 50000, "rect": [500, 600, 580, 630]}])"));
     const auto lines = texts(ocr_view("window", 1));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Lưu tệp"), lines.end());
