@@ -208,14 +208,14 @@ Turn turn_for(int w, int h, double degrees) {
 // Cubic convolution weights of the four neighbours at fraction `d`, with
 // the sharper a = -1 that Pillow's turns use, so that both agree.
 std::array<float, 4> cubic_weights(double d) {
-    constexpr double a = -1.0;
+    constexpr double kA = -1.0;
     auto k = [](double x) {
         x = std::abs(x);
         if (x < 1.0) {
-            return ((a + 2.0) * x - (a + 3.0)) * x * x + 1.0;
+            return ((kA + 2.0) * x - (kA + 3.0)) * x * x + 1.0;
         }
         if (x < 2.0) {
-            return ((a * x - 5.0 * a) * x + 8.0 * a) * x - 4.0 * a;
+            return ((kA * x - 5.0 * kA) * x + 8.0 * kA) * x - 4.0 * kA;
         }
         return 0.0;
     };
