@@ -95,4 +95,12 @@ std::string typed_text() {
     return text::to_utf8(units);
 }
 
+std::vector<std::pair<int64_t, bool>> keys_sent() {
+    std::vector<std::pair<int64_t, bool>> out;
+    for (const auto& e : journal("key")) {
+        out.emplace_back(e.find("vk")->as_int(), e.find("down")->as_bool());
+    }
+    return out;
+}
+
 }  // namespace hdb::sim

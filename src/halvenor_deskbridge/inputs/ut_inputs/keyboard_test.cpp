@@ -10,15 +10,6 @@
 namespace hdb::inputs {
 namespace {
 
-// The key events the simulated desktop received: (virtual key, down).
-std::vector<std::pair<int64_t, bool>> keys_sent() {
-    std::vector<std::pair<int64_t, bool>> out;
-    for (const auto& e : sim::journal("key")) {
-        out.emplace_back(e.find("vk")->as_int(), e.find("down")->as_bool());
-    }
-    return out;
-}
-
 class KeyboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -35,14 +26,14 @@ class KeyboardTest : public ::testing::Test {
 TEST_F(KeyboardTest, PressSendsDownThenUpAndPausesOnce) {
     const double start = clock_.monotonic();
     keyboard().press("delete");
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x2E, true}, {0x2E, false}}));
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x2E, true}, {0x2E, false}}));
     EXPECT_TRUE(sim::journal("key").front().find("extended")->as_bool());
     EXPECT_NEAR(clock_.monotonic() - start, Keyboard::kPause, 1e-9);
 }
 
 TEST_F(KeyboardTest, ChordGoesDownInOrderAndUpInReverse) {
     keyboard().hotkey({"ctrl", "shift", "escape"});
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true},
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true},
                                                                   {0x10, true},
                                                                   {0x1B, true},
                                                                   {0x1B, false},
@@ -55,21 +46,21 @@ TEST_F(KeyboardTest, FailSafeRefusesPressesButNeverReleases) {
     EXPECT_THROW(keyboard().key_down("ctrl"), FailSafeTriggered);
     EXPECT_THROW(keyboard().hotkey({"ctrl", "v"}), FailSafeTriggered);
     EXPECT_THROW(keyboard().typewrite("ab", 0.01), FailSafeTriggered);
-    EXPECT_TRUE(keys_sent().empty());
+    EXPECT_TRUE(sim::keys_sent().empty());
     keyboard().key_up("ctrl");
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, false}}));
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, false}}));
 }
 
 TEST_F(KeyboardTest, ARefusedKeyIsReportedNotSwallowed) {
     // One event passes: ctrl goes down, then the system refuses the rest.
     sim::edit_scene([](sim::Scene& s) { s.input_budget = 1; });
     EXPECT_THROW(keyboard().hotkey({"ctrl", "v"}), KeysRefused);
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true}}));
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true}}));
 }
 
 TEST_F(KeyboardTest, TypingWritesCapitalsAndShiftedCharactersWithShift) {
     keyboard().typewrite("aB!", 0.01);
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x41, true},
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x41, true},
                                                                   {0x41, false},
                                                                   {0x10, true},
                                                                   {0x42, true},
@@ -88,7 +79,7 @@ TEST_F(KeyboardTest, TypingWritesCapitalsAndShiftedCharactersWithShift) {
 TEST_F(KeyboardTest, TypingRefusesACharacterNoKeyTypesBeforeSendingAnything) {
     EXPECT_THROW(keyboard().typewrite("ab\x01", 0.01), mcp::ToolError);
     EXPECT_THROW(keyboard().typewrite("caf\xC3\xA9", 0.01), mcp::ToolError);
-    EXPECT_TRUE(keys_sent().empty());
+    EXPECT_TRUE(sim::keys_sent().empty());
 }
 
 }  // namespace

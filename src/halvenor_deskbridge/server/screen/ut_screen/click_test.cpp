@@ -61,7 +61,7 @@ TEST_F(ClickTest, ClicksThroughTheGateAtTheMappedPoint) {
     const auto last_move = sim::journal("pointer_move").back();
     EXPECT_EQ(last_move.find("x")->as_int(), 150);
     EXPECT_EQ(last_move.find("y")->as_int(), 300);
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{
                                {0x11, true}, {0x10, true}, {0x10, false}, {0x11, false}}));
 }
 
@@ -95,7 +95,7 @@ TEST_F(ClickTest, NoneOnlyMovesThePointer) {
     EXPECT_EQ(guarded.description, "Di chuột tới (10, 20)");
     EXPECT_EQ(calls, (std::vector<std::string>{"guard"}));
     EXPECT_TRUE(buttons().empty());
-    EXPECT_TRUE(keys_sent().empty());
+    EXPECT_TRUE(sim::keys_sent().empty());
 }
 
 TEST_F(ClickTest, HeldKeysComeUpWhenWindowsRefusesTheClick) {
@@ -107,7 +107,7 @@ TEST_F(ClickTest, HeldKeysComeUpWhenWindowsRefusesTheClick) {
     };
     inputs::ScopedHooks refusing(hooks);
     EXPECT_NE(refusal<inputs::InputRefused>([] { click(10, 10, "left", 1, {"ctrl", "alt"}); }), "");
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{
                                {0x11, true}, {0x12, true}, {0x12, false}, {0x11, false}}));
     EXPECT_EQ(calls, (std::vector<std::string>{"guard", "allowed"}));
 }

@@ -17,7 +17,7 @@ class CopyTextTest : public InputSim {
         sim::clear_journal();
         pauses_after_copy_ = 0;
         clock_.on_sleep = [this, copied = std::move(copied), at] {
-            const auto keys = keys_sent();
+            const auto keys = sim::keys_sent();
             const bool ctrl_c = std::find(keys.begin(), keys.end(),
                                           std::pair<int64_t, bool>{0x43, true}) != keys.end();
             if (ctrl_c && ++pauses_after_copy_ == at) {
@@ -35,7 +35,7 @@ TEST_F(CopyTextTest, ReturnsTheCopyAndPutsTheClipboardBack) {
     EXPECT_EQ(guarded.description, "Sao chép chữ đang chọn (chọn tất cả trước)");
     EXPECT_EQ(calls, (std::vector<std::string>{"guard", "allowed"}));
     EXPECT_EQ(clipboard_contents(), before);
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true},
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true},
                                                                   {0x41, true},
                                                                   {0x41, false},
                                                                   {0x11, false},

@@ -151,15 +151,6 @@ std::string refusal(F&& f) {
     return "";
 }
 
-// (vk, down) of the key events journaled so far.
-inline std::vector<std::pair<int64_t, bool>> keys_sent() {
-    std::vector<std::pair<int64_t, bool>> out;
-    for (const auto& e : sim::journal("key")) {
-        out.emplace_back(e.find("vk")->as_int(), e.find("down")->as_bool());
-    }
-    return out;
-}
-
 // What the simulated clipboard holds: (format, bytes) of each format.
 inline std::vector<std::pair<uint32_t, std::string>> clipboard_contents() {
     std::vector<std::pair<uint32_t, std::string>> out;

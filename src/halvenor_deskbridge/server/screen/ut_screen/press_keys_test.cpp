@@ -42,7 +42,7 @@ TEST_F(PressKeysTest, BlockedChordsAreRefusedAndLoggedBeforeTheGate) {
         std::string::npos)
         << log_text();
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(keys_sent().empty());
+    EXPECT_TRUE(sim::keys_sent().empty());
 }
 
 TEST_F(PressKeysTest, TheRunKeyNeedsFullAccessWhateverSideIsNamed) {
@@ -54,7 +54,7 @@ TEST_F(PressKeysTest, TheRunKeyNeedsFullAccessWhateverSideIsNamed) {
                   press_keys({"win", "x"});
               }),
               "Phím win+x (mở Run / menu hệ thống): cần Toàn quyền");
-    EXPECT_TRUE(keys_sent().empty());
+    EXPECT_TRUE(sim::keys_sent().empty());
     settings::Settings s = settings::Settings::load();
     s.full_access = true;
     s.save();
@@ -74,7 +74,7 @@ TEST_F(PressKeysTest, AChordThatHoldsAForbiddenOneIsRefused) {
         EXPECT_EQ(refusal([&] { press_keys(keys); }), text);
     }
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(keys_sent().empty());
+    EXPECT_TRUE(sim::keys_sent().empty());
     // Asked as risky or deleting the same way.
     file_window = true;
     press_keys({"shift", "delete", "down"});
@@ -95,7 +95,7 @@ TEST_F(PressKeysTest, NamesOutsideTheTableAreListedInOrder) {
 TEST_F(PressKeysTest, BackspaceWithRepeat) {
     EXPECT_EQ(press_keys({"BackSpace"}, 250), "Đã bấm backspace 100 lần.");
     EXPECT_EQ(guarded.description, "Bấm phím backspace x100");
-    EXPECT_EQ(keys_sent().size(), 200u);
+    EXPECT_EQ(sim::keys_sent().size(), 200u);
     EXPECT_EQ(calls, (std::vector<std::string>{"focus", "guard", "work_focus", "allowed"}));
     EXPECT_EQ(policy.keys, (std::vector<std::string>{"backspace"}));
     EXPECT_EQ(press_keys({"tab"}, -4), "Đã bấm tab.");
@@ -124,7 +124,7 @@ TEST_F(PressKeysTest, RiskAndDeletingFollowTheChordAndTheWindow) {
 
 TEST_F(PressKeysTest, AChordIsHeldTogetherAndPressedAsGiven) {
     EXPECT_EQ(press_keys({"ctrlleft", "a"}, 2), "Đã bấm ctrlleft+a 2 lần.");
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0xA2, true},
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0xA2, true},
                                                                   {0x41, true},
                                                                   {0x41, false},
                                                                   {0xA2, false},

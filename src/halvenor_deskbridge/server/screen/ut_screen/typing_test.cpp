@@ -48,7 +48,7 @@ TEST_F(TypingTest, LongTextIntoNotepadIsPastedAndTheClipboardComesBack) {
     const auto order = effects();
     const auto restored = std::find(order.begin(), order.end(), "clipboard_restore");
     ASSERT_NE(restored, order.end());
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true},
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true},
                                                                   {0x56, true},
                                                                   {0x56, false},
                                                                   {0x11, false},
@@ -80,7 +80,7 @@ TEST_F(TypingTest, TheWayFollowsTheLengthAndTheProgram) {
 
 TEST_F(TypingTest, LineBreaksAndAstralCharacters) {
     EXPECT_EQ(type_text("a\r\nb"), "Đã gõ 4 ký tự.");
-    EXPECT_EQ(keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x0D, true}, {0x0D, false}}));
+    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x0D, true}, {0x0D, false}}));
     EXPECT_EQ(sim::typed_text(), "ab");
     sim::clear_journal();
     EXPECT_EQ(type_text("\xF0\x9F\x98\x80"), "Đã gõ 1 ký tự.");
@@ -132,7 +132,7 @@ TEST_F(TypingTest, ABusyClipboardTypesAsciiKeyByKeyAndRefusesOtherText) {
     EXPECT_EQ(type_text("Hello, World and more!"), "Đã gõ 22 ký tự.");
     int downs = 0;
     int shifts = 0;
-    for (const auto& [vk, down] : keys_sent()) {
+    for (const auto& [vk, down] : sim::keys_sent()) {
         downs += down && vk != 0x10 ? 1 : 0;
         shifts += down && vk == 0x10 ? 1 : 0;
     }

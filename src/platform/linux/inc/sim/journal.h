@@ -6,8 +6,10 @@
 // memory and, when a journal path is set (HDB_SIM_JOURNAL, the scene's
 // "journal", or set_journal_path), appended to that file as JSON lines so
 // that a test outside the process can read it back.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json/value.h"
@@ -28,5 +30,7 @@ void set_journal_path(const std::string& path);
 
 // The text that the Unicode key-down events of the journal typed, as UTF-8.
 std::string typed_text();
+// The key events of the journal: (virtual key, down), oldest first.
+std::vector<std::pair<int64_t, bool>> keys_sent();
 
 }  // namespace hdb::sim
