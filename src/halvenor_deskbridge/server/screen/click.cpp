@@ -1,6 +1,4 @@
 // Clicking and moving the pointer at a point of the last picture.
-#include <algorithm>
-
 #include "inputs/keyboard.h"
 #include "inputs/keys.h"
 #include "inputs/mouse.h"
@@ -8,21 +6,19 @@
 #include "screen/input_actions.h"
 #include "screen/input_gate.h"
 #include "screen/view.h"
+#include "uia/vocabulary.h"
 
 namespace hdb::server {
 
 namespace {
 
 constexpr double kTargetTimeout = 0.8;
-constexpr int kClickableTypes[] = {50000, 50011, 50031};
 
 // The delete test for the element under a left click. A label that answers
 // with its own control type (the text inside a delete button) is judged by
 // the strict rule rather than waved through.
 bool clicks_delete(const std::string& name, int control_type) {
-    const bool clickable = std::find(std::begin(kClickableTypes), std::end(kClickableTypes),
-                                     control_type) != std::end(kClickableTypes);
-    if (control_type == 0 || clickable) {
+    if (control_type == 0 || uia::kClickableTypes.contains(control_type)) {
         return input_gate().is_delete_name(name, control_type);
     }
     return input_gate().is_delete_name(name, std::nullopt);
