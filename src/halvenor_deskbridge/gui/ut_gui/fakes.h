@@ -18,27 +18,19 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "settings/home.h"
+#include "settings_testing/data_folder.h"
 
 namespace hdb::gui {
 
-class GuiHome : public ::testing::Test {
+// The test program's data folder, created empty before each test and
+// emptied after it.
+class GuiHome : public settings::testing::DataFolder {
   protected:
-    static const std::string& home() {
-        static const std::string path = [] {
-            // One folder per test program: several of them run at once.
-            const std::string folder = std::string(HDB_TEST_BINARY_DIR) + "/ut_gui_home_" +
-                                       std::to_string(platform::current_pid());
-            platform::set_env("HDB_HOME", folder);
-            return folder;
-        }();
-        return path;
-    }
     void SetUp() override {
-        ASSERT_EQ(settings::home_dir(), home());
-        std::filesystem::remove_all(std::filesystem::u8path(home()));
+        DataFolder::SetUp();
         settings::ensure_home();
     }
-    void TearDown() override { std::filesystem::remove_all(std::filesystem::u8path(home())); }
+    void TearDown() override { settings::testing::empty_test_home(); }
     static void write(const std::string& path, const std::string& bytes) {
         ASSERT_TRUE(platform::write_file(path, bytes));
     }

@@ -360,7 +360,7 @@ TEST_F(PanelTest, ClearingTheHistoryAsksAndLeavesNoOlderLogBehind) {
     EXPECT_EQ(view.looks[widget::kRecentBox].text, kNoActions);
 
     // No data folder: nothing is written, nothing refreshed.
-    std::filesystem::remove_all(std::filesystem::u8path(home()));
+    std::filesystem::remove_all(std::filesystem::u8path(settings::home_dir()));
     view.looks[widget::kLogBox].text = "unchanged";
     view.answers = {true};
     panel->run({Command::Kind::ClearLog});

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/window_system.h"
+#include "settings/identity.h"
 #include "settings/settings.h"
 #include "tray/hand_over.h"
 
@@ -108,7 +109,7 @@ TEST_F(PanelProgram, ASecondStartBringsTheRunningPanelForward) {
     // A one-shot option does its task beside the running panel.
     const auto restart = platform::run_process(kPanel, {"--restart-claude"}, options);
     EXPECT_EQ(restart.exit_code, 0);
-    EXPECT_EQ(settings::Settings::load().last_version, "1.7.7");
+    EXPECT_EQ(settings::Settings::load().last_version, settings::kAppVersion);
     EXPECT_EQ(panels().size(), 1u);
 }
 
