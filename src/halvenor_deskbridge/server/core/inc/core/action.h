@@ -66,7 +66,7 @@ enum class Gate {
     // The handler itself: through guard() once it has checked its own
     // arguments (the input actions), or only on the paths that change
     // something where a stopped user must still be answered (status,
-    // settings), or not at all for an action this build does not carry.
+    // settings).
     InHandler,
 };
 
