@@ -88,6 +88,16 @@ fi
     wineserver -w 9>&-
     touch "$WINEPREFIX/.hdb-ready"
   fi
+  # The user's folders (Desktop, Documents, Downloads, ...) are the prefix's
+  # own: Wine links them to the Linux home, which every checkout's prefix on
+  # this machine would then share, so that tests running at the same time in
+  # two checkouts would see each other's files.
+  for folder in "$WINEPREFIX"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
+    if [ -L "$folder" ]; then
+      rm "$folder"
+      mkdir "$folder"
+    fi
+  done
   # Keep one Wine server alive across the many short test programs.
   setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
   if [ ! -f "$WINEPREFIX/.hdb-unmanaged" ]; then
