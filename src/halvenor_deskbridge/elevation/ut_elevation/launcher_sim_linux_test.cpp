@@ -73,7 +73,7 @@ TEST_F(Launcher, AFailedTaskRunEndsTheWaitAndRemovesTheRequest) {
     EXPECT_FALSE(platform::file_exists(request_file()));
 }
 
-TEST_F(Launcher, WritesTheRequestAndTurnsAwayEveryPeerWithoutTheExactTokenLine) {
+TEST_F(Launcher, WritesTheRequestAndAdmitsOnlyThePeerWithTheExactTokenLine) {
     const platform::testing::ScopedEnvironment env{{"HDB_CLIENT", "chatgpt"}};
     std::atomic<int> turned_away{0};
     std::optional<json::Value> request;
@@ -93,8 +93,12 @@ TEST_F(Launcher, WritesTheRequestAndTurnsAwayEveryPeerWithoutTheExactTokenLine) 
                 ++turned_away;
             }
         }
+        // Still waiting for the bridge: admitted, and the relay ends when
+        // the bridge closes its end.
+        const platform::LoopbackSocket bridge = platform::LoopbackSocket::connect(port, 2);
+        bridge.send_all(token_line(token));
     });
-    EXPECT_FALSE(launcher_bridge(2));
+    EXPECT_TRUE(launcher_bridge(10));
     peers.join();
     ASSERT_TRUE(request);
     const json::Object& fields = request->as_object();
@@ -107,6 +111,17 @@ TEST_F(Launcher, WritesTheRequestAndTurnsAwayEveryPeerWithoutTheExactTokenLine) 
     EXPECT_EQ(request->get("client")->as_string(), "chatgpt");
     EXPECT_NEAR(request->get("t")->as_float(), platform::clock().wall(), 30);
     EXPECT_EQ(turned_away, 5);
+    EXPECT_FALSE(platform::file_exists(request_file()));
+    EXPECT_FALSE(
+        platform::LoopbackSocket::connect(static_cast<uint16_t>(request->get("port")->as_int()), 1)
+            .valid())
+        << "the listener is closed";
+}
+
+TEST_F(Launcher, NoBridgeBeforeTheDeadlineGivesFalse) {
+    const double start = platform::real_clock().monotonic();
+    EXPECT_FALSE(launcher_bridge(0.5));
+    EXPECT_GE(platform::real_clock().monotonic() - start, 0.5);
     EXPECT_FALSE(platform::file_exists(request_file()));
 }
 

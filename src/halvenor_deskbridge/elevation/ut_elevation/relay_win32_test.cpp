@@ -270,6 +270,26 @@ TEST_F(AdminRelay, TheElevatedServerServesTheClientThroughTheRelay) {
     EXPECT_FALSE(platform::file_exists(settings::in_home("running-chatgpt.json")));
 }
 
+TEST_F(AdminRelay, WhenTheElevatedServerDiesTheClientSeesItsServerEnd) {
+    create_task(task_command_text(task_command()));
+    Child launcher(quoted(server()), true);
+    ASSERT_TRUE(launcher.started());
+    ASSERT_TRUE(launcher.write(ping(10, 2) + "\n"));
+    ASSERT_TRUE(launcher.read_line());
+    const json::Value marker =
+        json::parse(platform::read_file(settings::in_home("running-claude.json")).bytes);
+    const auto elevated = static_cast<uint32_t>(marker.get("pid")->as_int());
+    ASSERT_NE(elevated, launcher.pid());
+    const Handle process(OpenProcess(PROCESS_TERMINATE, FALSE, elevated));
+    ASSERT_TRUE(TerminateProcess(process.h, 9));
+    // The stream ends without the client closing it.
+    EXPECT_FALSE(launcher.read_line());
+    EXPECT_EQ(launcher.wait(20), DWORD{0});
+    const auto bridge =
+        static_cast<uint32_t>(std::stoul(platform::read_file(tasks_.file("run.pid")).bytes));
+    EXPECT_TRUE(ends_within(bridge, 20));
+}
+
 TEST_F(AdminRelay, WithoutABridgeTheLauncherServesTheClientItself) {
     // A task whose action never connects back.
     create_task("cmd.exe /c exit 0");
