@@ -24,19 +24,6 @@ constexpr int kPadUnits = 18;
 constexpr int kListInsetX = 2;
 constexpr int kListInsetY = 4;
 
-void register_class() {
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
 CardWindow::CardWindow(HWND parent, double scale)
@@ -44,7 +31,7 @@ CardWindow::CardWindow(HWND parent, double scale)
       scale_(scale),
       card_(std::make_unique<Scene>(scale)),
       list_(std::make_unique<Scene>(scale)) {
-    register_class();
+    register_plain_class(kClass);
     window_ = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 1, 1, parent,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
@@ -134,26 +121,9 @@ void CardWindow::paint_into(HDC dc) {
 }
 
 platform::BgraImage CardWindow::render() {
-    platform::BgraImage image;
-    image.width = width_;
-    image.height = height_;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = std::max(width_, 1);
-    info.bmiHeader.biHeight = -std::max(height_, 1);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const OwnedDc dc(CreateCompatibleDC(nullptr));
-    const OwnedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (bitmap.get() == nullptr || bits == nullptr || width_ <= 0 || height_ <= 0) {
-        return {};
-    }
     Widget* hovered = std::exchange(hovered_, nullptr);
-    {
-        const Selected selected(dc.get(), bitmap.get());
-        paint_into(dc.get());
+    platform::BgraImage image = paint_to_image(width_, height_, [&](HDC dc) {
+        paint_into(dc);
         // The system's controls inside the card (the search entry) draw
         // themselves.
         for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
@@ -165,15 +135,13 @@ platform::BgraImage CardWindow::render() {
             GetWindowRect(child, &at);
             MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&at), 2);
             POINT old{};
-            SetViewportOrgEx(dc.get(), at.left, at.top, &old);
-            SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(dc.get()),
+            SetViewportOrgEx(dc, at.left, at.top, &old);
+            SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(dc),
                          PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-            SetViewportOrgEx(dc.get(), old.x, old.y, nullptr);
+            SetViewportOrgEx(dc, old.x, old.y, nullptr);
         }
-    }
+    });
     hovered_ = hovered;
-    const auto* pixels = static_cast<const uint8_t*>(bits);
-    image.pixels.assign(pixels, pixels + static_cast<size_t>(width_) * height_ * 4);
     return image;
 }
 

@@ -15,25 +15,12 @@ constexpr wchar_t kClass[] = L"HalvenorDeskbridge.Dialog";
 constexpr UINT_PTR kGrabTimer = 1;
 constexpr UINT kGrabMs = 150;
 
-void register_class() {
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
 Dialog::Dialog(HWND owner, double scale, int width_units, int height_units,
                std::function<void(const std::string&)> pressed)
     : owner_(owner), scene_(scale), pressed_(std::move(pressed)) {
-    register_class();
+    register_plain_class(kClass);
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     RECT frame{0, 0, scene_.px(width_units), scene_.px(height_units)};
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);

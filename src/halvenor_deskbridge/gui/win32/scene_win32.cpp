@@ -48,10 +48,19 @@ UINT text_format(const Widget& w) {
 
 platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll,
                                  const std::function<void(HDC)>& over) {
-    platform::BgraImage image;
-    image.width = client.right - client.left;
-    image.height = client.bottom - client.top;
-    const BITMAPINFO info = bgra_bitmap_info(image.width, image.height);
+    return paint_to_image(client.right - client.left, client.bottom - client.top, [&](HDC dc) {
+        scene.paint(dc, client, background, scroll, nullptr);
+        if (over) {
+            over(dc);
+        }
+    });
+}
+
+platform::BgraImage paint_to_image(int width, int height, const std::function<void(HDC)>& paint) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const BITMAPINFO info = bgra_bitmap_info(width, height);
     void* bits = nullptr;
     const OwnedDc dc(CreateCompatibleDC(nullptr));
     const OwnedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -60,14 +69,29 @@ platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF back
     }
     {
         const Selected selected(dc.get(), bitmap.get());
-        scene.paint(dc.get(), client, background, scroll, nullptr);
-        if (over) {
-            over(dc.get());
-        }
+        paint(dc.get());
     }
+    platform::BgraImage image;
+    image.width = width;
+    image.height = height;
     const auto* pixels = static_cast<const uint8_t*>(bits);
-    image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
+    image.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
     return image;
+}
+
+void register_plain_class(const wchar_t* name) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &existing)) {
+        return;
+    }
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
 }
 
 COLORREF colour_ref(Colour c) {

@@ -112,6 +112,14 @@ class Scene {
 platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll,
                                  const std::function<void(HDC)>& over = {});
 
+// What `paint` draws into a fresh width x height bitmap, as BGRA pixels;
+// empty when no bitmap could be made.
+platform::BgraImage paint_to_image(int width, int height, const std::function<void(HDC)>& paint);
+
+// Registers, once per process, a window class with the default window
+// procedure and the arrow cursor (windows that set their own procedure later).
+void register_plain_class(const wchar_t* name);
+
 COLORREF colour_ref(Colour c);
 // The header of a top-down 32-bit picture, `width` x `height` pixels.
 BITMAPINFO bgra_bitmap_info(int width, int height);
