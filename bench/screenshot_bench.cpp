@@ -105,11 +105,14 @@ class OneCore {
 void BM_ScreenshotPipeline(benchmark::State& state) {
     const auto shot = frame(static_cast<int>(state.range(0)));
     const OneCore core(state.range(1) == 1);
+    size_t png_bytes = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(hdb::crypto::picture_key(shot.pixels));
         const auto picture = hdb::imaging::resize_lanczos(shot, 1280, 720);
-        benchmark::DoNotOptimize(hdb::server::encode_png(picture));
+        png_bytes = hdb::server::encode_png(picture).size();
     }
+    // What the speed bought: the file's size beside the time.
+    state.counters["png_kib"] = static_cast<double>(png_bytes) / 1024;
 }
 BENCHMARK(BM_ScreenshotPipeline)
     ->ArgsProduct({{0, 1}, {0, 1}})

@@ -48,6 +48,19 @@ Chunks read_chunks(const std::string& png, size_t raw_size) {
     return chunks;
 }
 
+// The rows as PNG carries them: a filter byte (none) and red, green, blue.
+std::string rgb_rows(const platform::BgraImage& img) {
+    const size_t stride = static_cast<size_t>(img.width) * 4;
+    std::string rows;
+    for (size_t i = 0; i < img.pixels.size(); i += 4) {
+        if (i % stride == 0)
+            rows.push_back(0);
+        rows += {static_cast<char>(img.pixels[i + 2]), static_cast<char>(img.pixels[i + 1]),
+                 static_cast<char>(img.pixels[i])};
+    }
+    return rows;
+}
+
 TEST(Png, ChunksCarryRgbRowsWithValidChecksums) {
     platform::BgraImage img{2, 2, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 0, 10, 11, 12, 0}};
     const Chunks chunks = read_chunks(encode_png(img), 14);
@@ -81,18 +94,34 @@ TEST(Png, NoiseThenRepeatsComeBackExactlyAndTheRepeatsShrink) {
         std::copy_n(img.pixels.begin() + stride * kNoisyRows, stride,
                     img.pixels.begin() + static_cast<std::ptrdiff_t>(stride * y));
     }
-    std::string expected;
-    for (size_t i = 0; i < img.pixels.size(); i += 4) {
-        if (i % stride == 0)
-            expected.push_back(0);
-        expected += {static_cast<char>(img.pixels[i + 2]), static_cast<char>(img.pixels[i + 1]),
-                     static_cast<char>(img.pixels[i])};
-    }
+    const std::string expected = rgb_rows(img);
     const std::string png = encode_png(img);
     EXPECT_EQ(read_chunks(png, expected.size()).rows, expected);
     // The noise stays its size; the repeated rows cost next to nothing once
     // the piece after the noise is in.
     EXPECT_LT(png.size(), expected.size() * (kNoisyRows + 24) / kHeight);
+}
+
+// Each band of rows starts with a few noisy rows over a plain picture: the
+// noise found first must not leave the plain rest of the band unsearched.
+TEST(Png, PlainRowsAfterNoisyOnesAreSearchedAgain) {
+    constexpr int kWidth = 1280, kHeight = 720, kBandRows = 180, kNoisyRows = 3;
+    platform::BgraImage img{kWidth, kHeight, std::vector<uint8_t>(size_t{kWidth} * kHeight * 4)};
+    uint32_t seed = 2463534242u;
+    const size_t stride = size_t{kWidth} * 4;
+    for (size_t i = 0; i < img.pixels.size(); ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        const bool noisy = i / stride % kBandRows < kNoisyRows;
+        img.pixels[i] = noisy ? static_cast<uint8_t>(seed) : static_cast<uint8_t>(0x40 + i % 4);
+    }
+    const std::string expected = rgb_rows(img);
+    const std::string png = encode_png(img);
+    EXPECT_EQ(read_chunks(png, expected.size()).rows, expected);
+    // The noise as it is and a little more; the plain rows searched take a
+    // few bytes each, left as literals a few hundred.
+    EXPECT_LT(png.size(), expected.size() * (4 * kNoisyRows + 24) / kHeight);
 }
 
 }  // namespace
