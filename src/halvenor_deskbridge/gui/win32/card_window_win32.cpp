@@ -190,33 +190,20 @@ LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             }
             return SendMessageW(parent_, message, w, l);  // the page scrolls
         }
-        case WM_MOUSEMOVE: {
-            Widget* over = button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)});
-            if (over != hovered_) {
-                hovered_ = over;
-                InvalidateRect(window_, nullptr, FALSE);
-                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
-                TrackMouseEvent(&track);
-            }
+        case WM_MOUSEMOVE:
+            move_hover(window_, hovered_, button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}));
             return 0;
-        }
         case WM_MOUSELEAVE:
-            if (hovered_ != nullptr) {
-                hovered_ = nullptr;
-                InvalidateRect(window_, nullptr, FALSE);
-            }
+            end_hover(window_, hovered_);
             return 0;
-        case WM_SETCURSOR: {
-            POINT p{};
-            GetCursorPos(&p);
-            ScreenToClient(window_, &p);
-            const Widget* over = button_at(p);
-            if (LOWORD(l) == HTCLIENT && over != nullptr && !over->look.command.key.empty()) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        case WM_SETCURSOR:
+            if (set_hand_cursor(window_, l, [this](POINT p) {
+                    const Widget* over = button_at(p);
+                    return over != nullptr && !over->look.command.key.empty();
+                })) {
                 return TRUE;
             }
             break;
-        }
         case WM_LBUTTONDOWN:
             pressed_ = button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)});
             SetFocus(window_);

@@ -103,24 +103,18 @@ LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
                 EnableWindow(owner_, FALSE);
             }
             return 0;
-        case WM_MOUSEMOVE: {
-            Widget* over = scene_.button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, 0);
-            if (over != hovered_) {
-                hovered_ = over;
-                InvalidateRect(window_, nullptr, FALSE);
-            }
+        case WM_MOUSEMOVE:
+            move_hover(window_, hovered_, scene_.button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, 0));
             return 0;
-        }
-        case WM_SETCURSOR: {
-            POINT p{};
-            GetCursorPos(&p);
-            ScreenToClient(window_, &p);
-            if (LOWORD(l) == HTCLIENT && scene_.button_at(p, 0) != nullptr) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        case WM_MOUSELEAVE:
+            end_hover(window_, hovered_);
+            return 0;
+        case WM_SETCURSOR:
+            if (set_hand_cursor(window_, l,
+                                [this](POINT p) { return scene_.button_at(p, 0) != nullptr; })) {
                 return TRUE;
             }
             break;
-        }
         case WM_LBUTTONUP: {
             Widget* button = scene_.button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, 0);
             if (button != nullptr) {

@@ -687,33 +687,21 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
                     panel_->run({Command::Kind::PickWidthShare, std::to_string(*share)});
                 }
             }
-            Widget* over = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
-            if (over != hovered_) {
-                hovered_ = over;
-                InvalidateRect(window_, nullptr, FALSE);
-                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
-                TrackMouseEvent(&track);
-            }
+            move_hover(window_, hovered_,
+                       scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_));
             return 0;
         }
         case WM_MOUSELEAVE:
-            if (hovered_ != nullptr) {
-                hovered_ = nullptr;
-                InvalidateRect(window_, nullptr, FALSE);
-            }
+            end_hover(window_, hovered_);
             return 0;
-        case WM_SETCURSOR: {
-            POINT p{};
-            GetCursorPos(&p);
-            ScreenToClient(window_, &p);
-            const Widget* over = scene_->scene().button_at(p, scroll_);
-            if (LOWORD(l) == HTCLIENT && over != nullptr &&
-                over->look.command.kind != Command::Kind::None) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        case WM_SETCURSOR:
+            if (set_hand_cursor(window_, l, [this](POINT p) {
+                    const Widget* over = scene_->scene().button_at(p, scroll_);
+                    return over != nullptr && over->look.command.kind != Command::Kind::None;
+                })) {
                 return TRUE;
             }
             break;
-        }
         case WM_LBUTTONDOWN:
             SetFocus(window_);  // out of an entry, as a click elsewhere does
             if (scroll_bar_pressed({GET_X_LPARAM(l), GET_Y_LPARAM(l)})) {

@@ -79,6 +79,37 @@ platform::BgraImage paint_to_image(int width, int height, const std::function<vo
     return image;
 }
 
+void move_hover(HWND window, Widget*& hovered, Widget* over) {
+    if (over == hovered) {
+        return;
+    }
+    hovered = over;
+    InvalidateRect(window, nullptr, FALSE);
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+    TrackMouseEvent(&track);
+}
+
+void end_hover(HWND window, Widget*& hovered) {
+    if (hovered != nullptr) {
+        hovered = nullptr;
+        InvalidateRect(window, nullptr, FALSE);
+    }
+}
+
+bool set_hand_cursor(HWND window, LPARAM hit, const std::function<bool(POINT)>& acts_at) {
+    if (LOWORD(hit) != HTCLIENT) {
+        return false;
+    }
+    POINT p{};
+    GetCursorPos(&p);
+    ScreenToClient(window, &p);
+    if (!acts_at(p)) {
+        return false;
+    }
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    return true;
+}
+
 void register_plain_class(const wchar_t* name) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;

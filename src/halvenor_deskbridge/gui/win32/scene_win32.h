@@ -116,6 +116,16 @@ platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF back
 // empty when no bitmap could be made.
 platform::BgraImage paint_to_image(int width, int height, const std::function<void(HDC)>& paint);
 
+// The mouse over a window of drawn widgets. WM_MOUSEMOVE: `over` (nullptr
+// for none) becomes the `hovered` button, the window repainted when it
+// changes and told when the mouse leaves it; WM_MOUSELEAVE: none is.
+void move_hover(HWND window, Widget*& hovered, Widget* over);
+void end_hover(HWND window, Widget*& hovered);
+// WM_SETCURSOR: the hand while the mouse is in the client area at a point
+// where `acts_at` finds something that acts when clicked; false leaves the
+// cursor to the default handling.
+bool set_hand_cursor(HWND window, LPARAM hit, const std::function<bool(POINT)>& acts_at);
+
 // Registers, once per process, a window class with the default window
 // procedure and the arrow cursor (windows that set their own procedure later).
 void register_plain_class(const wchar_t* name);
