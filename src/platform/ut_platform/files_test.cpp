@@ -33,8 +33,8 @@ bool is_whole_record(const std::string& text) {
     return text == record(text[0], n);
 }
 
-// Child roles: a writer that replaces the file and appends lines, and a
-// counter that adds one under the lock.
+// Child roles: a writer that replaces the file and appends lines, an
+// appender alone, and a counter that adds one under the lock.
 int play_role(const std::string& role, const std::vector<std::string>& args) {
     const std::string& path = args.at(0);
     const char writer = args.at(1).at(0);
@@ -42,6 +42,14 @@ int play_role(const std::string& role, const std::vector<std::string>& args) {
         for (size_t i = 0; i < 100; ++i) {
             if (!replace_file(path, record(writer, (i * 7919) % 5000)) ||
                 !append_file(path + ".log", record(writer, i) + "\n")) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (role == "append-only") {
+        for (size_t i = 0; i < 1000; ++i) {
+            if (!append_file(path, record(writer, i % 300) + "\n")) {
                 return 1;
             }
         }
@@ -83,6 +91,22 @@ int run_children(const std::string& role, const std::string& path,
         t.join();
     }
     return failed;
+}
+
+// The number of lines of `log`, each checked to be a whole record.
+size_t whole_lines(const std::string& log) {
+    size_t lines = 0;
+    for (size_t start = 0; start < log.size(); ++lines) {
+        const size_t end = log.find('\n', start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "unended line " << lines;
+            break;
+        }
+        EXPECT_TRUE(is_whole_record(log.substr(start, end - start)))
+            << "line " << lines << ": " << log.substr(start, std::min<size_t>(end - start, 60));
+        start = end + 1;
+    }
+    return lines;
 }
 
 class Files : public ::testing::Test {
@@ -276,15 +300,7 @@ TEST_F(Files, ReadersNeverSeeAMixedOrMissingFile) {
     EXPECT_TRUE(is_whole_record(read_file(path).bytes));
 
     // Every appended line arrived whole, none lost.
-    const std::string log = read_file(path + ".log").bytes;
-    size_t lines = 0;
-    for (size_t start = 0; start < log.size(); ++lines) {
-        const size_t end = log.find('\n', start);
-        ASSERT_NE(end, std::string::npos);
-        EXPECT_TRUE(is_whole_record(log.substr(start, end - start)));
-        start = end + 1;
-    }
-    EXPECT_EQ(lines, 200u);
+    EXPECT_EQ(whole_lines(read_file(path + ".log").bytes), 200u);
     EXPECT_EQ(names(), (std::set<std::string>{"shared.json", "shared.json.log"}));
 }
 
@@ -330,6 +346,14 @@ TEST_F(Files, AHeldFileCanBeReadButNotChangedOrRemoved) {
 #endif
     EXPECT_TRUE(write_file(path, "free again"));
     EXPECT_FALSE(HeldFile(folder.file("missing.exe")).held());
+}
+
+// Appends from two processes at once: each lands whole after the other,
+// none written over.
+TEST_F(Files, AppendersInOtherProcessesLoseNoLine) {
+    const std::string path = folder.file("shared.log");
+    EXPECT_EQ(run_children("append-only", path, {"x", "y"}), 0);
+    EXPECT_EQ(whole_lines(read_file(path).bytes), 2000u);
 }
 
 TEST_F(Files, LockSerialisesProcesses) {

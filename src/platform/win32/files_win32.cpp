@@ -37,6 +37,25 @@ bool write_all(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// Locks the byte of `file` at `at` for this handle alone, trying again
+// until `timeout_seconds` have passed; false when it stayed held elsewhere
+// or the file takes no locks.
+bool lock_byte(HANDLE file, const OVERLAPPED& at, double timeout_seconds) {
+    Clock& time = clock();
+    const double deadline = time.monotonic() + timeout_seconds;
+    for (;;) {
+        OVERLAPPED place = at;
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                       &place)) {
+            return true;
+        }
+        if (GetLastError() != ERROR_LOCK_VIOLATION || time.monotonic() >= deadline) {
+            return false;
+        }
+        time.sleep(kLockPollSeconds);
+    }
+}
+
 std::optional<WIN32_FILE_ATTRIBUTE_DATA> attributes(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &data)) {
@@ -106,13 +125,50 @@ bool replace_file(const std::string& path, std::string_view bytes) {
     return false;
 }
 
+namespace {
+
+// Appenders of one file take turns: a local file system puts each write of
+// an append-only handle at the end atomically, but a network share (a
+// redirected AppData) need not, and Wine does not, so two appenders could
+// both write at the old end and one line would be lost. The turn is a lock
+// on the last byte that a file could have, which no reader ever reads; one
+// held past the wait (a stopped process) is not waited for longer.
+class AppendTurn {
+  public:
+    explicit AppendTurn(HANDLE file) : file_(file), held_(lock_byte(file, place(), kWaitSeconds)) {}
+    ~AppendTurn() {
+        if (held_) {
+            OVERLAPPED at = place();
+            UnlockFileEx(file_, 0, 1, 0, &at);
+        }
+    }
+    AppendTurn(const AppendTurn&) = delete;
+    AppendTurn& operator=(const AppendTurn&) = delete;
+
+  private:
+    static constexpr double kWaitSeconds = 2.0;
+    static OVERLAPPED place() {
+        OVERLAPPED at{};
+        at.Offset = 0xFFFFFFFF;
+        at.OffsetHigh = 0x7FFFFFFF;
+        return at;
+    }
+
+    HANDLE file_;
+    bool held_;
+};
+
+}  // namespace
+
 bool append_file(const std::string& path, std::string_view bytes) {
     // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end
-    // of the file, atomically with respect to other appenders.
-    UniqueHandle file = open_file(path, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS);
+    // of the file. Reading too, which a byte-range lock needs.
+    UniqueHandle file =
+        open_file(path, FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE, OPEN_ALWAYS);
     if (!file.valid()) {
         return false;
     }
+    const AppendTurn turn(file.get());
     DWORD written = 0;
     return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                      nullptr) &&
@@ -212,20 +268,9 @@ FileLock::FileLock(const std::string& path, double timeout_seconds) {
     if (!file.valid()) {
         return;
     }
-    Clock& time = clock();
-    const double deadline = time.monotonic() + timeout_seconds;
-    for (;;) {
-        OVERLAPPED at{};
-        if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                       &at)) {
-            break;
-        }
-        if (GetLastError() != ERROR_LOCK_VIOLATION || time.monotonic() >= deadline) {
-            return;
-        }
-        time.sleep(kLockPollSeconds);
+    if (lock_byte(file.get(), OVERLAPPED{}, timeout_seconds)) {
+        handle_ = reinterpret_cast<intptr_t>(file.release());
     }
-    handle_ = reinterpret_cast<intptr_t>(file.release());
 }
 
 FileLock::~FileLock() {
