@@ -11,6 +11,7 @@
 #include "platform/power.h"
 #include "platform/window_system.h"
 #include "sim/journal.h"
+#include "platform_testing/temp_folder.h"
 #include "sim/scene.h"
 
 namespace hdb::platform {
@@ -219,8 +220,8 @@ TEST_F(EffectsTest, ProcessesStartedAreListedAndJournaled) {
 }
 
 TEST_F(EffectsTest, JournalFileHoldsOneJsonLinePerEffect) {
-    const std::string path = ::testing::TempDir() + "/hdb_sim_effects.jsonl";
-    std::remove(path.c_str());
+    const testing::TempFolder folder;
+    const std::string path = folder.file("effects.jsonl");
     sim::set_journal_path(path);
     EXPECT_TRUE(send_input(InputEvent::pointer_move({7, 8})));
     EXPECT_TRUE(set_clipboard_text("a\nb"));

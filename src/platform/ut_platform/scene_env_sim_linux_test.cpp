@@ -11,21 +11,27 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/window_system.h"
+#include "platform_testing/temp_folder.h"
 
 namespace hdb::platform {
 namespace {
 
-std::string write_temp(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + "/" + name;
-    std::ofstream(path) << text;
-    return path;
-}
+// The files of a case, gone when it ends (the child processes leave it
+// through exit, without unwinding the case).
+class SceneFromEnvironment : public ::testing::Test {
+  protected:
+    std::string write(const std::string& name, const std::string& text) const {
+        const std::string path = folder.file(name);
+        std::ofstream(path) << text;
+        return path;
+    }
+    const testing::TempFolder folder;
+};
 
-TEST(SceneFromEnvironment, IsLoadedOnFirstUseAndJournalsToItsFile) {
-    const auto scene = write_temp("hdb_sim_env_scene.json",
-                                  R"({"windows": [{"handle": 9, "title": "From file"}]})");
-    const std::string journal = ::testing::TempDir() + "/hdb_sim_env_journal.jsonl";
-    std::remove(journal.c_str());
+TEST_F(SceneFromEnvironment, IsLoadedOnFirstUseAndJournalsToItsFile) {
+    const auto scene =
+        write("scene.json", R"({"windows": [{"handle": 9, "title": "From file"}]})");
+    const std::string journal = folder.file("journal.jsonl");
     EXPECT_EXIT(
         {
             setenv("HDB_SIM_SCENE", scene.c_str(), 1);
@@ -44,9 +50,8 @@ TEST(SceneFromEnvironment, IsLoadedOnFirstUseAndJournalsToItsFile) {
     EXPECT_EQ(effect.get("x")->as_int(), 3);
 }
 
-TEST(SceneFromEnvironment, BrokenSceneLeavesTheDefaultDesktopAndSaysWhy) {
-    const auto scene =
-        write_temp("hdb_sim_env_broken.json", R"({"windows": [{"title": "x", "rect": "wide"}]})");
+TEST_F(SceneFromEnvironment, BrokenSceneLeavesTheDefaultDesktopAndSaysWhy) {
+    const auto scene = write("broken.json", R"({"windows": [{"title": "x", "rect": "wide"}]})");
     EXPECT_EXIT(
         {
             setenv("HDB_SIM_SCENE", scene.c_str(), 1);

@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "platform/uia.h"
 #include "platform/window_system.h"
+#include "platform_testing/temp_folder.h"
 #include "sim/scene.h"
 
 namespace hdb::platform {
@@ -298,13 +299,13 @@ std::string png_file(int width, int height, const std::vector<uint8_t>& rgba) {
 
 TEST(ScenePicture, PngIsDrawnAtItsPlace) {
     // One red pixel, one half-transparent green one.
-    const std::string dir = ::testing::TempDir();
-    std::ofstream(dir + "/hdb_sim_picture.png", std::ios::binary)
+    const testing::TempFolder dir;
+    std::ofstream(dir.file("picture.png"), std::ios::binary)
         << png_file(2, 1, {255, 0, 0, 255, 0, 255, 0, 128});
-    std::ofstream(dir + "/hdb_sim_picture.json")
-        << R"({"screen": {"png": "hdb_sim_picture.png", "png_at": [10, 20]}})";
+    std::ofstream(dir.file("scene.json"))
+        << R"({"screen": {"png": "picture.png", "png_at": [10, 20]}})";
     std::string error;
-    ASSERT_TRUE(sim::load_scene_file(dir + "/hdb_sim_picture.json", &error)) << error;
+    ASSERT_TRUE(sim::load_scene_file(dir.file("scene.json"), &error)) << error;
     const auto img = capture({10, 20, 13, 21});
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(img->pixels,
