@@ -36,6 +36,11 @@ display_alive() {
     running "$(cat "$state/xvfb.pid")"
 }
 
+# The name of the Wine server's folder for the prefix.
+server_folder() {
+  printf 'server-%s-%x' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")"
+}
+
 buffered=false
 if [ "${1:-}" = "--buffered" ]; then
   buffered=true
@@ -49,6 +54,13 @@ if [ "${1:-}" = "--stop" ]; then
     if [ -d "$WINEPREFIX" ]; then
       wineserver -k 9>&- 2>/dev/null || true
       wineserver -w 9>&- 2>/dev/null || true
+      # The Wine server's own folder for this prefix (named after the prefix's
+      # device and inode, holding its socket and lock) outlives the server.
+      for dir in /tmp/wine-*/"$(server_folder)"; do
+        [ -d "$dir" ] || continue
+        rm -rf "$dir"
+        rmdir "$(dirname "$dir")" 2>/dev/null || true
+      done
     fi
     if display_alive; then
       xvfb=$(cat "$state/xvfb.pid")

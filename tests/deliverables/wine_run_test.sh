@@ -3,7 +3,8 @@
 # Starts PROGRAM four times at once through the Wine runner on a fresh state
 # (so the first calls race to make the prefix), each with its output piped to
 # `cat`: a process left holding the pipe would keep `cat` waiting. Then
-# `--stop` must leave no process of that prefix and no display behind.
+# `--stop` must leave no process of that prefix, no display and no Wine server
+# folder behind.
 set -uo pipefail
 wine_run=$1 program=$2 state=$3
 
@@ -22,7 +23,10 @@ for i in "${!pids[@]}"; do
 done
 
 xvfb=$(cat "$state/xvfb.pid")
+server=server-$(stat -c %D "$state/prefix")-$(printf %x "$(stat -c %i "$state/prefix")")
 "$wine_run" --stop
+
+compgen -G "/tmp/wine-*/$server" >/dev/null && fail "the Wine server's folder is left after --stop"
 
 grep -qs "^State:[[:space:]]*[A-Y]" "/proc/$xvfb/status" && fail "the display still runs after --stop"
 for environ in /proc/[0-9]*/environ; do
