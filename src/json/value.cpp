@@ -185,4 +185,29 @@ bool Value::operator==(const Value& o) const {
     }
 }
 
+bool truthy(const Value* value) {
+    if (value == nullptr) {
+        return false;
+    }
+    switch (value->kind()) {
+        case Kind::Null:
+            return false;
+        case Kind::Bool:
+            return value->as_bool();
+        case Kind::Int:
+            return value->as_int() != 0;
+        case Kind::Float:
+            return value->as_float() != 0.0;
+        case Kind::String:
+            return !value->as_string().empty();
+        case Kind::Array:
+            return !value->as_array().empty();
+        case Kind::Object:
+            return !value->as_object().empty();
+        case Kind::BigInt:
+        default:
+            return true;  // a big integer is never 0
+    }
+}
+
 }  // namespace hdb::json

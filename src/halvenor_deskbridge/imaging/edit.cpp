@@ -357,7 +357,7 @@ void check_final_size(double w, double h, const json::Array& ops) {
                     return;
                 }
                 double s = *m / std::max(w, h);
-                if (!true_like(op.get("enlarge"))) {
+                if (!json::truthy(op.get("enlarge"))) {
                     s = std::min(1.0, s);
                 }
                 w *= s;

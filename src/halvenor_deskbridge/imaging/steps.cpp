@@ -145,7 +145,7 @@ Picture resize_step(const Step& s) {
     if (s.has("max")) {
         const double m = s.number("max", {}, Bounds{1, 20000});
         double scale = m / std::max(w, h);
-        if (!true_like(member(s.record, "enlarge"))) {
+        if (!json::truthy(member(s.record, "enlarge"))) {
             scale = std::min(1.0, scale);
         }
         nw = std::max<int64_t>(1, rounded(w * scale));
@@ -266,30 +266,6 @@ std::optional<double> number_of(const json::Value& value) {
 
 std::string text_of(const json::Value& value) {
     return value.is_string() ? value.as_string() : json::literal_form(value);
-}
-
-bool true_like(const json::Value* value) {
-    if (value == nullptr) {
-        return false;
-    }
-    switch (value->kind()) {
-        case json::Kind::Bool:
-            return value->as_bool();
-        case json::Kind::Int:
-            return value->as_int() != 0;
-        case json::Kind::BigInt:
-            return true;
-        case json::Kind::Float:
-            return value->as_float() != 0.0;
-        case json::Kind::String:
-            return !value->as_string().empty();
-        case json::Kind::Array:
-            return !value->as_array().empty();
-        case json::Kind::Object:
-            return !value->as_object().empty();
-        default:
-            return false;
-    }
 }
 
 double read_number(const json::Value& op, std::string_view key, std::optional<double> fallback,

@@ -168,31 +168,6 @@ json::Value update_request() {
     return json::Value(std::move(o));
 }
 
-bool is_set(const json::Value* value) {
-    if (value == nullptr) {
-        return false;
-    }
-    switch (value->kind()) {
-        case json::Kind::Null:
-            return false;
-        case json::Kind::Bool:
-            return value->as_bool();
-        case json::Kind::Int:
-            return value->as_int() != 0;
-        case json::Kind::Float:
-            return value->as_float() != 0.0;
-        case json::Kind::String:
-            return !value->as_string().empty();
-        case json::Kind::Array:
-            return !value->as_array().empty();
-        case json::Kind::Object:
-            return !value->as_object().empty();
-        case json::Kind::BigInt:
-        default:
-            return true;  // a big integer is never 0
-    }
-}
-
 std::string version_text(const json::Value* value) {
     if (value == nullptr) {
         return {};
@@ -216,12 +191,12 @@ std::optional<json::Value> check_update(double timeout, const std::vector<std::s
     if (!reply.ok) {
         throw UpdateError("không kiểm tra được bản cập nhật");
     }
-    if (!reply.answer.is_object() || !is_set(reply.answer.get("update"))) {
+    if (!reply.answer.is_object() || !json::truthy(reply.answer.get("update"))) {
         return std::nullopt;
     }
     const json::Value* latest = reply.answer.get("latest");
-    if (latest == nullptr || !latest->is_object() || !is_set(latest->get("version")) ||
-        !is_set(latest->get("url"))) {
+    if (latest == nullptr || !latest->is_object() || !json::truthy(latest->get("version")) ||
+        !json::truthy(latest->get("url"))) {
         return std::nullopt;
     }
     if (cmp_versions(version_text(latest->get("version")), settings::kAppVersion) != 1) {

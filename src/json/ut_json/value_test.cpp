@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "json/parse.h"
+
 namespace hdb::json {
 namespace {
 
@@ -101,6 +103,19 @@ TEST(Value, CopiesAreIndependentAfterWrites) {
     Value list_copy = list;
     list.as_array()[0] = 5;
     EXPECT_EQ(list_copy.as_array()[0], Value(1));
+}
+
+TEST(Truthy, FalseOnlyWhenMissingOrNullFalseZeroOrEmpty) {
+    for (const char* unset : {"null", "false", "0", "0.0", "\"\"", "[]", "{}"}) {
+        const Value value = parse(unset);
+        EXPECT_FALSE(truthy(&value)) << unset;
+    }
+    for (const char* set : {"true", "1", "-2", "0.5", "\"x\"", "[0]", "{\"a\":null}",
+                            "123456789012345678901234567890"}) {
+        const Value value = parse(set);
+        EXPECT_TRUE(truthy(&value)) << set;
+    }
+    EXPECT_FALSE(truthy(nullptr));
 }
 
 }  // namespace

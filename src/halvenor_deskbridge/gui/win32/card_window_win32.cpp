@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 #include <stdexcept>
 #include <utility>
 
@@ -222,10 +221,6 @@ LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             break;
     }
     return DefWindowProcW(window_, message, w, l);
-}
-
-void report_error(const char* what, const char* text) {
-    std::cerr << what << ": " << text << '\n';
 }
 
 int add_heading(Scene& scene, const std::string& title, const std::string& description, int width,

@@ -84,21 +84,6 @@ class CardWindow {
     std::function<void(int)> resized_;
 };
 
-void report_error(const char* what, const char* text);
-// Runs a window's message handler so that no exception leaves the window
-// procedure: it is reported under `what` and the message counts as handled.
-template <typename Handler>
-LRESULT guarded(const char* what, Handler&& handle) {
-    try {
-        return handle();
-    } catch (const std::exception& error) {
-        report_error(what, error.what());
-    } catch (...) {
-        report_error(what, "unknown error");
-    }
-    return 0;
-}
-
 // Widgets the cards share, sized in layout units of `scene`.
 Widget card_frame(int width, int height);
 // The card's title (bold 15, 16 units from the top) and its description

@@ -1,8 +1,5 @@
 #include <windowsx.h>
 
-#include <exception>
-#include <iostream>
-
 #include "dialog_win32.h"
 #include "gui/geometry.h"
 #include "settings/identity.h"
@@ -73,14 +70,7 @@ LRESULT CALLBACK Dialog::procedure(HWND window, UINT message, WPARAM w, LPARAM l
     if (self == nullptr) {
         return DefWindowProcW(window, message, w, l);
     }
-    try {
-        return self->handle_message(message, w, l);
-    } catch (const std::exception& error) {
-        std::cerr << "dialog: " << error.what() << '\n';
-    } catch (...) {
-        std::cerr << "dialog: unknown error\n";
-    }
-    return 0;
+    return guarded("dialog", [&] { return self->handle_message(message, w, l); });
 }
 
 LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {

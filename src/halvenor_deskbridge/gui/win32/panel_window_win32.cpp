@@ -3,7 +3,6 @@
 #include <shellscalingapi.h>
 
 #include <exception>
-#include <iostream>
 
 #include "dialog_win32.h"
 #include "folder_picker_win32.h"
@@ -29,16 +28,6 @@ constexpr Colour kThumb = 0x8C8C8C;
 constexpr Colour kThumbHover = 0x666666;
 
 const std::string kAppName(settings::kAppName);
-
-void report(const char* where) {
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        std::cerr << where << ": " << error.what() << '\n';
-    } catch (...) {
-        std::cerr << where << ": unknown error\n";
-    }
-}
 
 double system_scale() {
     HDC screen = GetDC(nullptr);
@@ -546,11 +535,10 @@ void PanelWindow::stop_tray() {
 
 void PanelWindow::run_call(std::function<void()>* call) {
     const std::unique_ptr<std::function<void()>> owned(call);
-    try {
+    guarded("scheduled call", [&]() -> LRESULT {
         (*owned)();
-    } catch (...) {
-        report("scheduled call");
-    }
+        return 0;
+    });
 }
 
 LRESULT CALLBACK PanelWindow::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -564,12 +552,7 @@ LRESULT CALLBACK PanelWindow::procedure(HWND window, UINT message, WPARAM w, LPA
     if (self == nullptr) {
         return DefWindowProcW(window, message, w, l);
     }
-    try {
-        return self->handle_message(message, w, l);
-    } catch (...) {
-        report("panel window");
-    }
-    return 0;
+    return guarded("panel window", [&] { return self->handle_message(message, w, l); });
 }
 
 LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {

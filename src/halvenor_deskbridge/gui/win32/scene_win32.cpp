@@ -1,5 +1,6 @@
 // Painting the widgets: shapes and pictures with GDI+, text with GDI.
 #include <algorithm>
+#include <iostream>
 using std::max;
 using std::min;
 #include <windows.h>
@@ -108,6 +109,10 @@ bool set_hand_cursor(HWND window, LPARAM hit, const std::function<bool(POINT)>& 
     }
     SetCursor(LoadCursorW(nullptr, IDC_HAND));
     return true;
+}
+
+void report_error(const char* what, const char* text) {
+    std::cerr << what << ": " << text << '\n';
 }
 
 void register_plain_class(const wchar_t* name) {

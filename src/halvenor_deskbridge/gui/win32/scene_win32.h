@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -125,6 +126,21 @@ void end_hover(HWND window, Widget*& hovered);
 // where `acts_at` finds something that acts when clicked; false leaves the
 // cursor to the default handling.
 bool set_hand_cursor(HWND window, LPARAM hit, const std::function<bool(POINT)>& acts_at);
+
+void report_error(const char* what, const char* text);
+// Runs a window's message handler (or a call it schedules) so that no exception leaves the window
+// procedure: it is reported under `what` and the message counts as handled.
+template <typename Handler>
+LRESULT guarded(const char* what, Handler&& handle) {
+    try {
+        return handle();
+    } catch (const std::exception& error) {
+        report_error(what, error.what());
+    } catch (...) {
+        report_error(what, "unknown error");
+    }
+    return 0;
+}
 
 // Registers, once per process, a window class with the default window
 // procedure and the arrow cursor (windows that set their own procedure later).

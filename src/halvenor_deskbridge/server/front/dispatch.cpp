@@ -24,28 +24,6 @@ std::string action_names() {
     return text::join(names, ", ");
 }
 
-// false, null, 0, "", [] and {} are false; everything else is true.
-bool truth(const json::Value& v) {
-    switch (v.kind()) {
-        case json::Kind::Null:
-            return false;
-        case json::Kind::Bool:
-            return v.as_bool();
-        case json::Kind::Int:
-            return v.as_int() != 0;
-        case json::Kind::Float:
-            return v.as_float() != 0;
-        case json::Kind::String:
-            return !v.as_string().empty();
-        case json::Kind::Array:
-            return !v.as_array().empty();
-        case json::Kind::Object:
-            return !v.as_object().empty();
-        default:
-            return true;  // a BigInt is never zero
-    }
-}
-
 std::string label(std::string_view mode) {
     for (const auto& m : settings::kAskModes) {
         if (m.key == mode)
@@ -81,7 +59,7 @@ Result dispatch(const std::string& action, const json::Value* args) {
     // Only an action listed exactly (untrimmed) takes read_after for itself.
     if (entry->read_after && entry->name == action) {
         if (const json::Value* v = map.find("read_after")) {
-            read_after = truth(*v);
+            read_after = json::truthy(v);
             map.erase("read_after");
         }
     }

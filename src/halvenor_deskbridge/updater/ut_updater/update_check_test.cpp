@@ -68,19 +68,6 @@ TEST(Bases, OnlyHttpsBasesAreAsked) {
     }
 }
 
-TEST(Set, FollowsTheServicesRule) {
-    for (const char* unset : {"null", "false", "0", "0.0", "\"\"", "[]", "{}"}) {
-        const json::Value value = json::parse(unset);
-        EXPECT_FALSE(is_set(&value)) << unset;
-    }
-    for (const char* set : {"true", "1", "-2", "0.5", "\"x\"", "[0]", "{\"a\":null}",
-                            "123456789012345678901234567890"}) {
-        const json::Value value = json::parse(set);
-        EXPECT_TRUE(is_set(&value)) << set;
-    }
-    EXPECT_FALSE(is_set(nullptr));
-}
-
 TEST_F(Service, SendsTheRequestAsTheServiceExpects) {
     const PostAnswer reply = post({base("echo")}, kUpdatePath, update_request());
     ASSERT_TRUE(reply.ok) << text(reply.answer);

@@ -113,4 +113,8 @@ class Value {
         v_;
 };
 
+// Whether a value counts as true, as Python's bool() of the parsed value:
+// false for a missing one (nullptr), null, false, 0, "", [] and {}.
+bool truthy(const Value* value);
+
 }  // namespace hdb::json

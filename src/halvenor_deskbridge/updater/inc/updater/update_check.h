@@ -67,10 +67,6 @@ json::Value update_request();
 std::optional<json::Value> check_update(double timeout = kCheckTimeout,
                                         const std::vector<std::string>& bases = update_bases());
 
-// Whether a JSON value is set: present and none of null, false, 0, "", [],
-// {}.
-bool is_set(const json::Value* value);
-
 // The text of a version field: a text as it is, a number as its decimal
 // text, anything else empty.
 std::string version_text(const json::Value* value);
