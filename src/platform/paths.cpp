@@ -2,6 +2,27 @@
 
 namespace hdb::platform {
 
+std::string join_path(std::string_view folder, std::initializer_list<std::string_view> parts) {
+    std::string path(folder);
+    for (std::string_view part : parts) {
+        if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+            path += kPathSeparator;
+        }
+        path += part;
+    }
+    return path;
+}
+
+std::string parent_folder(std::string_view path) {
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
+}
+
+std::string_view file_name(std::string_view path) {
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
 bool is_namespace_path(std::string_view path) {
     const auto separator = [](char c) { return c == '\\' || c == '/'; };
     if (path.size() < 4 || !separator(path[0]) || !separator(path[3])) {

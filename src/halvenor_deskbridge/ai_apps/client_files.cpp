@@ -1,7 +1,6 @@
 #include "ai_apps/client_files.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "ai_apps/errors.h"
 #include "json/parse.h"
@@ -15,12 +14,12 @@
 #include "settings/settings.h"
 #include "text/trim.h"
 #include "text/utf.h"
+#include "platform/paths.h"
 
 namespace hdb::ai_apps {
 
 namespace {
 
-constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string env_or(const std::string& name, const std::string& fallback) {
@@ -30,32 +29,16 @@ std::string env_or(const std::string& name, const std::string& fallback) {
 
 }  // namespace
 
-std::string join_path(std::string_view folder, std::initializer_list<std::string_view> parts) {
-    std::string path(folder);
-    for (std::string_view part : parts) {
-        if (!path.empty() && path.back() != '\\' && path.back() != '/') {
-            path += kSeparator;
-        }
-        path += part;
-    }
-    return path;
-}
-
-std::string parent_folder(std::string_view path) {
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
-}
-
 std::string home_folder() {
     return env_or("USERPROFILE", platform::known_folder(platform::Folder::Profile).value_or(""));
 }
 
 std::string local_app_data() {
-    return env_or("LOCALAPPDATA", join_path(home_folder(), {"AppData", "Local"}));
+    return env_or("LOCALAPPDATA", platform::join_path(home_folder(), {"AppData", "Local"}));
 }
 
 std::string roaming_app_data() {
-    return env_or("APPDATA", join_path(home_folder(), {"AppData", "Roaming"}));
+    return env_or("APPDATA", platform::join_path(home_folder(), {"AppData", "Roaming"}));
 }
 
 std::optional<std::string> read_client_file(const std::string& path) {
@@ -83,7 +66,7 @@ void rewrite_client_file(const std::string& path, const std::string& backup,
     if (existed && !platform::copy_file(path, backup)) {
         throw SystemError("Không sao lưu được " + path + " sang " + backup);
     }
-    const std::string folder = parent_folder(path);
+    const std::string folder = platform::parent_folder(path);
     if (!folder.empty() && !platform::create_directories(folder)) {
         throw SystemError("Không tạo được thư mục " + folder);
     }

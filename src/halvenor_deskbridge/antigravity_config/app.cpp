@@ -10,6 +10,7 @@
 #include "platform/processes.h"
 #include "procs/procs.h"
 #include "text/trim.h"
+#include "platform/paths.h"
 
 namespace hdb::antigravity_config {
 
@@ -49,9 +50,9 @@ std::optional<std::string> any_antigravity_program(const std::string& folder) {
 std::optional<std::string> win_exe() {
     const std::string base = ai_apps::local_app_data();
     for (const std::string name : {"Antigravity", "Antigravity IDE"}) {
-        const std::string folder = ai_apps::join_path(base, {"Programs", name});
-        for (const std::string& candidate : {ai_apps::join_path(folder, {name + ".exe"}),
-                                             ai_apps::join_path(folder, {"Antigravity.exe"})}) {
+        const std::string folder = platform::join_path(base, {"Programs", name});
+        for (const std::string& candidate : {platform::join_path(folder, {name + ".exe"}),
+                                             platform::join_path(folder, {"Antigravity.exe"})}) {
             if (platform::file_exists(candidate)) {
                 return candidate;
             }

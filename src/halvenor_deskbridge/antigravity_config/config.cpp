@@ -4,6 +4,7 @@
 #include "antigravity_config/antigravity_config.h"
 #include "claude_config/claude_config.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace hdb::antigravity_config {
 
@@ -38,11 +39,11 @@ std::string install_unlocked() {
 }  // namespace
 
 std::string new_path() {
-    return ai_apps::join_path(ai_apps::home_folder(), {".gemini", "config", "mcp_config.json"});
+    return platform::join_path(ai_apps::home_folder(), {".gemini", "config", "mcp_config.json"});
 }
 
 std::string legacy_path() {
-    return ai_apps::join_path(ai_apps::home_folder(),
+    return platform::join_path(ai_apps::home_folder(),
                               {".gemini", "antigravity", "mcp_config.json"});
 }
 
@@ -53,7 +54,7 @@ std::vector<std::string> all_paths() {
 std::string config_path() {
     const std::string current = new_path();
     const std::string legacy = legacy_path();
-    if (!platform::is_directory(ai_apps::parent_folder(current)) && platform::file_exists(legacy)) {
+    if (!platform::is_directory(platform::parent_folder(current)) && platform::file_exists(legacy)) {
         return legacy;
     }
     return current;

@@ -9,6 +9,7 @@
 #include "crypto/base64.h"
 #include "text/trim.h"
 #include "text/utf.h"
+#include "platform/paths.h"
 
 namespace hdb::apps {
 
@@ -110,8 +111,7 @@ std::vector<std::string> shortcut_targets(const std::vector<std::string>& shortc
 }  // namespace
 
 std::string path_stem(std::string_view path) {
-    const size_t cut = path.find_last_of("\\/");
-    std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+    std::string_view name = platform::file_name(path);
     const size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && dot > 0) {
         name = name.substr(0, dot);

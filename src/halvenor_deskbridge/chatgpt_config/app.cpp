@@ -10,6 +10,7 @@
 #include "platform/processes.h"
 #include "procs/procs.h"
 #include "text/trim.h"
+#include "platform/paths.h"
 
 namespace hdb::chatgpt_config {
 
@@ -45,9 +46,9 @@ bool app_installed() {
     try {
         const std::string local = ai_apps::local_app_data();
         return platform::file_exists(
-                   ai_apps::join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"})) ||
+                   platform::join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"})) ||
                has_store_package(local) || platform::find_command("codex").has_value() ||
-               platform::file_exists(ai_apps::join_path(codex_home(), {"auth.json"}));
+               platform::file_exists(platform::join_path(codex_home(), {"auth.json"}));
     } catch (const std::exception&) {
         return true;
     }

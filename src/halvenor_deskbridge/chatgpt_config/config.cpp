@@ -11,6 +11,7 @@
 #include "text/regex.h"
 #include "text/trim.h"
 #include "text/utf.h"
+#include "platform/paths.h"
 
 namespace hdb::chatgpt_config {
 
@@ -146,11 +147,11 @@ std::string install_unlocked() {
 
 std::string codex_home() {
     const auto home = platform::get_env("CODEX_HOME");
-    return home && !home->empty() ? *home : ai_apps::join_path(ai_apps::home_folder(), {".codex"});
+    return home && !home->empty() ? *home : platform::join_path(ai_apps::home_folder(), {".codex"});
 }
 
 std::string config_path() {
-    return ai_apps::join_path(codex_home(), {"config.toml"});
+    return platform::join_path(codex_home(), {"config.toml"});
 }
 
 std::string codex_block() {

@@ -12,6 +12,7 @@
 #include "procs/procs.h"
 #include "text/trim.h"
 #include "text/utf.h"
+#include "platform/paths.h"
 
 namespace hdb::claude_config {
 
@@ -198,8 +199,8 @@ std::string opening_text(bool restart, std::string_view name, std::string_view h
 bool claude_app_installed() {
     try {
         const std::string local = ai_apps::local_app_data();
-        if (platform::file_exists(ai_apps::join_path(local, {"AnthropicClaude", "claude.exe"})) ||
-            platform::is_directory(ai_apps::join_path(local, {"Programs", "Claude"}))) {
+        if (platform::file_exists(platform::join_path(local, {"AnthropicClaude", "claude.exe"})) ||
+            platform::is_directory(platform::join_path(local, {"Programs", "Claude"}))) {
             return true;
         }
         return !ps("(Get-StartApps | ? { $_.Name -eq 'Claude' } | select -First 1).AppID").empty();

@@ -11,6 +11,7 @@
 #include "settings/errors.h"
 #include "settings/settings.h"
 #include "text/trim.h"
+#include "platform/paths.h"
 
 namespace hdb::claude_config {
 
@@ -43,17 +44,16 @@ bool has_prefix(const fs::path& entry, std::string_view prefix) {
 }
 
 std::string beside_executable(std::string_view name) {
-    const std::string self = platform::executable_path().value_or("");
-    const size_t cut = self.find_last_of("\\/");
-    return (cut == std::string::npos ? std::string() : self.substr(0, cut + 1)) + std::string(name);
+    return platform::join_path(platform::parent_folder(platform::executable_path().value_or("")),
+                               {name});
 }
 
 std::string config_in(const std::string& folder) {
-    return ai_apps::join_path(folder, {kConfigName});
+    return platform::join_path(folder, {kConfigName});
 }
 
 std::string legacy_folder() {
-    return ai_apps::join_path(ai_apps::roaming_app_data(), {"Claude"});
+    return platform::join_path(ai_apps::roaming_app_data(), {"Claude"});
 }
 
 // Claude-Data\claude_*, newest first; none at all after a listing error.
@@ -64,7 +64,7 @@ std::vector<std::string> profile_folders(const std::string& local) {
     };
     std::vector<Found> found;
     std::error_code error;
-    const fs::path root = to_path(ai_apps::join_path(local, {"Claude-Data"}));
+    const fs::path root = to_path(platform::join_path(local, {"Claude-Data"}));
     if (!fs::is_directory(root, error)) {
         return {};
     }
@@ -98,14 +98,14 @@ std::vector<std::string> profile_folders(const std::string& local) {
 // order; a listing error keeps those found before it.
 void add_package_folders(const std::string& local, std::vector<std::string>& folders) {
     std::error_code error;
-    const fs::path root = to_path(ai_apps::join_path(local, {"Packages"}));
+    const fs::path root = to_path(platform::join_path(local, {"Packages"}));
     for (fs::directory_iterator it(root, error); !error && it != fs::directory_iterator();
          it.increment(error)) {
         if (!has_prefix(it->path(), "Claude_")) {
             continue;
         }
         const std::string folder =
-            ai_apps::join_path(to_text(it->path()), {"LocalCache", "Roaming", "Claude"});
+            platform::join_path(to_text(it->path()), {"LocalCache", "Roaming", "Claude"});
         if (platform::file_exists(config_in(folder))) {
             folders.push_back(folder);
         }

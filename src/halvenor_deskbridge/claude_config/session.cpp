@@ -13,6 +13,7 @@
 #include "text/regex.h"
 #include "text/trim.h"
 #include "text/utf.h"
+#include "platform/paths.h"
 
 namespace hdb::claude_config {
 
@@ -118,11 +119,11 @@ std::vector<std::string> path_parts(const std::string& path) {
 std::vector<std::string> claude_logs() {
     const std::string local = ai_apps::local_app_data();
     std::vector<std::string> candidates = {
-        ai_apps::join_path(local, {"Claude", "logs", "main.log"}),
-        ai_apps::join_path(ai_apps::roaming_app_data(), {"Claude", "logs", "main.log"}),
+        platform::join_path(local, {"Claude", "logs", "main.log"}),
+        platform::join_path(ai_apps::roaming_app_data(), {"Claude", "logs", "main.log"}),
     };
     std::error_code error;
-    for (fs::directory_iterator it(to_path(ai_apps::join_path(local, {"Packages"})), error);
+    for (fs::directory_iterator it(to_path(platform::join_path(local, {"Packages"})), error);
          !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string name = text::to_lower(to_text(it->path().filename()));
         if (!name.starts_with("claude_")) {
@@ -131,7 +132,7 @@ std::vector<std::string> claude_logs() {
         const std::string entry = to_text(it->path());
         for (const char* kind : {"Local", "Roaming"}) {
             candidates.push_back(
-                ai_apps::join_path(entry, {"LocalCache", kind, "Claude", "logs", "main.log"}));
+                platform::join_path(entry, {"LocalCache", kind, "Claude", "logs", "main.log"}));
         }
     }
     struct Found {

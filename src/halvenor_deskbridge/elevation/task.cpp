@@ -12,6 +12,7 @@
 #include "settings/home.h"
 #include "settings/settings.h"
 #include "text/utf.h"
+#include "platform/paths.h"
 
 namespace hdb::elevation {
 
@@ -175,8 +176,8 @@ std::string enable() {
         return check.reason;
     }
     const std::string server = server_command().front();
-    const size_t cut = server.find_last_of("\\/");
-    const std::string folder = cut == std::string::npos ? "." : server.substr(0, cut);
+    const std::string folder =
+        server.find_first_of("\\/") == std::string::npos ? "." : platform::parent_folder(server);
     if (task_services().writable_by_non_admins(server) ||
         task_services().writable_by_non_admins(folder)) {
         return std::string(kInstallWritable);

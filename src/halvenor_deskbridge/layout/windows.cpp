@@ -5,6 +5,7 @@
 #include "platform/window_system.h"
 #include "text/regex.h"
 #include "text/trim.h"
+#include "platform/paths.h"
 
 namespace hdb::layout {
 
@@ -18,8 +19,7 @@ constexpr int kWorkWindowMinSide = 50;
 
 // The file-name part of a path (after its last backslash or slash), lower case.
 std::string file_name_lower(std::string_view path) {
-    const size_t cut = path.find_last_of("\\/");
-    return text::to_lower(cut == std::string_view::npos ? path : path.substr(cut + 1));
+    return text::to_lower(platform::file_name(path));
 }
 
 // Claude Desktop's installation folders: the Squirrel installer's

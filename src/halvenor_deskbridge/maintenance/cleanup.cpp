@@ -29,7 +29,7 @@ std::string env_or_empty(const std::string& name) {
 // LOCALAPPDATA, else the profile's AppData\Local.
 std::string local_folder() {
     const std::string named = env_or_empty("LOCALAPPDATA");
-    return !named.empty() ? named : join(join(home_folder(), "AppData"), "Local");
+    return !named.empty() ? named : platform::join_path(home_folder(), {"AppData", "Local"});
 }
 
 // Whether `folder` (comparable form) is the root of a drive or a share.
@@ -85,7 +85,7 @@ bool unsafe_temp(const std::string& resolved) {
 std::vector<std::string> temp_targets() {
     std::string temp = env_or_empty("TEMP");
     if (temp.empty()) {
-        temp = join(local_folder(), "Temp");
+        temp = platform::join_path(local_folder(), {"Temp"});
     }
     const std::optional<std::string> resolved = platform::resolved_path(temp);
     if (!resolved || unsafe_temp(*resolved)) {
@@ -116,23 +116,23 @@ std::vector<std::string> browser_cache_dirs() {
     };
     std::vector<std::string> found;
     for (const auto& parts : kRoots) {
-        const std::string root = join(join(join(local, parts[0]), parts[1]), parts[2]);
+        const std::string root = platform::join_path(local, {parts[0], parts[1], parts[2]});
         if (!platform::is_directory(root)) {
             continue;
         }
         for (const std::string& entry : list_or_throw(root)) {
             for (const char* name : {"Cache", "Code Cache", "GPUCache"}) {
-                const std::string cache = join(join(root, entry), name);
+                const std::string cache = platform::join_path(root, {entry, name});
                 if (platform::is_directory(cache)) {
                     found.push_back(cache);
                 }
             }
         }
     }
-    const std::string firefox = join(join(join(local, "Mozilla"), "Firefox"), "Profiles");
+    const std::string firefox = platform::join_path(local, {"Mozilla", "Firefox", "Profiles"});
     if (platform::is_directory(firefox)) {
         for (const std::string& entry : list_or_throw(firefox)) {
-            const std::string cache = join(join(firefox, entry), "cache2");
+            const std::string cache = platform::join_path(firefox, {entry, "cache2"});
             if (platform::is_directory(cache)) {
                 found.push_back(cache);
             }
@@ -166,7 +166,7 @@ void walk(const std::string& root, OnFile on_file, OnFolder on_folder) {
         FolderRecord record{folder, {}};
         std::vector<std::string> visit;
         for (const platform::DirectoryEntry& entry : *entries) {
-            const std::string path = join(folder, entry.name);
+            const std::string path = platform::join_path(folder, {entry.name});
             if (!entry.is_folder) {
                 on_file(path);
                 continue;
@@ -231,7 +231,7 @@ int64_t clean_folder(const std::string& root, std::string_view kind) {
     });
     for (const FolderRecord& record : folders) {
         for (const std::string& name : record.sub_folders) {
-            platform::remove_empty_folder(join(record.path, name));
+            platform::remove_empty_folder(platform::join_path(record.path, {name}));
         }
     }
     return freed;

@@ -75,8 +75,7 @@ std::optional<std::string> disposition_name(std::string_view value) {
     if (path.size() >= 2 && path[1] == ':') {
         path.remove_prefix(2);  // a drive is not part of the name
     }
-    const size_t cut = path.find_last_of("/\\");
-    return clean_file_name(cut == std::string_view::npos ? path : path.substr(cut + 1));
+    return clean_file_name(platform::file_name(path));
 }
 
 uint64_t announced_size(const platform::HttpsHead& head) {
@@ -169,7 +168,7 @@ Hop fetch_one(const std::string& url, const Address& address, const std::string&
             if (total > kDownloadMax) {
                 throw DownloadFailed(std::string(kTooLarge));
             }
-            destination = join(download_dir(), name);
+            destination = platform::join_path(download_dir(), {name});
             // A failed download never touches an earlier file of that name.
             part = std::make_unique<PartFile>(destination + ".part");
             if (!part->is_open()) {
@@ -286,20 +285,10 @@ void run_download(const std::string& url, const std::string& first_name) {
     s.download->error = outcome.error;
 }
 
-std::string last_name(const std::string& path) {
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string parent_of(const std::string& path) {
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
 }  // namespace
 
 std::string download_dir() {
-    const std::string folder = join(join(home_folder(), "Downloads"), "Halvenor Deskbridge");
+    const std::string folder = platform::join_path(home_folder(), {"Downloads", "Halvenor Deskbridge"});
     if (home_folder().empty() || !platform::create_directories(folder)) {
         throw SystemError("Không tạo được thư mục tải về " + folder + ".");
     }
@@ -343,7 +332,7 @@ std::string signer_script(const std::string& full_path) {
 
 std::string signer(const std::string& path) {
     try {
-        const std::string suffix = suffix_of(last_name(path));
+        const std::string suffix = suffix_of(platform::file_name(path));
         if (suffix != ".exe" && suffix != ".msi" && suffix != ".msix" &&
             suffix != ".msixbundle" && suffix != ".appx") {
             return {};
@@ -368,18 +357,18 @@ std::optional<std::string> is_downloaded(const std::string& path) {
     } catch (const SystemError&) {
         return std::nullopt;
     }
-    if (!resolved || !folder || comparable(parent_of(*resolved)) != comparable(*folder)) {
+    if (!resolved || !folder || comparable(platform::parent_folder(*resolved)) != comparable(*folder)) {
         return std::nullopt;
     }
     const auto facts = platform::file_facts(*resolved);
-    if (!facts || facts->is_link || facts->is_folder || !has_installer_suffix(last_name(*resolved))) {
+    if (!facts || facts->is_link || facts->is_folder || !has_installer_suffix(platform::file_name(*resolved))) {
         return std::nullopt;
     }
     return resolved;
 }
 
 std::string installer_process(const std::string& path) {
-    const std::string name = last_name(path);
+    const std::string name(platform::file_name(path));
     const std::string suffix = suffix_of(name);
     if (suffix == ".zip") {
         return "explorer";
@@ -395,9 +384,9 @@ std::string installer_process(const std::string& path) {
 
 std::string launch_installer(const std::string& path) {
     const platform::LaunchResult opened =
-        platform::launch(platform::LaunchWay::ShellOpen, path, parent_of(path));
+        platform::launch(platform::LaunchWay::ShellOpen, path, platform::parent_folder(path));
     if (!opened.started) {
-        throw SystemError("Không mở được bộ cài " + last_name(path) + ": " + opened.error);
+        throw SystemError("Không mở được bộ cài " + std::string(platform::file_name(path)) + ": " + opened.error);
     }
     return installer_process(path);
 }

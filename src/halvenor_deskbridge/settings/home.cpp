@@ -7,25 +7,17 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/paths.h"
 #include "settings/errors.h"
 
 namespace hdb::settings {
 
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-std::string join(const std::string& folder, std::string_view name) {
-    return folder + kSeparator + std::string(name);
-}
-
+// The folder of `path`; "." for a bare name.
 std::string folder_of(const std::string& path) {
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+    return path.find_first_of("\\/") == std::string::npos ? std::string(".")
+                                                           : platform::parent_folder(path);
 }
 
 // Longer keys would make marker names too long for some folders; their
@@ -66,7 +58,7 @@ std::string resolve_home(const std::optional<std::string>& hdb_home,
     if (hdb_home && !hdb_home->empty()) {
         return *hdb_home;
     }
-    return join(profile.value_or("."), ".halvenor-deskbridge");
+    return platform::join_path(profile.value_or("."), {".halvenor-deskbridge"});
 }
 
 const std::string& home_dir() {
@@ -76,7 +68,7 @@ const std::string& home_dir() {
 }
 
 std::string in_home(std::string_view name) {
-    return join(home_dir(), name);
+    return platform::join_path(home_dir(), {name});
 }
 
 const std::string& settings_file() {
@@ -100,8 +92,8 @@ const std::string& claude_disconnect_file() {
 }
 
 const std::string& assets_dir() {
-    static const std::string path = join(
-        join(folder_of(platform::executable_path().value_or("")), "halvenor_deskbridge"), "assets");
+    static const std::string path = platform::join_path(
+        folder_of(platform::executable_path().value_or("")), {"halvenor_deskbridge", "assets"});
     return path;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/https.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/random.h"
 #include "settings/settings.h"
@@ -17,12 +18,6 @@
 namespace hdb::updater {
 
 namespace {
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
 
 constexpr std::string_view kNotHttps = "Đường dẫn tải không phải HTTPS, không an toàn.";
 constexpr std::string_view kBadDigest =
@@ -37,11 +32,6 @@ bool is_https(std::string_view url) {
     return address && address->scheme == "https" && !address->authority.empty();
 }
 
-std::string folder_of(const std::string& path) {
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
 // A new folder "hdb-update-" + 16 random hexadecimal digits in the
 // temporary folder.
 std::string new_download_folder() {
@@ -54,9 +44,10 @@ std::string new_download_folder() {
         if (!platform::secure_random(bytes, sizeof bytes)) {
             break;
         }
-        const std::string folder =
-            *temp + kSeparator + std::string(kFolderPrefix) +
-            platform::to_hex(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+        const std::string folder = platform::join_path(
+            *temp, {std::string(kFolderPrefix) +
+                    platform::to_hex(std::string_view(reinterpret_cast<const char*>(bytes),
+                                                      sizeof bytes))});
         if (platform::file_exists(folder) || platform::is_directory(folder)) {
             continue;
         }
@@ -221,7 +212,7 @@ std::string download_installer(const std::string& url, const std::optional<std::
     if (!sha256 || sha256->empty()) {
         throw UpdateError(std::string(kNoDigest));
     }
-    const std::string target = new_download_folder() + kSeparator + installer_name(url);
+    const std::string target = platform::join_path(new_download_folder(), {installer_name(url)});
     Receiver receiver(target, progress);
     std::string current = url;
     for (int hops = 0;; ++hops) {
@@ -250,7 +241,7 @@ std::string download_installer(const std::string& url, const std::optional<std::
 
 std::vector<std::string> installer_arguments(const std::string& path) {
     return {"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/SP-",
-            "/LOG=" + folder_of(path) + kSeparator + std::string(kInstallerLog)};
+            "/LOG=" + platform::join_path(platform::parent_folder(path), {kInstallerLog})};
 }
 
 std::string signature_refusal(const platform::Signature& signature, std::string_view publisher) {
@@ -278,7 +269,7 @@ std::string run_installer(const std::string& path, std::string_view publisher) {
         }
     }
     std::string error;
-    if (!platform::start_detached(path, installer_arguments(path), folder_of(path), &error)) {
+    if (!platform::start_detached(path, installer_arguments(path), platform::parent_folder(path), &error)) {
         throw UpdateError(error.empty() ? "không chạy được " + path : error);
     }
     return "silent";

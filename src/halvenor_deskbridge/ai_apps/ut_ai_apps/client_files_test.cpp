@@ -6,13 +6,14 @@
 #include "json/parse.h"
 #include "settings/home.h"
 #include "settings/identity.h"
+#include "platform/paths.h"
 
 namespace hdb::ai_apps {
 namespace {
 
 class ClientFiles : public test::ClientProfile {
   protected:
-    std::string file() const { return join_path(roaming, {"Client", "config.json"}); }
+    std::string file() const { return platform::join_path(roaming, {"Client", "config.json"}); }
 };
 
 TEST_F(ClientFiles, OnlyAMissingFileReadsAsNothing) {
@@ -20,10 +21,10 @@ TEST_F(ClientFiles, OnlyAMissingFileReadsAsNothing) {
     write(file(), "{}");
     EXPECT_EQ(read_client_file(file()), "{}");
     // A file that cannot be read is not an empty one.
-    ASSERT_TRUE(platform::create_directories(join_path(roaming, {"Folder.json"})));
-    EXPECT_THROW(read_client_file(join_path(roaming, {"Folder.json"})), SystemError);
-    EXPECT_THROW(read_servers_file(join_path(roaming, {"Folder.json"}), false), SystemError);
-    EXPECT_FALSE(servers_file_has_entry(join_path(roaming, {"Folder.json"}), false));
+    ASSERT_TRUE(platform::create_directories(platform::join_path(roaming, {"Folder.json"})));
+    EXPECT_THROW(read_client_file(platform::join_path(roaming, {"Folder.json"})), SystemError);
+    EXPECT_THROW(read_servers_file(platform::join_path(roaming, {"Folder.json"}), false), SystemError);
+    EXPECT_FALSE(servers_file_has_entry(platform::join_path(roaming, {"Folder.json"}), false));
 }
 
 TEST_F(ClientFiles, RewriteBacksUpFirstAndCreatesTheFolder) {
@@ -48,7 +49,7 @@ TEST_F(ClientFiles, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(read(file()), "{\"mine\": 1}");
     EXPECT_EQ(read(file() + ".bak"), "{\"mine\": 1}");
     // A new file that could not be written is not left half written.
-    const std::string fresh = join_path(roaming, {"Other", "config.json"});
+    const std::string fresh = platform::join_path(roaming, {"Other", "config.json"});
     EXPECT_THROW(rewrite_client_file(fresh, fresh + ".bak", "{\"new\": 2}"), SystemError);
     EXPECT_FALSE(platform::file_exists(fresh));
 }

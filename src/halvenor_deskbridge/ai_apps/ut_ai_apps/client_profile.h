@@ -19,6 +19,7 @@
 #include "platform_testing/temp_folder.h"
 #include "settings/home.h"
 #include "settings_testing/data_folder.h"
+#include "platform/paths.h"
 
 namespace hdb::ai_apps::test {
 
@@ -51,9 +52,9 @@ class ClientProfile : public settings::testing::DataFolder {
   protected:
     void SetUp() override {
         DataFolder::SetUp();
-        profile = join_path(root_.path(), {"profile"});
-        roaming = join_path(profile, {"AppData", "Roaming"});
-        local = join_path(profile, {"AppData", "Local"});
+        profile = platform::join_path(root_.path(), {"profile"});
+        roaming = platform::join_path(profile, {"AppData", "Roaming"});
+        local = platform::join_path(profile, {"AppData", "Local"});
         platform::set_env("USERPROFILE", profile);
         platform::set_env("APPDATA", roaming);
         platform::set_env("LOCALAPPDATA", local);
@@ -65,7 +66,7 @@ class ClientProfile : public settings::testing::DataFolder {
 
     static std::string read(const std::string& path) { return platform::read_file(path).bytes; }
     static void write(const std::string& path, std::string_view bytes) {
-        ASSERT_TRUE(platform::create_directories(parent_folder(path)));
+        ASSERT_TRUE(platform::create_directories(platform::parent_folder(path)));
         ASSERT_TRUE(platform::write_file(path, bytes));
     }
 

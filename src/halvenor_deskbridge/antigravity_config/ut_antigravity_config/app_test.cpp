@@ -5,11 +5,11 @@
 #include "apps/powershell.h"
 #include "claude_config/claude_app.h"
 #include "client_profile.h"
+#include "platform/paths.h"
 
 namespace hdb::antigravity_config {
 namespace {
 
-using ai_apps::join_path;
 
 constexpr std::string_view kProcesses =
     "Get-Process -Name 'Antigravity*' -EA SilentlyContinue | ? { $_.Name -notmatch 'cli|helper' }";
@@ -35,7 +35,7 @@ class AntigravityApp : public ai_apps::test::ClientProfile {
         ClientProfile::TearDown();
     }
     std::string programs(std::string_view folder, std::string_view name) const {
-        return join_path(local, {"Programs", folder, name});
+        return platform::join_path(local, {"Programs", folder, name});
     }
     std::vector<std::string> queries;
     bool powershell = true;
@@ -90,7 +90,7 @@ TEST_F(AntigravityApp, TheScriptLineByLine) {
                   "Start-Sleep -Milliseconds 800\n" +
                   wait);
     // A home folder with a quote in its name.
-    local = join_path(profile, {"O'Brien", "AppData", "Local"});
+    local = platform::join_path(profile, {"O'Brien", "AppData", "Local"});
     platform::set_env("LOCALAPPDATA", local);
     const std::string program = programs("Antigravity", "Antigravity.exe");
     write(program, "x");

@@ -6,20 +6,19 @@
 #include "client_profile.h"
 #include "json/write.h"
 #include "settings/settings.h"
+#include "platform/paths.h"
 
 namespace hdb::antigravity_config {
 namespace {
 
-using ai_apps::join_path;
-using ai_apps::parent_folder;
 
 class AntigravityFiles : public ai_apps::test::ClientProfile {
   protected:
     std::string current() const {
-        return join_path(profile, {".gemini", "config", "mcp_config.json"});
+        return platform::join_path(profile, {".gemini", "config", "mcp_config.json"});
     }
     std::string legacy() const {
-        return join_path(profile, {".gemini", "antigravity", "mcp_config.json"});
+        return platform::join_path(profile, {".gemini", "antigravity", "mcp_config.json"});
     }
     static bool marker() { return ai_apps::is_disconnected("antigravity"); }
     // The entry as the file holds it, at the depth of "mcpServers" members.
@@ -55,7 +54,7 @@ TEST_F(AntigravityFiles, TheFolderOfTheCurrentFileDecides) {
     EXPECT_EQ(install(), legacy());
     EXPECT_EQ(read(legacy() + ".bak"), "{}");
     EXPECT_FALSE(platform::file_exists(current()));
-    ASSERT_TRUE(platform::create_directories(parent_folder(current())));
+    ASSERT_TRUE(platform::create_directories(platform::parent_folder(current())));
     EXPECT_EQ(config_path(), current());  // the folder alone chooses it
     EXPECT_TRUE(in_config());
     EXPECT_FALSE(is_installed());  // only the chosen file counts here

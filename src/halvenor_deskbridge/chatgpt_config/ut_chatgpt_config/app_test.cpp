@@ -10,20 +10,19 @@
 #include "platform/files.h"
 #ifndef _WIN32
 #include "sim/scene.h"
+#include "platform/paths.h"
 #endif
 
 namespace hdb::chatgpt_config {
 namespace {
 
-using ai_apps::join_path;
-using ai_apps::parent_folder;
 
 // Puts a Codex command where the command search finds it: on the search
 // path under Windows, in the simulated desktop's commands natively.
 void add_codex_command(const std::string& folder) {
 #ifdef _WIN32
     ASSERT_TRUE(platform::create_directories(folder));
-    ASSERT_TRUE(platform::write_file(ai_apps::join_path(folder, {"codex.cmd"}), "@echo off"));
+    ASSERT_TRUE(platform::write_file(platform::join_path(folder, {"codex.cmd"}), "@echo off"));
     platform::set_env("PATH", folder);
 #else
     sim::edit_scene([&](sim::Scene& s) { s.commands = {{"codex", folder + "/codex"}}; });
@@ -92,7 +91,7 @@ class ChatGptApp : public ai_apps::test::ClientProfile {
         claude_config::detached_starter() = [](const std::vector<std::string>&) { return true; };
         platform::set_env("PATH", "");
         remove_codex_command();
-        platform::set_env("CODEX_HOME", join_path(profile, {"codex"}));
+        platform::set_env("CODEX_HOME", platform::join_path(profile, {"codex"}));
     }
     void TearDown() override {
         apps::powershell_runner() = saved_runner_;
@@ -110,20 +109,20 @@ class ChatGptApp : public ai_apps::test::ClientProfile {
 TEST_F(ChatGptApp, FoundByProgramPackageCommandOrSignIn) {
     EXPECT_FALSE(app_installed());
     const std::string places[] = {
-        join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"}),
-        join_path(local, {"Packages", "OpenAI.ChatGPT-Desktop_2p2nqsd0c76g0", "x"}),
-        join_path(local, {"Packages", "openai.codex_1", "x"}),
-        join_path(profile, {"codex", "auth.json"}),
+        platform::join_path(local, {"Programs", "ChatGPT", "ChatGPT.exe"}),
+        platform::join_path(local, {"Packages", "OpenAI.ChatGPT-Desktop_2p2nqsd0c76g0", "x"}),
+        platform::join_path(local, {"Packages", "openai.codex_1", "x"}),
+        platform::join_path(profile, {"codex", "auth.json"}),
     };
     for (const std::string& place : places) {
         write(place, "x");
         EXPECT_TRUE(app_installed()) << place;
-        std::filesystem::remove_all(platform::testing::TempFolder::native(parent_folder(place)));
+        std::filesystem::remove_all(platform::testing::TempFolder::native(platform::parent_folder(place)));
     }
-    add_codex_command(join_path(profile, {"bin"}));
+    add_codex_command(platform::join_path(profile, {"bin"}));
     EXPECT_TRUE(app_installed());
     remove_codex_command();
-    write(join_path(local, {"Packages", "OpenAI.Whisper_1", "x"}), "x");
+    write(platform::join_path(local, {"Packages", "OpenAI.Whisper_1", "x"}), "x");
     EXPECT_FALSE(app_installed());
     EXPECT_TRUE(queries.empty());
 }

@@ -7,11 +7,11 @@
 #include "json/write.h"
 #include "settings/home.h"
 #include "settings/settings.h"
+#include "platform/paths.h"
 
 namespace hdb::chatgpt_config {
 namespace {
 
-using ai_apps::join_path;
 
 class CodexFile : public ai_apps::test::ClientProfile {
   protected:
@@ -20,7 +20,7 @@ class CodexFile : public ai_apps::test::ClientProfile {
         // Only SystemRoot of the variables that the table copies.
         saved.emplace(std::initializer_list<const char*>{"SystemRoot", "APPDATA", "LOCALAPPDATA",
                                                          "USERPROFILE", "HOME", "TEMP", "TMP"});
-        home = join_path(profile, {"codex home"});
+        home = platform::join_path(profile, {"codex home"});
         platform::set_env("CODEX_HOME", home);
         platform::set_env("SystemRoot", "C:\\Windows");
     }
@@ -28,7 +28,7 @@ class CodexFile : public ai_apps::test::ClientProfile {
         saved.reset();
         ClientProfile::TearDown();
     }
-    std::string file() const { return join_path(home, {"config.toml"}); }
+    std::string file() const { return platform::join_path(home, {"config.toml"}); }
     // Our table as connecting writes it, lines joined by `end`.
     static std::string table(std::string_view end) {
         return "[mcp_servers.halvenor-deskbridge]" + std::string(end) + "command = " +
@@ -43,10 +43,10 @@ class CodexFile : public ai_apps::test::ClientProfile {
 };
 
 TEST_F(CodexFile, TheHomeAndTheTable) {
-    EXPECT_EQ(config_path(), join_path(home, {"config.toml"}));
+    EXPECT_EQ(config_path(), platform::join_path(home, {"config.toml"}));
     platform::set_env("CODEX_HOME", "");
     platform::set_env("USERPROFILE", profile);
-    EXPECT_EQ(codex_home(), join_path(profile, {".codex"}));
+    EXPECT_EQ(codex_home(), platform::join_path(profile, {".codex"}));
     platform::unset_env("USERPROFILE");
     platform::set_env("CODEX_HOME", home);
     EXPECT_EQ(codex_block(), table("\n"));

@@ -9,6 +9,7 @@
 #include "crypto/base64.h"
 #include "platform/processes.h"
 #include "text/utf.h"
+#include "platform/paths.h"
 
 namespace hdb::claude_config {
 namespace {
@@ -176,7 +177,7 @@ TEST_F(FakePowerShell, InstalledByItsFoldersElseByTheStartMenu) {
     EXPECT_TRUE(claude_app_installed());
     answer.started = true;
     answer.out = "";
-    ASSERT_TRUE(platform::create_directories(ai_apps::join_path(local, {"Programs", "Claude"})));
+    ASSERT_TRUE(platform::create_directories(platform::join_path(local, {"Programs", "Claude"})));
     scripts.clear();
     EXPECT_TRUE(claude_app_installed());
     EXPECT_TRUE(scripts.empty());

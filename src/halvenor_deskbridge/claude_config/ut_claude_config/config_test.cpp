@@ -13,13 +13,12 @@
 #include "platform/console.h"
 #include "settings/home.h"
 #include "settings/settings.h"
+#include "platform/paths.h"
 
 namespace hdb::claude_config {
 namespace {
 
 namespace fs = std::filesystem;
-using ai_apps::join_path;
-using ai_apps::parent_folder;
 
 std::string beside_me(std::string_view name) {
     const std::string self = platform::executable_path().value();
@@ -37,13 +36,13 @@ std::string entry_lines() {
 class ClaudeFiles : public ai_apps::test::ClientProfile {
   protected:
     std::string legacy() const {
-        return join_path(roaming, {"Claude", "claude_desktop_config.json"});
+        return platform::join_path(roaming, {"Claude", "claude_desktop_config.json"});
     }
     std::string profile_dir(std::string_view name) const {
-        return join_path(local, {"Claude-Data", name});
+        return platform::join_path(local, {"Claude-Data", name});
     }
     std::string package_file(std::string_view name) const {
-        return join_path(local, {"Packages", name, "LocalCache", "Roaming", "Claude",
+        return platform::join_path(local, {"Packages", name, "LocalCache", "Roaming", "Claude",
                                  "claude_desktop_config.json"});
     }
     static void make_folder(const std::string& path, int hours_ago) {
@@ -127,10 +126,10 @@ TEST_F(ClaudeFiles, TheNewestProfileIsPrimaryAndPackagesNeedAFile) {
     make_folder(profile_dir("other"), 0);
     write(profile_dir("claude_file"), "not a folder");
     write(package_file("Claude_pkg1"), "{}");
-    ASSERT_TRUE(platform::create_directories(parent_folder(package_file("Claude_pkg2"))));
+    ASSERT_TRUE(platform::create_directories(platform::parent_folder(package_file("Claude_pkg2"))));
     write(package_file("Other_pkg"), "{}");
-    const std::string newest = join_path(profile_dir("CLAUDE_new"), {"claude_desktop_config.json"});
-    const std::string oldest = join_path(profile_dir("claude_old"), {"claude_desktop_config.json"});
+    const std::string newest = platform::join_path(profile_dir("CLAUDE_new"), {"claude_desktop_config.json"});
+    const std::string oldest = platform::join_path(profile_dir("claude_old"), {"claude_desktop_config.json"});
     const std::vector<std::string> targets = {newest, oldest, package_file("Claude_pkg1")};
     EXPECT_EQ(config_paths(), targets);
     EXPECT_EQ(config_path(), newest);
@@ -155,8 +154,8 @@ TEST_F(ClaudeFiles, TheNewestProfileIsPrimaryAndPackagesNeedAFile) {
 }
 
 TEST_F(ClaudeFiles, AFailedEditStopsAndKeepsTheMarkerSafe) {
-    const std::string first = join_path(profile_dir("claude_b"), {"claude_desktop_config.json"});
-    const std::string second = join_path(profile_dir("claude_a"), {"claude_desktop_config.json"});
+    const std::string first = platform::join_path(profile_dir("claude_b"), {"claude_desktop_config.json"});
+    const std::string second = platform::join_path(profile_dir("claude_a"), {"claude_desktop_config.json"});
     write(second, "{\"mcpServers\": {\"other\": {}}}");
     make_folder(profile_dir("claude_a"), 2);
     make_folder(profile_dir("claude_b"), 1);

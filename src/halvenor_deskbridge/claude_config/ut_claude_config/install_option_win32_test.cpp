@@ -8,11 +8,11 @@
 #include "json/parse.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "platform/paths.h"
 
 namespace hdb::claude_config {
 namespace {
 
-using ai_apps::join_path;
 
 class PanelOption : public ai_apps::test::ClientProfile {
   protected:
@@ -27,13 +27,13 @@ class PanelOption : public ai_apps::test::ClientProfile {
                                {"APPDATA", roaming},
                                {"LOCALAPPDATA", local},
                                {"HDB_HOME", data}};
-        return platform::run_process(join_path(program_folder(), {"HalvenorDeskbridge.exe"}),
+        return platform::run_process(platform::join_path(program_folder(), {"HalvenorDeskbridge.exe"}),
                                      {option}, options);
     }
     std::string legacy() const {
-        return join_path(roaming, {"Claude", "claude_desktop_config.json"});
+        return platform::join_path(roaming, {"Claude", "claude_desktop_config.json"});
     }
-    std::string data = join_path(root_.path(), {"panel-data"});
+    std::string data = platform::join_path(root_.path(), {"panel-data"});
 };
 
 TEST_F(PanelOption, InstallsAndUninstallsInTheGivenProfile) {
@@ -45,18 +45,18 @@ TEST_F(PanelOption, InstallsAndUninstallsInTheGivenProfile) {
     const json::Value* entry = config.get("mcpServers")->get("halvenor-deskbridge");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->get("command")->as_string(),
-              join_path(program_folder(), {"HalvenorDeskbridge-Server.exe"}));
+              platform::join_path(program_folder(), {"HalvenorDeskbridge-Server.exe"}));
     EXPECT_EQ(read(legacy()).find("\r\n"), 1u);
     EXPECT_EQ(read(legacy() + ".bak"), "{\"theme\": \"dark\"}");
-    const json::Value stored = json::parse(read(join_path(data, {"settings.json"})));
+    const json::Value stored = json::parse(read(platform::join_path(data, {"settings.json"})));
     EXPECT_EQ(stored.get("connected_ais")->as_array(), json::Array{"claude"});
     EXPECT_EQ(stored.get("active_ai")->as_string(), "claude");
 
     const platform::RunResult removed = panel("--uninstall-claude");
     EXPECT_EQ(removed.exit_code, 0) << removed.err;
     EXPECT_EQ(read(legacy()), "{\r\n  \"theme\": \"dark\",\r\n  \"mcpServers\": {}\r\n}");
-    EXPECT_TRUE(platform::file_exists(join_path(data, {"DISCONNECTED"})));
-    EXPECT_TRUE(json::parse(read(join_path(data, {"settings.json"})))
+    EXPECT_TRUE(platform::file_exists(platform::join_path(data, {"DISCONNECTED"})));
+    EXPECT_TRUE(json::parse(read(platform::join_path(data, {"settings.json"})))
                     .get("connected_ais")
                     ->as_array()
                     .empty());

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "client_profile.h"
+#include "platform/paths.h"
 
 namespace hdb::claude_config {
 namespace {
 
 namespace fs = std::filesystem;
-using ai_apps::join_path;
 
 // The local time of a stamp, as the log writes it.
 double local_time(int year, int month, int day, int hour, int minute, int second) {
@@ -34,7 +34,7 @@ constexpr const char* kInLine = "2025-01-31 09:05:07 [info] loggedOut: true \u21
 
 class ClaudeLog : public ai_apps::test::ClientProfile {
   protected:
-    std::string log() const { return join_path(roaming, {"Claude", "logs", "main.log"}); }
+    std::string log() const { return platform::join_path(roaming, {"Claude", "logs", "main.log"}); }
     Session after(const std::vector<std::string>& lines) {
         std::string text;
         for (const std::string& line : lines) {
@@ -93,7 +93,7 @@ TEST_F(ClaudeLog, OnlyTheLastTwoMillionBytesAreRead) {
 TEST_F(ClaudeLog, TheNewestLogIsReadAndAnUnchangedOneCached) {
     EXPECT_EQ(claude_log(), std::nullopt);
     EXPECT_EQ(claude_session(), Session{});
-    const std::string package = join_path(
+    const std::string package = platform::join_path(
         local, {"Packages", "Claude_pzs8", "LocalCache", "Roaming", "Claude", "logs", "main.log"});
     const auto native = [](const std::string& path) {
         return platform::testing::TempFolder::native(path);

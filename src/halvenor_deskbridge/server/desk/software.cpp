@@ -14,6 +14,7 @@
 #include "text/rounding.h"
 #include "text/trim.h"
 #include "text/utf.h"
+#include "platform/paths.h"
 
 namespace hdb::server {
 
@@ -30,11 +31,6 @@ std::string one_line(std::string_view text) {
         text::append_utf8(out, (c < 0x20 || c == 0x7F) ? U'?' : c);
     }
     return out;
-}
-
-std::string last_name(const std::string& path) {
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 // The host part of an address as written, port included.
@@ -81,7 +77,7 @@ std::string run_installer(const std::string& file) {
         throw ToolError("Chỉ chạy bộ cài đã tải bằng software download (thư mục " +
                         maintenance::download_dir() + ").");
     }
-    const std::string name = last_name(*installer);
+    const std::string name(platform::file_name(*installer));
     const std::string signer = one_line(maintenance::signer(*installer));
     guard("software",
           "Chạy bộ cài " + name + " " +

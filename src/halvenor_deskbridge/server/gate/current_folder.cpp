@@ -10,6 +10,7 @@
 #include "text/regex.h"
 #include "text/trim.h"
 #include "uia/readers.h"
+#include "platform/paths.h"
 
 namespace hdb::server {
 
@@ -138,9 +139,7 @@ PopupFolder explorer_popup_folder(std::optional<platform::Point> point) {
             return {};
         }
         const std::string exe = layout::win_exe(root);
-        const size_t slash = exe.find_last_of("\\/");
-        const std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
-        if (text::to_lower(file) != "explorer.exe") {
+        if (text::to_lower(platform::file_name(exe)) != "explorer.exe") {
             return {};
         }
         for (platform::WindowHandle window : layout::win_top_windows()) {

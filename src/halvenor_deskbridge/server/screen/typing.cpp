@@ -21,6 +21,7 @@
 #include "text/trim.h"
 #include "text/utf.h"
 #include "window_kind.h"
+#include "apps/rules.h"
 
 namespace hdb::server {
 
@@ -114,7 +115,7 @@ std::string replace_crlf(const std::string& text) {
 double typing_delay() {
     try {
         const auto window = layout::win_work_window();
-        if (window == 0 || listed(kSlowPrograms, program_stem(layout::win_exe(window))) ||
+        if (window == 0 || listed(kSlowPrograms, apps::path_stem(layout::win_exe(window))) ||
             listed(kSlowClasses, platform::window_class(window))) {
             return kTypeDelay;
         }

@@ -5,9 +5,6 @@
 
 namespace hdb::server {
 
-// The file name of a program path without folder and extension, lower case.
-std::string program_stem(std::string_view exe);
-
 // The stem of the work window's program; "" when there is no work window.
 std::string work_program_stem();
 

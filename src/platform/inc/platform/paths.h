@@ -1,14 +1,37 @@
 #pragma once
-// What a path names on the file system, beyond its spelling: the forms that
+// Paths as text, and what a path names on the file system.
+//
+// The spelling: the system's separator, names joined onto a folder, the
+// folder a path is in. Either slash counts as a separator when a path is
+// read, as Windows takes both.
+//
+// Beyond the spelling, the forms that
 // reach the same file by another way (short 8.3 names, trailing dots,
 // drive-relative paths, junctions and symbolic links, mapped network
 // drives) all resolve to one path here, so that a rule on folders cannot be
 // escaped by writing a path differently.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace hdb::platform {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// `folder` and then each of `parts`, with a separator before each part
+// unless the path so far is empty or already ends with one.
+std::string join_path(std::string_view folder, std::initializer_list<std::string_view> parts);
+
+// Everything before the last separator; empty when there is none.
+std::string parent_folder(std::string_view path);
+
+// Everything after the last separator; the whole path when there is none.
+std::string_view file_name(std::string_view path);
 
 // Whether the path is written in the device or object namespace ("\\?\",
 // "\\.\", "\??\", either slash), which skips the system's normalisation.

@@ -16,10 +16,6 @@
 
 namespace hdb::ai_apps {
 
-// `folder` followed by `parts`, with the system's separator.
-std::string join_path(std::string_view folder, std::initializer_list<std::string_view> parts);
-// The folder that holds `path` ("" for a bare name).
-std::string parent_folder(std::string_view path);
 
 // The user's profile folder: USERPROFILE, else the system's profile folder.
 std::string home_folder();
