@@ -8,13 +8,13 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/paths.h"
 #include "settings/errors.h"
 #include "settings/home.h"
 #include "settings/identity.h"
 #include "settings/settings.h"
 #include "text/trim.h"
 #include "text/utf.h"
-#include "platform/paths.h"
 
 namespace hdb::ai_apps {
 

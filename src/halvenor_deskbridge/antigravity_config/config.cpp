@@ -44,7 +44,7 @@ std::string new_path() {
 
 std::string legacy_path() {
     return platform::join_path(ai_apps::home_folder(),
-                              {".gemini", "antigravity", "mcp_config.json"});
+                               {".gemini", "antigravity", "mcp_config.json"});
 }
 
 std::vector<std::string> all_paths() {
@@ -54,7 +54,8 @@ std::vector<std::string> all_paths() {
 std::string config_path() {
     const std::string current = new_path();
     const std::string legacy = legacy_path();
-    if (!platform::is_directory(platform::parent_folder(current)) && platform::file_exists(legacy)) {
+    if (!platform::is_directory(platform::parent_folder(current)) &&
+        platform::file_exists(legacy)) {
         return legacy;
     }
     return current;

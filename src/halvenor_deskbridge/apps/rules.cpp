@@ -7,9 +7,9 @@
 #include "apps/match_key.h"
 #include "apps/powershell.h"
 #include "crypto/base64.h"
+#include "platform/paths.h"
 #include "text/trim.h"
 #include "text/utf.h"
-#include "platform/paths.h"
 
 namespace hdb::apps {
 

@@ -7,10 +7,10 @@
 #include "claude_config/claude_config.h"
 #include "platform/files.h"
 #include "platform/launch.h"
+#include "platform/paths.h"
 #include "platform/processes.h"
 #include "procs/procs.h"
 #include "text/trim.h"
-#include "platform/paths.h"
 
 namespace hdb::chatgpt_config {
 

@@ -8,10 +8,10 @@
 #include "json/write.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "text/regex.h"
 #include "text/trim.h"
 #include "text/utf.h"
-#include "platform/paths.h"
 
 namespace hdb::chatgpt_config {
 

@@ -7,12 +7,12 @@
 #include "claude_config/claude_config.h"
 #include "crypto/base64.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/processes.h"
 #include "procs/procs.h"
 #include "text/trim.h"
 #include "text/utf.h"
-#include "platform/paths.h"
 
 namespace hdb::claude_config {
 

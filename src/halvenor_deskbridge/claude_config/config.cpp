@@ -8,10 +8,10 @@
 #include "claude_config/claude_config.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "settings/errors.h"
 #include "settings/settings.h"
 #include "text/trim.h"
-#include "platform/paths.h"
 
 namespace hdb::claude_config {
 

@@ -10,10 +10,10 @@
 
 #include "ai_apps/client_files.h"
 #include "claude_config/claude_session.h"
+#include "platform/paths.h"
 #include "text/regex.h"
 #include "text/trim.h"
 #include "text/utf.h"
-#include "platform/paths.h"
 
 namespace hdb::claude_config {
 

@@ -9,10 +9,10 @@
 #include "platform/environment.h"
 #include "platform/file_access.h"
 #include "platform/folders.h"
+#include "platform/paths.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 #include "text/utf.h"
-#include "platform/paths.h"
 
 namespace hdb::elevation {
 

@@ -8,8 +8,7 @@
 namespace hdb::gui {
 
 void Panel::refresh_log(bool force) {
-    const auto size =
-        static_cast<int64_t>(platform::file_size(settings::log_file()).value_or(0));
+    const auto size = static_cast<int64_t>(platform::file_size(settings::log_file()).value_or(0));
     if (!force && size == last_log_size_) {
         return;
     }

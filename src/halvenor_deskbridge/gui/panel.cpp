@@ -60,13 +60,12 @@ Panel::Panel(PanelView& view, const ClientTable& clients, PanelServices services
       row_keys_(ai_keys(clients)),
       poll_busy_(std::make_shared<std::atomic<bool>>(false)),
       poller_(std::make_shared<StatePoller>(clients)),
-      update_(std::make_unique<UpdateFlow>(view, view.update_windows(), clients,
-                                           services_.update)),
+      update_(std::make_unique<UpdateFlow>(view, view.update_windows(), clients, services_.update)),
 
       safety_host_(std::make_unique<PanelSafetyHost>(*this, view)) {
     if (services_.admin_bridge) {
-        admin_card_ = std::make_unique<AdminCard>(view, services_.admin_bridge,
-                                                  claude_link(clients, *this));
+        admin_card_ =
+            std::make_unique<AdminCard>(view, services_.admin_bridge, claude_link(clients, *this));
     }
 }
 
@@ -198,7 +197,8 @@ void Panel::run_safety(const Command& command) {
 void Panel::revert_settings() {
     // The new page is made before the old one goes, as the view shows the
     // old one until then.
-    std::unique_ptr<SafetyPage> fresh = std::make_unique<SafetyPage>(*safety_host_, services_.safety);
+    std::unique_ptr<SafetyPage> fresh =
+        std::make_unique<SafetyPage>(*safety_host_, services_.safety);
     safety_.swap(fresh);
     if (admin_card_) {
         admin_card_->build();

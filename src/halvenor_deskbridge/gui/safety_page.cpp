@@ -181,8 +181,7 @@ void SafetyPage::save() {
             // The programs of applications taken off the list stop counting
             // with this write, not once the new list is resolved; without a
             // limit, or with nothing chosen, no program counts by its name.
-            if (!apps.limit_apps || apps.names.empty() ||
-                !same_names(apps.names, s.allowed_apps)) {
+            if (!apps.limit_apps || apps.names.empty() || !same_names(apps.names, s.allowed_apps)) {
                 s.allowed_exes.clear();
             }
             s.limit_apps = apps.limit_apps;

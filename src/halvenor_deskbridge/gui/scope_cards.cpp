@@ -82,8 +82,8 @@ Look ModePicker::status() const {
         look.text = "Đang dùng: " + ask_mode_label(applied_);
         look.text_colour = kText;
     } else {
-        look.text = "Đang chọn: " + ask_mode_label(selected_) + "  (chưa lưu · đang dùng: " +
-                    ask_mode_label(applied_) + ")";
+        look.text = "Đang chọn: " + ask_mode_label(selected_) +
+                    "  (chưa lưu · đang dùng: " + ask_mode_label(applied_) + ")";
         look.text_colour = kAmber;
     }
     return look;

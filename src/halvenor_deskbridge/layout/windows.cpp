@@ -1,11 +1,11 @@
 // Window queries and the choice of the work window.
 #include "layout/windows.h"
 
+#include "platform/paths.h"
 #include "platform/processes.h"
 #include "platform/window_system.h"
 #include "text/regex.h"
 #include "text/trim.h"
-#include "platform/paths.h"
 
 namespace hdb::layout {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "maintenance/address.h"
 #include "apps/powershell.h"
+#include "maintenance/address.h"
 #include "maintenance/errors.h"
 #include "paths.h"
 #include "platform/clock.h"
@@ -288,7 +288,8 @@ void run_download(const std::string& url, const std::string& first_name) {
 }  // namespace
 
 std::string download_dir() {
-    const std::string folder = platform::join_path(home_folder(), {"Downloads", "Halvenor Deskbridge"});
+    const std::string folder =
+        platform::join_path(home_folder(), {"Downloads", "Halvenor Deskbridge"});
     if (home_folder().empty() || !platform::create_directories(folder)) {
         throw SystemError("Không tạo được thư mục tải về " + folder + ".");
     }
@@ -357,11 +358,13 @@ std::optional<std::string> is_downloaded(const std::string& path) {
     } catch (const SystemError&) {
         return std::nullopt;
     }
-    if (!resolved || !folder || comparable(platform::parent_folder(*resolved)) != comparable(*folder)) {
+    if (!resolved || !folder ||
+        comparable(platform::parent_folder(*resolved)) != comparable(*folder)) {
         return std::nullopt;
     }
     const auto facts = platform::file_facts(*resolved);
-    if (!facts || facts->is_link || facts->is_folder || !has_installer_suffix(platform::file_name(*resolved))) {
+    if (!facts || facts->is_link || facts->is_folder ||
+        !has_installer_suffix(platform::file_name(*resolved))) {
         return std::nullopt;
     }
     return resolved;
@@ -386,7 +389,8 @@ std::string launch_installer(const std::string& path) {
     const platform::LaunchResult opened =
         platform::launch(platform::LaunchWay::ShellOpen, path, platform::parent_folder(path));
     if (!opened.started) {
-        throw SystemError("Không mở được bộ cài " + std::string(platform::file_name(path)) + ": " + opened.error);
+        throw SystemError("Không mở được bộ cài " + std::string(platform::file_name(path)) + ": " +
+                          opened.error);
     }
     return installer_process(path);
 }

@@ -17,7 +17,7 @@ namespace {
 // The folder of `path`; "." for a bare name.
 std::string folder_of(const std::string& path) {
     return path.find_first_of("\\/") == std::string::npos ? std::string(".")
-                                                           : platform::parent_folder(path);
+                                                          : platform::parent_folder(path);
 }
 
 // Longer keys would make marker names too long for some folders; their

@@ -44,10 +44,10 @@ std::string new_download_folder() {
         if (!platform::secure_random(bytes, sizeof bytes)) {
             break;
         }
-        const std::string folder = platform::join_path(
-            *temp, {std::string(kFolderPrefix) +
-                    platform::to_hex(std::string_view(reinterpret_cast<const char*>(bytes),
-                                                      sizeof bytes))});
+        const std::string folder =
+            platform::join_path(*temp, {std::string(kFolderPrefix) +
+                                        platform::to_hex(std::string_view(
+                                            reinterpret_cast<const char*>(bytes), sizeof bytes))});
         if (platform::file_exists(folder) || platform::is_directory(folder)) {
             continue;
         }
@@ -269,7 +269,8 @@ std::string run_installer(const std::string& path, std::string_view publisher) {
         }
     }
     std::string error;
-    if (!platform::start_detached(path, installer_arguments(path), platform::parent_folder(path), &error)) {
+    if (!platform::start_detached(path, installer_arguments(path), platform::parent_folder(path),
+                                  &error)) {
         throw UpdateError(error.empty() ? "không chạy được " + path : error);
     }
     return "silent";

@@ -260,8 +260,7 @@ bool FileWriter::close() {
     return ::close(static_cast<int>(std::exchange(handle_, kNone))) == 0;
 }
 
-HeldFile::HeldFile(const std::string& path)
-    : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+HeldFile::HeldFile(const std::string& path) : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     if (handle_ < 0) {
         handle_ = kNone;
     }

@@ -10,8 +10,8 @@
 #include "platform/message_box.h"
 #include "platform/power.h"
 #include "platform/window_system.h"
-#include "sim/journal.h"
 #include "platform_testing/temp_folder.h"
+#include "sim/journal.h"
 #include "sim/scene.h"
 
 namespace hdb::platform {

@@ -29,8 +29,7 @@ class SceneFromEnvironment : public ::testing::Test {
 };
 
 TEST_F(SceneFromEnvironment, IsLoadedOnFirstUseAndJournalsToItsFile) {
-    const auto scene =
-        write("scene.json", R"({"windows": [{"handle": 9, "title": "From file"}]})");
+    const auto scene = write("scene.json", R"({"windows": [{"handle": 9, "title": "From file"}]})");
     const std::string journal = folder.file("journal.jsonl");
     EXPECT_EXIT(
         {

@@ -4,9 +4,9 @@
 #include "ai_apps/errors.h"
 #include "client_profile.h"
 #include "json/parse.h"
+#include "platform/paths.h"
 #include "settings/home.h"
 #include "settings/identity.h"
-#include "platform/paths.h"
 
 namespace hdb::ai_apps {
 namespace {
@@ -23,7 +23,8 @@ TEST_F(ClientFiles, OnlyAMissingFileReadsAsNothing) {
     // A file that cannot be read is not an empty one.
     ASSERT_TRUE(platform::create_directories(platform::join_path(roaming, {"Folder.json"})));
     EXPECT_THROW(read_client_file(platform::join_path(roaming, {"Folder.json"})), SystemError);
-    EXPECT_THROW(read_servers_file(platform::join_path(roaming, {"Folder.json"}), false), SystemError);
+    EXPECT_THROW(read_servers_file(platform::join_path(roaming, {"Folder.json"}), false),
+                 SystemError);
     EXPECT_FALSE(servers_file_has_entry(platform::join_path(roaming, {"Folder.json"}), false));
 }
 

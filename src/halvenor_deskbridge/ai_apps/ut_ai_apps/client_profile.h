@@ -16,10 +16,10 @@
 #include "ai_apps/client_files.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform_testing/temp_folder.h"
 #include "settings/home.h"
 #include "settings_testing/data_folder.h"
-#include "platform/paths.h"
 
 namespace hdb::ai_apps::test {
 

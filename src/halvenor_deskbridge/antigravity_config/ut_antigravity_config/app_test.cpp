@@ -10,7 +10,6 @@
 namespace hdb::antigravity_config {
 namespace {
 
-
 constexpr std::string_view kProcesses =
     "Get-Process -Name 'Antigravity*' -EA SilentlyContinue | ? { $_.Name -notmatch 'cli|helper' }";
 

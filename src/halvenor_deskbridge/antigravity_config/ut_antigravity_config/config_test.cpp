@@ -5,12 +5,11 @@
 #include "claude_config/claude_config.h"
 #include "client_profile.h"
 #include "json/write.h"
-#include "settings/settings.h"
 #include "platform/paths.h"
+#include "settings/settings.h"
 
 namespace hdb::antigravity_config {
 namespace {
-
 
 class AntigravityFiles : public ai_apps::test::ClientProfile {
   protected:

@@ -9,13 +9,12 @@
 #include "client_profile.h"
 #include "platform/files.h"
 #ifndef _WIN32
-#include "sim/scene.h"
 #include "platform/paths.h"
+#include "sim/scene.h"
 #endif
 
 namespace hdb::chatgpt_config {
 namespace {
-
 
 // Puts a Codex command where the command search finds it: on the search
 // path under Windows, in the simulated desktop's commands natively.
@@ -117,7 +116,8 @@ TEST_F(ChatGptApp, FoundByProgramPackageCommandOrSignIn) {
     for (const std::string& place : places) {
         write(place, "x");
         EXPECT_TRUE(app_installed()) << place;
-        std::filesystem::remove_all(platform::testing::TempFolder::native(platform::parent_folder(place)));
+        std::filesystem::remove_all(
+            platform::testing::TempFolder::native(platform::parent_folder(place)));
     }
     add_codex_command(platform::join_path(profile, {"bin"}));
     EXPECT_TRUE(app_installed());

@@ -5,13 +5,12 @@
 #include "claude_config/claude_config.h"
 #include "client_profile.h"
 #include "json/write.h"
+#include "platform/paths.h"
 #include "settings/home.h"
 #include "settings/settings.h"
-#include "platform/paths.h"
 
 namespace hdb::chatgpt_config {
 namespace {
-
 
 class CodexFile : public ai_apps::test::ClientProfile {
   protected:

@@ -7,9 +7,9 @@
 #include "claude_config/claude_config.h"
 #include "client_profile.h"
 #include "crypto/base64.h"
+#include "platform/paths.h"
 #include "platform/processes.h"
 #include "text/utf.h"
-#include "platform/paths.h"
 
 namespace hdb::claude_config {
 namespace {

@@ -11,9 +11,9 @@
 #include "json/write.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/paths.h"
 #include "settings/home.h"
 #include "settings/settings.h"
-#include "platform/paths.h"
 
 namespace hdb::claude_config {
 namespace {
@@ -43,7 +43,7 @@ class ClaudeFiles : public ai_apps::test::ClientProfile {
     }
     std::string package_file(std::string_view name) const {
         return platform::join_path(local, {"Packages", name, "LocalCache", "Roaming", "Claude",
-                                 "claude_desktop_config.json"});
+                                           "claude_desktop_config.json"});
     }
     static void make_folder(const std::string& path, int hours_ago) {
         ASSERT_TRUE(platform::create_directories(path));
@@ -128,8 +128,10 @@ TEST_F(ClaudeFiles, TheNewestProfileIsPrimaryAndPackagesNeedAFile) {
     write(package_file("Claude_pkg1"), "{}");
     ASSERT_TRUE(platform::create_directories(platform::parent_folder(package_file("Claude_pkg2"))));
     write(package_file("Other_pkg"), "{}");
-    const std::string newest = platform::join_path(profile_dir("CLAUDE_new"), {"claude_desktop_config.json"});
-    const std::string oldest = platform::join_path(profile_dir("claude_old"), {"claude_desktop_config.json"});
+    const std::string newest =
+        platform::join_path(profile_dir("CLAUDE_new"), {"claude_desktop_config.json"});
+    const std::string oldest =
+        platform::join_path(profile_dir("claude_old"), {"claude_desktop_config.json"});
     const std::vector<std::string> targets = {newest, oldest, package_file("Claude_pkg1")};
     EXPECT_EQ(config_paths(), targets);
     EXPECT_EQ(config_path(), newest);
@@ -154,8 +156,10 @@ TEST_F(ClaudeFiles, TheNewestProfileIsPrimaryAndPackagesNeedAFile) {
 }
 
 TEST_F(ClaudeFiles, AFailedEditStopsAndKeepsTheMarkerSafe) {
-    const std::string first = platform::join_path(profile_dir("claude_b"), {"claude_desktop_config.json"});
-    const std::string second = platform::join_path(profile_dir("claude_a"), {"claude_desktop_config.json"});
+    const std::string first =
+        platform::join_path(profile_dir("claude_b"), {"claude_desktop_config.json"});
+    const std::string second =
+        platform::join_path(profile_dir("claude_a"), {"claude_desktop_config.json"});
     write(second, "{\"mcpServers\": {\"other\": {}}}");
     make_folder(profile_dir("claude_a"), 2);
     make_folder(profile_dir("claude_b"), 1);

@@ -7,12 +7,11 @@
 #include "client_profile.h"
 #include "json/parse.h"
 #include "platform/console.h"
-#include "platform/process.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 namespace hdb::claude_config {
 namespace {
-
 
 class PanelOption : public ai_apps::test::ClientProfile {
   protected:
@@ -27,8 +26,8 @@ class PanelOption : public ai_apps::test::ClientProfile {
                                {"APPDATA", roaming},
                                {"LOCALAPPDATA", local},
                                {"HDB_HOME", data}};
-        return platform::run_process(platform::join_path(program_folder(), {"HalvenorDeskbridge.exe"}),
-                                     {option}, options);
+        return platform::run_process(
+            platform::join_path(program_folder(), {"HalvenorDeskbridge.exe"}), {option}, options);
     }
     std::string legacy() const {
         return platform::join_path(roaming, {"Claude", "claude_desktop_config.json"});

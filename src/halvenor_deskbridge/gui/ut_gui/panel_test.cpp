@@ -8,9 +8,9 @@
 #include "gui/panel.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "text/utf.h"
 #include "settings/home.h"
 #include "settings/settings.h"
+#include "text/utf.h"
 #include "tray/hand_over.h"
 #include "tray/tray_menu.h"
 
@@ -274,7 +274,8 @@ TEST_F(PanelTest, PagesAreBuiltAheadOnePerStep) {
     EXPECT_TRUE(steps().empty());  // the last one schedules nothing
 }
 
-std::string record(const std::string& time, const std::string& action, const std::string& extra = "") {
+std::string record(const std::string& time, const std::string& action,
+                   const std::string& extra = "") {
     return "{\"time\": \"2026-12-19T" + time + "\", \"action\": \"" + action + "\"" + extra + "}\n";
 }
 
@@ -284,7 +285,8 @@ TEST_F(PanelTest, TheLogPageFollowsTheLogWhileItIsShown) {
 
     const std::string& log = settings::log_file();
     platform::append_file(log, record("09:00:00", "click") + record("09:00:01", "screenshot") +
-                                   record("09:00:02", "open_app", R"(, "description": "Mở 'Excel'", "result": "denied")"));
+                                   record("09:00:02", "open_app",
+                                          R"(, "description": "Mở 'Excel'", "result": "denied")"));
     const int before = view.applies;
     panel->tick();
     EXPECT_EQ(view.looks[widget::kLogBox].text,
@@ -334,7 +336,8 @@ TEST_F(PanelTest, TheLogPageShowsAtMostTheLast500Lines) {
     platform::append_file(settings::log_file(), lines);
     panel->run({Command::Kind::ShowPage, "log"});
     const std::string& shown = view.looks[widget::kLogBox].text;
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n') + 1, 375);  // 500 lines, a quarter hidden
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n') + 1,
+              375);  // 500 lines, a quarter hidden
 }
 
 TEST_F(PanelTest, ClearingTheHistoryAsksAndLeavesNoOlderLogBehind) {
@@ -374,7 +377,7 @@ TEST_F(PanelTest, TheGuideCopiesWholeSamples) {
     EXPECT_EQ(text::length(sample), 126u);
     EXPECT_EQ(sample_label(sample), text::cut(sample, 92) + "...");
     EXPECT_EQ(sample_label(kSamplePrompts[0]), kSamplePrompts[0]);
-    const std::string ninety_five = text::cut(std::string(200, 'a') , 94) + "ệ";
+    const std::string ninety_five = text::cut(std::string(200, 'a'), 94) + "ệ";
     EXPECT_EQ(sample_label(ninety_five), ninety_five);
     EXPECT_EQ(sample_label(ninety_five + "x"), text::cut(ninety_five, 92) + "...");
 

@@ -7,9 +7,9 @@
 #include "fakes.h"
 #include "gui/panel.h"
 #include "gui/safety_page.h"
+#include "platform/clock.h"
 #include "settings/errors.h"
 #include "settings/home.h"
-#include "platform/clock.h"
 #include "settings/settings.h"
 #include "text/utf.h"
 
@@ -240,13 +240,14 @@ TEST_F(SafetyPageTest, AFreshPageShowsTheStoredSettings) {
     EXPECT_EQ(p->side(), "left");
     EXPECT_FALSE(p->split());
     EXPECT_EQ(p->width_share(), 22);
-    EXPECT_EQ(p->width_hint(), "Claude chiếm 22% chiều ngang màn hình, phần mềm chiếm phần còn lại.");
+    EXPECT_EQ(p->width_hint(),
+              "Claude chiếm 22% chiều ngang màn hình, phần mềm chiếm phần còn lại.");
     EXPECT_EQ(p->pins(), "dự án A");
     EXPECT_EQ(p->pins_counter().text, "7/2000 ký tự");
     EXPECT_EQ(p->pins_counter().text_colour, kMuted);
 
-    for (const auto& [stored, shown] : std::vector<std::pair<std::string, std::string>>{
-             {"right", "right"}, {"left", "left"}}) {
+    for (const auto& [stored, shown] :
+         std::vector<std::pair<std::string, std::string>>{{"right", "right"}, {"left", "left"}}) {
         store([&](Settings& s) { s.ai_side = stored; });
         EXPECT_EQ(page()->side(), shown);
     }
@@ -254,20 +255,20 @@ TEST_F(SafetyPageTest, AFreshPageShowsTheStoredSettings) {
 
 TEST_F(SafetyPageTest, WhatMakesThePageDirty) {
     auto p = page();
-    p->pick_side("right");  // already chosen
+    p->pick_side("right");    // already chosen
     p->move_width_share(35);  // where the hint is
     p->pick_mode("pc");
     EXPECT_FALSE(p->dirty());
 
     p->move_width_share(40);
     EXPECT_TRUE(p->dirty());
-    EXPECT_EQ(p->width_hint(), "Claude chiếm 40% chiều ngang màn hình, phần mềm chiếm phần còn lại.");
+    EXPECT_EQ(p->width_hint(),
+              "Claude chiếm 40% chiều ngang màn hình, phần mềm chiếm phần còn lại.");
     p->move_width_share(35);
     EXPECT_TRUE(p->dirty());
 
     for (const auto& change : std::vector<std::function<void(SafetyPage&)>>{
-             [](SafetyPage& q) { q.toggle_split(); },
-             [](SafetyPage& q) { q.pick_side("left"); },
+             [](SafetyPage& q) { q.toggle_split(); }, [](SafetyPage& q) { q.pick_side("left"); },
              [](SafetyPage& q) { q.pick_mode("chat"); },
              [](SafetyPage& q) { q.toggle_every_action(); },
              [](SafetyPage& q) { q.toggle_full_access(); },
@@ -526,20 +527,61 @@ TEST_F(SafetyPageTest, TheProgramsOfTheAllowedApplications) {
         std::vector<std::string> exes_after_step;
     };
     const std::vector<Case> cases = {
-        {"limit off", {word, zalo}, true, [](AppPicker& a) { a.select_all(); }, false,
-         {"Word", "Zalo"}, {}, {}},
-        {"nothing chosen", {word, zalo}, true, [](AppPicker& a) { a.select_none(); }, true, {}, {},
+        {"limit off",
+         {word, zalo},
+         true,
+         [](AppPicker& a) { a.select_all(); },
+         false,
+         {"Word", "Zalo"},
+         {},
          {}},
-        {"same names, list loaded", {word, zalo}, true, [](AppPicker&) {}, true, {"Word", "Zalo"},
-         {"word", "zalo"}, {"word.exe-of", "zalo.exe-of"}},
-        {"list not loaded yet", {word, zalo}, false, [](AppPicker&) {}, true, {"Word", "Zalo"},
-         {"word", "zalo"}, {"word", "zalo"}},
-        {"an application removed", {word, zalo}, true, [](AppPicker& a) { a.toggle("Zalo"); },
-         true, {"Word"}, {}, {"word.exe-of"}},
-        {"only a name without a program left", {word}, true,
-         [](AppPicker& a) { a.toggle("Word"); }, true, {"Zalo"}, {}, {}},
-        {"an application added", {excel, notepad, word, zalo}, true,
-         [](AppPicker& a) { a.toggle("Excel"); }, true, {"Excel", "Word", "Zalo"}, {},
+        {"nothing chosen",
+         {word, zalo},
+         true,
+         [](AppPicker& a) { a.select_none(); },
+         true,
+         {},
+         {},
+         {}},
+        {"same names, list loaded",
+         {word, zalo},
+         true,
+         [](AppPicker&) {},
+         true,
+         {"Word", "Zalo"},
+         {"word", "zalo"},
+         {"word.exe-of", "zalo.exe-of"}},
+        {"list not loaded yet",
+         {word, zalo},
+         false,
+         [](AppPicker&) {},
+         true,
+         {"Word", "Zalo"},
+         {"word", "zalo"},
+         {"word", "zalo"}},
+        {"an application removed",
+         {word, zalo},
+         true,
+         [](AppPicker& a) { a.toggle("Zalo"); },
+         true,
+         {"Word"},
+         {},
+         {"word.exe-of"}},
+        {"only a name without a program left",
+         {word},
+         true,
+         [](AppPicker& a) { a.toggle("Word"); },
+         true,
+         {"Zalo"},
+         {},
+         {}},
+        {"an application added",
+         {excel, notepad, word, zalo},
+         true,
+         [](AppPicker& a) { a.toggle("Excel"); },
+         true,
+         {"Excel", "Word", "Zalo"},
+         {},
          {"excel.exe-of", "word.exe-of", "zalo.exe-of"}},
     };
     for (const auto& c : cases) {

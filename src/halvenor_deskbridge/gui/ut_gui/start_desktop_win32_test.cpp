@@ -80,7 +80,8 @@ class PanelProgram : public GuiHome {
     }
     // Once the panel listens for show requests: minimised, to be brought back.
     static void minimise_when_listening(HWND window) {
-        for (int i = 0; i < 50 && !tray::parse_port(platform::read_file(tray::port_file()).bytes); ++i) {
+        for (int i = 0; i < 50 && !tray::parse_port(platform::read_file(tray::port_file()).bytes);
+             ++i) {
             platform::real_clock().sleep(0.1);
         }
         ShowWindow(window, SW_MINIMIZE);

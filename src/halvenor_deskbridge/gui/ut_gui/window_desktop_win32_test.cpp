@@ -25,10 +25,13 @@ namespace {
 // A refused opening, a click on text, keys, typing and a screenshot (hidden).
 const std::string kSomeActions =
     "{\"time\": \"2026-12-19T13:40:00\", \"action\": \"press_keys\", \"keys\": [\"ctrl\", \"s\"]}\n"
-    "{\"time\": \"2026-12-19T13:41:00\", \"action\": \"click_text\", \"description\": \"Click \\\"Lưu\\\"\"}\n"
+    "{\"time\": \"2026-12-19T13:41:00\", \"action\": \"click_text\", \"description\": \"Click "
+    "\\\"Lưu\\\"\"}\n"
     "{\"time\": \"2026-12-19T13:42:00\", \"action\": \"screenshot\"}\n"
-    "{\"time\": \"2026-12-19T13:44:00\", \"action\": \"type_text\", \"description\": \"Gõ văn bản: xin chào rồi bấm Enter\"}\n"
-    "{\"time\": \"2026-12-19T13:45:07\", \"action\": \"open_app\", \"description\": \"Mở 'Excel'\", \"result\": \"denied\"}\n";
+    "{\"time\": \"2026-12-19T13:44:00\", \"action\": \"type_text\", \"description\": \"Gõ văn bản: "
+    "xin chào rồi bấm Enter\"}\n"
+    "{\"time\": \"2026-12-19T13:45:07\", \"action\": \"open_app\", \"description\": \"Mở "
+    "'Excel'\", \"result\": \"denied\"}\n";
 
 class PanelWindowTest : public GuiHome {
   protected:
@@ -136,8 +139,9 @@ TEST_F(PanelWindowTest, PagesAndStatesAtBothDpis) {
 TEST_F(PanelWindowTest, TheSearchBoxFiltersTheLogAsItIsTyped) {
     // The newest record holds a NUL, which must not cut the list short.
     platform::append_file(settings::log_file(),
-                          kSomeActions + "{\"time\": \"2026-12-19T13:46:00\", \"action\": "
-                                         "\"pin_note\", \"description\": \"a\\u0000b\"}\n");
+                          kSomeActions +
+                              "{\"time\": \"2026-12-19T13:46:00\", \"action\": "
+                              "\"pin_note\", \"description\": \"a\\u0000b\"}\n");
     auto window = open(1.0);
     window->panel().run({Command::Kind::ShowPage, "log"});
     window->pump(100);
@@ -146,8 +150,8 @@ TEST_F(PanelWindowTest, TheSearchBoxFiltersTheLogAsItIsTyped) {
     EXPECT_TRUE(all.ends_with("13:40:00   Bấm phím Ctrl+S")) << all;
     const auto box = window->place_of(widget::kFilterEntry);
     ASSERT_TRUE(box.has_value());
-    const HWND entry = ChildWindowFromPoint(window->handle(), POINT{(box->left + box->right) / 2,
-                                                                   (box->top + box->bottom) / 2});
+    const HWND entry = ChildWindowFromPoint(
+        window->handle(), POINT{(box->left + box->right) / 2, (box->top + box->bottom) / 2});
     ASSERT_NE(entry, window->handle());
     SetWindowTextW(entry, L"TỪ CHỐI");
     window->pump(100);
@@ -202,7 +206,8 @@ TEST_F(PanelWindowTest, TheWheelOverTheHistoryScrollsItsList) {
     ClientToScreen(window->handle(), &over);
     const LPARAM at = MAKELPARAM(over.x, over.y);
     EXPECT_EQ(SendMessageW(list, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-    SendMessageW(window->handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), at);
+    SendMessageW(window->handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                 at);
     EXPECT_GT(SendMessageW(list, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
     // With Ctrl held the box may hand the wheel back: it ends there.
     SendMessageW(window->handle(), WM_MOUSEWHEEL,
@@ -216,7 +221,8 @@ TEST_F(PanelWindowTest, ASampleButtonCopiesTheWholeSample) {
     window->pump(100);
     // Scrolled to the end, where the samples are.
     for (int i = 0; i < 20; ++i) {
-        SendMessageW(window->handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+        SendMessageW(window->handle(), WM_MOUSEWHEEL,
+                     MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
     }
     const auto box = window->place_of("guide:sample2");
     ASSERT_TRUE(box.has_value());

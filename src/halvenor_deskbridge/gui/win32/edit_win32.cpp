@@ -37,7 +37,8 @@ std::string without_cr(const std::wstring& text) {
 
 std::wstring window_text(HWND window) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -50,7 +51,8 @@ void draw_placeholder(HWND control, HDC dc, const Widget& widget) {
     }
     RECT area{};
     SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour_ref(kPlaceholder));
     const std::wstring hint = wide(widget.placeholder);
@@ -212,8 +214,8 @@ void Edits::print(HDC dc) {
         UpdateWindow(window);
         const HDC own = GetWindowDC(window);
         if (own != nullptr) {
-            BitBlt(dc, place.left, place.top, place.right - place.left, place.bottom - place.top, own,
-                   0, 0, SRCCOPY);
+            BitBlt(dc, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   own, 0, 0, SRCCOPY);
             ReleaseDC(window, own);
         }
     }

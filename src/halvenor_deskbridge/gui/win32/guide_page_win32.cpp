@@ -25,8 +25,8 @@ void PanelScene::build_guide_page() {
         const GuideStep& step = kGuideSteps[i];
         card(step_name(i, "card"), "guide");
         // A filled circle with the number: drawn like the status pill.
-        Widget& badge = label(step_name(i, "badge"), std::string(step.number), 16, true, kWhite,
-                              "guide");
+        Widget& badge =
+            label(step_name(i, "badge"), std::string(step.number), 16, true, kWhite, "guide");
         badge.kind = Widget::Kind::Button;
         badge.centred = true;
         badge.radius = 20;

@@ -80,8 +80,8 @@ PanelScene::PanelScene(double scale, const std::vector<OfferedClient>& clients,
     pill.fixed = true;
     pill.radius = 8;
     pill.look.command = {};
-    Widget& version = button(kUpdateButton, version_button_text(), {Command::Kind::CheckUpdate}, 11,
-                             false, "");
+    Widget& version =
+        button(kUpdateButton, version_button_text(), {Command::Kind::CheckUpdate}, 11, false, "");
     version.fixed = true;
     version.centred = false;
     version.radius = 6;

@@ -162,13 +162,12 @@ void PanelWindow::pump(int ms) {
 platform::BgraImage PanelWindow::render() {
     RECT client{};
     GetClientRect(window_, &client);
-    return render_scene(scene_->scene(), client, colour_ref(kBg), scroll_,
-                        [this](HDC dc) {
-                            edits_->print(dc);
-                            if (safety_ && scene_->scene().page() == "settings") {
-                                safety_->print_controls(dc);
-                            }
-                        });
+    return render_scene(scene_->scene(), client, colour_ref(kBg), scroll_, [this](HDC dc) {
+        edits_->print(dc);
+        if (safety_ && scene_->scene().page() == "settings") {
+            safety_->print_controls(dc);
+        }
+    });
 }
 
 std::optional<RECT> PanelWindow::place_of(const std::string& widget) {
@@ -245,11 +244,12 @@ void PanelWindow::place_scroll_thumb() {
     }
     const RECT track = scroll_track();
     const int length = track.bottom - track.top;
-    const int thumb = std::clamp(static_cast<int>(static_cast<int64_t>(length) * client.bottom /
-                                                  content_height_),
-                                 std::min(length, scene_->scene().px(24)), length);
+    const int thumb =
+        std::clamp(static_cast<int>(static_cast<int64_t>(length) * client.bottom / content_height_),
+                   std::min(length, scene_->scene().px(24)), length);
     const int most = content_height_ - client.bottom;
-    const int top = track.top + static_cast<int>(static_cast<int64_t>(length - thumb) * scroll_ / most);
+    const int top =
+        track.top + static_cast<int>(static_cast<int64_t>(length - thumb) * scroll_ / most);
     const int inset = scene_->scene().px(3);
     scroll_thumb_->box = RECT{track.left + inset, top, track.right - inset, top + thumb};
 }
@@ -614,7 +614,8 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
             ScreenToClient(window_, &p);
             const HWND under = ChildWindowFromPointEx(window_, p, CWP_SKIPINVISIBLE);
-            const Widget* box = under != nullptr && under != window_ ? edits_->widget_of(under) : nullptr;
+            const Widget* box =
+                under != nullptr && under != window_ ? edits_->widget_of(under) : nullptr;
             // A box that hands the wheel back (with Ctrl or Shift held) gets
             // the page scrolled instead of the wheel again.
             if (box != nullptr && box->multiline && !wheel_to_box_) {
@@ -637,9 +638,9 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
         }
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC: {
-            const HBRUSH brush = edits_ ? edits_->colours(reinterpret_cast<HWND>(l),
-                                                          reinterpret_cast<HDC>(w))
-                                        : nullptr;
+            const HBRUSH brush =
+                edits_ ? edits_->colours(reinterpret_cast<HWND>(l), reinterpret_cast<HDC>(w))
+                       : nullptr;
             if (brush != nullptr) {
                 return reinterpret_cast<LRESULT>(brush);
             }
@@ -656,8 +657,10 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
                 RECT client{};
                 GetClientRect(window_, &client);
                 const int most = content_height_ - client.bottom;
-                const int top = std::clamp<int>(GET_Y_LPARAM(l) - *thumb_grip_ - track.top, 0, room);
-                const int wanted = room > 0 ? static_cast<int>(static_cast<int64_t>(top) * most / room) : 0;
+                const int top =
+                    std::clamp<int>(GET_Y_LPARAM(l) - *thumb_grip_ - track.top, 0, room);
+                const int wanted =
+                    room > 0 ? static_cast<int>(static_cast<int64_t>(top) * most / room) : 0;
                 scroll_by(wanted - scroll_);
                 return 0;
             }

@@ -105,7 +105,7 @@ class PanelWindow : public PanelView {
     Widget* pressed_ = nullptr;
     Widget* scroll_thumb_ = nullptr;
     std::optional<int> thumb_grip_;  // while the thumb is dragged: the pointer's offset in it
-    bool wheel_to_box_ = false;       // while a text box is handed the wheel
+    bool wheel_to_box_ = false;      // while a text box is handed the wheel
     std::set<std::string> built_;
     std::map<UINT_PTR, std::unique_ptr<std::function<void()>>> timers_;
     UINT_PTR next_timer_ = 100;

@@ -107,14 +107,14 @@ SafetyScene::SafetyScene(PanelScene& scene, HWND parent,
     Widget& bar = box("dirty_bar", 12);
     bar.look = filled(kDirtyFill, kText, kTransparent, {}, 1, kGold);
     text("dirty_text", safety_text::kDirty, 13, true, kDirtyText);
-    Widget& bar_save = button("dirty_save", safety_text::kSave, {Command::Kind::SaveSettings}, 13,
-                              true, 8);
+    Widget& bar_save =
+        button("dirty_save", safety_text::kSave, {Command::Kind::SaveSettings}, 13, true, 8);
     bar_save.look = filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings});
     bar_save.look.text = std::string(safety_text::kSave);
-    Widget& bar_revert = button("dirty_revert", safety_text::kRevert,
-                                {Command::Kind::RevertSettings}, 13, false, 8);
-    bar_revert.look = filled(kTransparent, kDirtyText, kDirtyHover, {Command::Kind::RevertSettings},
-                             1, kGold);
+    Widget& bar_revert =
+        button("dirty_revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 8);
+    bar_revert.look =
+        filled(kTransparent, kDirtyText, kDirtyHover, {Command::Kind::RevertSettings}, 1, kGold);
     bar_revert.look.text = std::string(safety_text::kRevert);
 
     // The ask-mode picker.
@@ -155,8 +155,9 @@ SafetyScene::SafetyScene(PanelScene& scene, HWND parent,
     box("share_done", kSliderHeight / 4).look = filled(kBlue, kText, kTransparent, {});
     box("share_knob", kSliderHeight / 2).look = filled(kBlue, kText, kTransparent, {});
     for (int64_t v = kWidthShareMin; v <= kWidthShareMax; v += kWidthShareStep) {
-        Widget& hit = p.button(name(share_part(v)), "",
-                               {Command::Kind::PickWidthShare, std::to_string(v)}, 12, false, kPage);
+        Widget& hit =
+            p.button(name(share_part(v)), "", {Command::Kind::PickWidthShare, std::to_string(v)},
+                     12, false, kPage);
         hit.look = filled(kTransparent, kText, kTransparent,
                           {Command::Kind::PickWidthShare, std::to_string(v)});
     }
@@ -171,17 +172,17 @@ SafetyScene::SafetyScene(PanelScene& scene, HWND parent,
     // The bottom bar.
     button("save", safety_text::kSave, {}, 14, true, 10);
     text("saved", "", 13, false, kGreen);
-    Widget& revert = button("revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13,
-                            false, 10);
+    Widget& revert =
+        button("revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 10);
     revert.look = filled(kTransparent, kText, kBorder, {Command::Kind::RevertSettings}, 1, kBorder);
     revert.look.text = std::string(safety_text::kRevert);
 
-    edit_.reset(CreateWindowExW(0, L"EDIT", L"",
-                                WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                                0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr));
+    edit_.reset(CreateWindowExW(
+        0, L"EDIT", L"", WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0,
+        0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (edit_.get() != nullptr) {
-        SendMessageW(edit_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(13, false, false)),
-                     FALSE);
+        SendMessageW(edit_.get(), WM_SETFONT,
+                     reinterpret_cast<WPARAM>(fonts_.get(13, false, false)), FALSE);
         SetWindowLongPtrW(edit_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         edit_default_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
             edit_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SafetyScene::edit_procedure)));
@@ -239,7 +240,8 @@ void SafetyScene::sync(SafetyPage& page) {
         folders_window_.reset();
         const double scale = s.scale();
         apps_window_ = std::make_unique<AppPickerWindow>(parent_, scale, page.app_picker());
-        folders_window_ = std::make_unique<FolderPickerWindow>(parent_, scale, page.folder_picker());
+        folders_window_ =
+            std::make_unique<FolderPickerWindow>(parent_, scale, page.folder_picker());
         for (CardWindow* card : {static_cast<CardWindow*>(apps_window_.get()),
                                  static_cast<CardWindow*>(folders_window_.get())}) {
             watch(*card);
@@ -309,7 +311,8 @@ void SafetyScene::sync(SafetyPage& page) {
         const bool chosen = page.side() == side;
         Look look = filled(chosen ? kBlue : kSegment, kWhite, chosen ? kBlueHover : kSegmentHover,
                            {Command::Kind::PickSide, side});
-        look.text = std::string(side == std::string("left") ? safety_text::kLeft : safety_text::kRight);
+        look.text =
+            std::string(side == std::string("left") ? safety_text::kLeft : safety_text::kRight);
         set(std::string("side:") + side, look);
     }
     set_text("share_hint", page.width_hint());
@@ -418,8 +421,8 @@ int SafetyScene::layout(int width, int scroll) {
         place(prefix + "_switch", x, row_y + (h - sh) / 2, sw, sh);
         const bool on = prefix == "full" ? full_on_ : split_on_;
         const int knob = sh - px(6);
-        place(prefix + "_knob", on ? x + sw - px(3) - knob : x + px(3), row_y + (h - sh) / 2 + px(3),
-              knob, knob);
+        place(prefix + "_knob", on ? x + sw - px(3) - knob : x + px(3),
+              row_y + (h - sh) / 2 + px(3), knob, knob);
         place(prefix + "_text", x + sw + px(2), row_y, width_of(prefix + "_text", 0), h);
         return h;
     };
@@ -453,9 +456,9 @@ int SafetyScene::layout(int width, int scroll) {
     slider_ = RECT{track_x, c, track_x + track_w, c + knob};
     place("share_track", track_x, c + knob / 2 - px(2), track_w, px(4));
     const int64_t shown = std::clamp(width_share_, kWidthShareMin, kWidthShareMax);
-    const int knob_x = track_x + static_cast<int>(static_cast<int64_t>(track_w) *
-                                                  (shown - kWidthShareMin) /
-                                                  (kWidthShareMax - kWidthShareMin));
+    const int knob_x =
+        track_x + static_cast<int>(static_cast<int64_t>(track_w) * (shown - kWidthShareMin) /
+                                   (kWidthShareMax - kWidthShareMin));
     place("share_done", track_x, c + knob / 2 - px(2), knob_x - track_x, px(4));
     place("share_knob", knob_x - knob / 2, c, knob, knob);
     const int steps = static_cast<int>((kWidthShareMax - kWidthShareMin) / kWidthShareStep);
@@ -505,9 +508,9 @@ void SafetyScene::place_controls(int scroll, bool shown) {
         if (card == nullptr) {
             return;
         }
-        SetWindowPos(card->handle(), nullptr, cards_x_, y - scroll, 0, 0,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE |
-                         (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        SetWindowPos(
+            card->handle(), nullptr, cards_x_, y - scroll, 0, 0,
+            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     };
     move(apps_window_.get(), apps_y_);
     move(folders_window_.get(), folders_y_);
@@ -552,7 +555,8 @@ std::optional<int64_t> SafetyScene::width_share_at(POINT page_point) const {
     if (slider_.right <= slider_.left) {
         return std::nullopt;
     }
-    const double at = static_cast<double>(page_point.x - slider_.left) / (slider_.right - slider_.left);
+    const double at =
+        static_cast<double>(page_point.x - slider_.left) / (slider_.right - slider_.left);
     const int steps = static_cast<int>((kWidthShareMax - kWidthShareMin) / kWidthShareStep);
     const int64_t step = std::clamp<int64_t>(static_cast<int64_t>(at * steps + 0.5), 0, steps);
     return kWidthShareMin + step * kWidthShareStep;

@@ -265,7 +265,8 @@ void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
                     g.DrawPath(&pen, &path);
                 }
             }
-            if (w.look.text.empty() || w.kind == Widget::Kind::Box || w.kind == Widget::Kind::Edit) {
+            if (w.look.text.empty() || w.kind == Widget::Kind::Box ||
+                w.kind == Widget::Kind::Edit) {
                 continue;
             }
             const Selected font(memory, fonts_.get(w.font, w.bold, w.mono));

@@ -26,7 +26,8 @@ class KeyboardTest : public ::testing::Test {
 TEST_F(KeyboardTest, PressSendsDownThenUpAndPausesOnce) {
     const double start = clock_.monotonic();
     keyboard().press("delete");
-    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x2E, true}, {0x2E, false}}));
+    EXPECT_EQ(sim::keys_sent(),
+              (std::vector<std::pair<int64_t, bool>>{{0x2E, true}, {0x2E, false}}));
     EXPECT_TRUE(sim::journal("key").front().find("extended")->as_bool());
     EXPECT_NEAR(clock_.monotonic() - start, Keyboard::kPause, 1e-9);
 }
@@ -34,11 +35,11 @@ TEST_F(KeyboardTest, PressSendsDownThenUpAndPausesOnce) {
 TEST_F(KeyboardTest, ChordGoesDownInOrderAndUpInReverse) {
     keyboard().hotkey({"ctrl", "shift", "escape"});
     EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true},
-                                                                  {0x10, true},
-                                                                  {0x1B, true},
-                                                                  {0x1B, false},
-                                                                  {0x10, false},
-                                                                  {0x11, false}}));
+                                                                       {0x10, true},
+                                                                       {0x1B, true},
+                                                                       {0x1B, false},
+                                                                       {0x10, false},
+                                                                       {0x11, false}}));
 }
 
 TEST_F(KeyboardTest, FailSafeRefusesPressesButNeverReleases) {
@@ -61,19 +62,19 @@ TEST_F(KeyboardTest, ARefusedKeyIsReportedNotSwallowed) {
 TEST_F(KeyboardTest, TypingWritesCapitalsAndShiftedCharactersWithShift) {
     keyboard().typewrite("aB!", 0.01);
     EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x41, true},
-                                                                  {0x41, false},
-                                                                  {0x10, true},
-                                                                  {0x42, true},
-                                                                  {0x10, false},
-                                                                  {0x10, true},
-                                                                  {0x42, false},
-                                                                  {0x10, false},
-                                                                  {0x10, true},
-                                                                  {0x31, true},
-                                                                  {0x10, false},
-                                                                  {0x10, true},
-                                                                  {0x31, false},
-                                                                  {0x10, false}}));
+                                                                       {0x41, false},
+                                                                       {0x10, true},
+                                                                       {0x42, true},
+                                                                       {0x10, false},
+                                                                       {0x10, true},
+                                                                       {0x42, false},
+                                                                       {0x10, false},
+                                                                       {0x10, true},
+                                                                       {0x31, true},
+                                                                       {0x10, false},
+                                                                       {0x10, true},
+                                                                       {0x31, false},
+                                                                       {0x10, false}}));
 }
 
 TEST_F(KeyboardTest, TypingRefusesACharacterNoKeyTypesBeforeSendingAnything) {

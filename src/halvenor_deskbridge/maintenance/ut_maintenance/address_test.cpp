@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "maintenance/address.h"
 #include "fake_powershell.h"
+#include "maintenance/address.h"
 #include "maintenance/downloads.h"
 #include "maintenance/errors.h"
 #include "platform/paths.h"

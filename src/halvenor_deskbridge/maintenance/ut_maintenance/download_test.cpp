@@ -9,7 +9,6 @@
 #include <string>
 
 #include "maintenance/address.h"
-#include "platform_testing/environment.h"
 #include "maintenance/downloads.h"
 #include "maintenance/errors.h"
 #include "platform/clock.h"
@@ -18,6 +17,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/https.h"
+#include "platform_testing/environment.h"
 #include "platform_testing/temp_folder.h"
 #include "platform_testing/test_authority.h"
 #ifndef _WIN32

@@ -157,9 +157,10 @@ const Action& actions::clean_up() {
         .name = "clean_up",
         .params = {optional("what", Type::or_null(Type::list_of(Type::text())), nullptr),
                    optional("scan_only", Type::boolean(), false)},
-        .run = [](const Args& a) {
-            return text_result(server::clean_up(a.texts("what"), a.boolean("scan_only")));
-        },
+        .run =
+            [](const Args& a) {
+                return text_result(server::clean_up(a.texts("what"), a.boolean("scan_only")));
+            },
         .gate = Gate::StopFirst,
     };
     return action;

@@ -11,10 +11,10 @@
 #include "maintenance/errors.h"
 #include "maintenance/winget.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "text/rounding.h"
 #include "text/trim.h"
 #include "text/utf.h"
-#include "platform/paths.h"
 
 namespace hdb::server {
 
@@ -228,10 +228,11 @@ const Action& actions::software() {
                             "status"),
                    optional("name", Type::text(), ""), optional("id", Type::text(), ""),
                    optional("url", Type::text(), ""), optional("file", Type::text(), "")},
-        .run = [](const Args& a) {
-            return text_result(server::software(a.text("action"), a.text("name"), a.text("id"),
-                                                a.text("url"), a.text("file")));
-        },
+        .run =
+            [](const Args& a) {
+                return text_result(server::software(a.text("action"), a.text("name"), a.text("id"),
+                                                    a.text("url"), a.text("file")));
+            },
         .gate = Gate::StopFirst,
     };
     return action;

@@ -6,11 +6,11 @@
 #include "folders/folders.h"
 #include "gate/focus.h"
 #include "layout/windows.h"
+#include "platform/paths.h"
 #include "platform/window_system.h"
 #include "text/regex.h"
 #include "text/trim.h"
 #include "uia/readers.h"
-#include "platform/paths.h"
 
 namespace hdb::server {
 
@@ -33,8 +33,8 @@ bool title_says(const text::Regex& pattern, const std::string& title) {
 std::string dialog_kind(const std::string& title) {
     static const text::Regex save =
         text::Regex::compile("save|lưu|luu|export|xuất|xuat", text::Flags::IgnoreCase);
-    static const text::Regex open = text::Regex::compile(
-        "open|mở|mo |browse|chọn|chon|select|import", text::Flags::IgnoreCase);
+    static const text::Regex open =
+        text::Regex::compile("open|mở|mo |browse|chọn|chon|select|import", text::Flags::IgnoreCase);
     if (title_says(save, title)) {
         return "save";
     }

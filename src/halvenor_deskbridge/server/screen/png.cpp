@@ -309,8 +309,8 @@ class LevelThreeDeflater {
         int literal_pieces = 0;
         size_t done = 0;
         for (;;) {
-            const size_t take = std::min(mode == Mode::Probe ? kProbeBytes : kPieceBytes,
-                                         size - done);
+            const size_t take =
+                std::min(mode == Mode::Probe ? kProbeBytes : kPieceBytes, size - done);
             const uint8_t* const at = data + done;
             const Bytef* const out_before = z_.next_out;
             done += take;
@@ -442,9 +442,8 @@ std::string encode_png(const platform::BgraImage& picture) {
     const size_t row_bytes = static_cast<size_t>(picture.width) * 3 + 1;
     const size_t raw_size = row_bytes * static_cast<size_t>(picture.height);
     constexpr size_t kBytesPerBand = 512 * 1024;
-    const int bands = static_cast<int>(
-        std::min<size_t>({4, 1 + raw_size / kBytesPerBand,
-                          static_cast<size_t>(std::max(picture.height, 1))}));
+    const int bands = static_cast<int>(std::min<size_t>(
+        {4, 1 + raw_size / kBytesPerBand, static_cast<size_t>(std::max(picture.height, 1))}));
     const int rows_per_band = (picture.height + bands - 1) / bands;
     std::vector<Band> parts(static_cast<size_t>(bands));
     platform::for_bands(bands, bands, [&](int first, int end) {

@@ -4,7 +4,9 @@
 #include <array>
 #include <functional>
 
+#include "apps/rules.h"
 #include "clipboard_loan.h"
+#include "gate/focus.h"
 #include "inputs/keyboard.h"
 #include "inputs/mouse.h"
 #include "json/literal.h"
@@ -16,12 +18,10 @@
 #include "platform/processes.h"
 #include "platform/window_system.h"
 #include "screen/input_actions.h"
-#include "gate/focus.h"
 #include "screen/input_gate.h"
 #include "text/trim.h"
 #include "text/utf.h"
 #include "window_kind.h"
-#include "apps/rules.h"
 
 namespace hdb::server {
 

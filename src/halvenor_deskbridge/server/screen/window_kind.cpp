@@ -1,8 +1,8 @@
 #include "window_kind.h"
 
+#include "apps/rules.h"
 #include "layout/windows.h"
 #include "text/trim.h"
-#include "apps/rules.h"
 
 namespace hdb::server {
 

@@ -16,7 +16,6 @@
 
 namespace hdb::ai_apps {
 
-
 // The user's profile folder: USERPROFILE, else the system's profile folder.
 std::string home_folder();
 // LOCALAPPDATA, else the profile's AppData\Local.

@@ -19,8 +19,8 @@
 #include "gui/connection.h"
 #include "gui/panel_view.h"
 #include "gui/readiness.h"
-#include "gui/update_flow.h"
 #include "gui/safety_page.h"
+#include "gui/update_flow.h"
 #include "tray/hand_over.h"
 
 namespace hdb::gui {

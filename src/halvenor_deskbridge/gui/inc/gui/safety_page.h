@@ -83,7 +83,8 @@ inline constexpr std::string_view kAskFullAccess =
     "Bật Toàn quyền?\n\nClaude sẽ được cài phần mềm, đổi cài đặt máy và chạy lệnh. Chỉ bật khi "
     "bạn tin tưởng việc đang giao, và nên để chế độ hỏi là \"Hỏi trên máy\" hoặc \"Hỏi qua khung "
     "chat\".";
-inline constexpr std::string_view kSaveFailed = "Chưa lưu được cài đặt, các thay đổi vẫn còn trên trang:\n";
+inline constexpr std::string_view kSaveFailed =
+    "Chưa lưu được cài đặt, các thay đổi vẫn còn trên trang:\n";
 }  // namespace safety_text
 
 // The positions of the width-share slider.

@@ -36,7 +36,6 @@ double read_number(const json::Value& op, std::string_view key, std::optional<do
 // An aspect ratio such as "16:9", "16/9" or "1.91:1", greater than 0.
 double read_ratio(const json::Value& value);
 
-
 // A number, or text holding a decimal number; nothing otherwise.
 std::optional<double> number_of(const json::Value& value);
 

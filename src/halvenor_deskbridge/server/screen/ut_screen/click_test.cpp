@@ -62,7 +62,7 @@ TEST_F(ClickTest, ClicksThroughTheGateAtTheMappedPoint) {
     EXPECT_EQ(last_move.find("x")->as_int(), 150);
     EXPECT_EQ(last_move.find("y")->as_int(), 300);
     EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{
-                               {0x11, true}, {0x10, true}, {0x10, false}, {0x11, false}}));
+                                    {0x11, true}, {0x10, true}, {0x10, false}, {0x11, false}}));
 }
 
 TEST_F(ClickTest, ADeleteButtonUnderALeftClickIsGuardedAsDeleting) {
@@ -108,7 +108,7 @@ TEST_F(ClickTest, HeldKeysComeUpWhenWindowsRefusesTheClick) {
     inputs::ScopedHooks refusing(hooks);
     EXPECT_NE(refusal<inputs::InputRefused>([] { click(10, 10, "left", 1, {"ctrl", "alt"}); }), "");
     EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{
-                               {0x11, true}, {0x12, true}, {0x12, false}, {0x11, false}}));
+                                    {0x11, true}, {0x12, true}, {0x12, false}, {0x11, false}}));
     EXPECT_EQ(calls, (std::vector<std::string>{"guard", "allowed"}));
 }
 

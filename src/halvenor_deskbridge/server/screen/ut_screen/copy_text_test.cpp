@@ -36,13 +36,13 @@ TEST_F(CopyTextTest, ReturnsTheCopyAndPutsTheClipboardBack) {
     EXPECT_EQ(calls, (std::vector<std::string>{"guard", "allowed"}));
     EXPECT_EQ(clipboard_contents(), before);
     EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true},
-                                                                  {0x41, true},
-                                                                  {0x41, false},
-                                                                  {0x11, false},
-                                                                  {0x11, true},
-                                                                  {0x43, true},
-                                                                  {0x43, false},
-                                                                  {0x11, false}}));
+                                                                       {0x41, true},
+                                                                       {0x41, false},
+                                                                       {0x11, false},
+                                                                       {0x11, true},
+                                                                       {0x43, true},
+                                                                       {0x43, false},
+                                                                       {0x11, false}}));
 }
 
 TEST_F(CopyTextTest, ACopyAfterTheFortiethReadIsMissed) {

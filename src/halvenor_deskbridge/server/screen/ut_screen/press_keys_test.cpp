@@ -125,13 +125,13 @@ TEST_F(PressKeysTest, RiskAndDeletingFollowTheChordAndTheWindow) {
 TEST_F(PressKeysTest, AChordIsHeldTogetherAndPressedAsGiven) {
     EXPECT_EQ(press_keys({"ctrlleft", "a"}, 2), "Đã bấm ctrlleft+a 2 lần.");
     EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0xA2, true},
-                                                                  {0x41, true},
-                                                                  {0x41, false},
-                                                                  {0xA2, false},
-                                                                  {0xA2, true},
-                                                                  {0x41, true},
-                                                                  {0x41, false},
-                                                                  {0xA2, false}}));
+                                                                       {0x41, true},
+                                                                       {0x41, false},
+                                                                       {0xA2, false},
+                                                                       {0xA2, true},
+                                                                       {0x41, true},
+                                                                       {0x41, false},
+                                                                       {0xA2, false}}));
 }
 
 }  // namespace

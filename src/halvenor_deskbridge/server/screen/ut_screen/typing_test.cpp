@@ -49,11 +49,11 @@ TEST_F(TypingTest, LongTextIntoNotepadIsPastedAndTheClipboardComesBack) {
     const auto restored = std::find(order.begin(), order.end(), "clipboard_restore");
     ASSERT_NE(restored, order.end());
     EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x11, true},
-                                                                  {0x56, true},
-                                                                  {0x56, false},
-                                                                  {0x11, false},
-                                                                  {0x0D, true},
-                                                                  {0x0D, false}}));
+                                                                       {0x56, true},
+                                                                       {0x56, false},
+                                                                       {0x11, false},
+                                                                       {0x0D, true},
+                                                                       {0x0D, false}}));
     EXPECT_EQ(std::count(restored, order.end(), "key"), 2);
     EXPECT_EQ(policy.keys, (std::vector<std::string>{"enter"}));
     EXPECT_TRUE(guarded.description.ends_with("' rồi bấm Enter")) << guarded.description;
@@ -80,7 +80,8 @@ TEST_F(TypingTest, TheWayFollowsTheLengthAndTheProgram) {
 
 TEST_F(TypingTest, LineBreaksAndAstralCharacters) {
     EXPECT_EQ(type_text("a\r\nb"), "Đã gõ 4 ký tự.");
-    EXPECT_EQ(sim::keys_sent(), (std::vector<std::pair<int64_t, bool>>{{0x0D, true}, {0x0D, false}}));
+    EXPECT_EQ(sim::keys_sent(),
+              (std::vector<std::pair<int64_t, bool>>{{0x0D, true}, {0x0D, false}}));
     EXPECT_EQ(sim::typed_text(), "ab");
     sim::clear_journal();
     EXPECT_EQ(type_text("\xF0\x9F\x98\x80"), "Đã gõ 1 ký tự.");
