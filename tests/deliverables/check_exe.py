@@ -28,7 +28,7 @@ SYSTEM_DLLS = {
     "taskschd.dll", "netapi32.dll", "iphlpapi.dll", "rpcrt4.dll", "propsys.dll",
     "dbghelp.dll", "setupapi.dll", "wintrust.dll", "mpr.dll", "msimg32.dll", "gdiplus.dll",
     "windowscodecs.dll",
-    "winhttp.dll",
+    "winhttp.dll", "oleacc.dll",
 }
 SYSTEM_DLL_PREFIXES = ("api-ms-win-", "ext-ms-win-")
 

@@ -73,6 +73,7 @@ Look ModePicker::button(std::string_view key) const {
     look.hover = chosen ? kBlueHover : kBorder;
     look.border_width = chosen ? 0 : 2;
     look.border = kBorder;
+    look.on = chosen;
     return look;
 }
 

@@ -38,7 +38,27 @@ CardWindow::CardWindow(HWND parent, double scale)
 }
 
 CardWindow::~CardWindow() {
+    accessible_.disconnect();
     destroy_window();
+}
+
+std::vector<AccessibleItem> CardWindow::accessible_items() {
+    std::vector<AccessibleItem> items;
+    add_scene_items(items, *card_, 0);
+    add_scene_items(items, *list_, list_scroll_,
+                    {part_.box.left + px(kListInsetX), part_.box.top + px(kListInsetY)});
+    for (HWND child = GetWindow(handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        add_window_item(items, handle(), child);
+    }
+    return items;
+}
+
+void CardWindow::press(const Widget& button) {
+    if (!button.look.command.key.empty()) {
+        const std::string key = button.look.command.key;
+        pressed(key);  // may build the widgets again
+    }
 }
 
 int CardWindow::place(int x, int y, int width) {
@@ -154,6 +174,9 @@ void CardWindow::paint(HDC dc, const RECT&) {
 }
 
 LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
+    if (const auto answer = accessible_.handle(handle(), message, w, l)) {
+        return *answer;
+    }
     switch (message) {
         case WM_COMMAND:
             child_command(w, l);
@@ -189,9 +212,8 @@ LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
         case WM_LBUTTONUP: {
             const Widget* released =
                 pointer_.release(button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}));
-            if (released != nullptr && !released->look.command.key.empty()) {
-                const std::string key = released->look.command.key;
-                pressed(key);  // may build the widgets again
+            if (released != nullptr) {
+                press(*released);
             }
             return 0;
         }
@@ -298,6 +320,7 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
     box.look.command = {Command::Kind::None, key};
     if (ticked) {
         box.look.text = "✓";
+        box.look.on = true;
         box.look.fill = kBlue;
         box.look.hover = kBlueHover;
         box.look.text_colour = kWhite;

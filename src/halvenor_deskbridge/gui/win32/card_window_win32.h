@@ -14,13 +14,14 @@
 #include <optional>
 #include <string>
 
+#include "accessible_win32.h"
 #include "platform/image.h"
 #include "scene_win32.h"
 #include "winui/window.h"
 
 namespace hdb::gui::win32 {
 
-class CardWindow : public winui::Window {
+class CardWindow : public winui::Window, public AccessibleHost {
   public:
     CardWindow(HWND parent, double scale);
     ~CardWindow() override;
@@ -38,6 +39,10 @@ class CardWindow : public winui::Window {
     // button of a key is, in the card's pixels (tests).
     platform::BgraImage render();
     std::optional<RECT> button_box(const std::string& key);
+
+    std::vector<AccessibleItem> accessible_items() override;
+    // A button: its key goes to the card.
+    void press(const Widget& button) override;
 
   protected:
     // Where the list part shows within the card, and the height of what
@@ -77,6 +82,7 @@ class CardWindow : public winui::Window {
     int list_scroll_ = 0;
     winui::Pointer<Widget> pointer_;
     std::function<void(int)> resized_;
+    AccessibleRoot accessible_{*this};
 };
 
 // Widgets the cards share, sized in layout units of `scene`.

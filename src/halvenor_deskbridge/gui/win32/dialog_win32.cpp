@@ -52,6 +52,7 @@ void Dialog::close(const std::string& key) {
     if (grabbed_) {
         EnableWindow(owner_, TRUE);  // before the dialog goes, so the panel gets the focus back
     }
+    accessible_.disconnect();
     destroy_window();
     if (pressed_) {
         auto pressed = std::move(pressed_);
@@ -59,11 +60,25 @@ void Dialog::close(const std::string& key) {
     }
 }
 
+std::vector<AccessibleItem> Dialog::accessible_items() {
+    std::vector<AccessibleItem> items;
+    add_scene_items(items, scene_, 0);
+    return items;
+}
+
+void Dialog::press(const Widget& button) {
+    const std::string key = button.look.command.key;
+    close(key);
+}
+
 void Dialog::paint(HDC dc, const RECT& client) {
     scene_.paint(dc, client, colour_ref(kBg), 0, pointer_.hovered());
 }
 
 LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
+    if (const auto answer = accessible_.handle(handle(), message, w, l)) {
+        return *answer;
+    }
     switch (message) {
         case WM_TIMER:
             if (w == kGrabTimer) {
@@ -87,7 +102,7 @@ LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
         case WM_LBUTTONUP: {
             Widget* button = scene_.button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, 0);
             if (button != nullptr) {
-                close(button->look.command.key);
+                press(*button);
             }
             return 0;
         }

@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "accessible_win32.h"
 #include "scene_win32.h"
 #include "winui/window.h"
 
 namespace hdb::gui::win32 {
 
-class Dialog : public winui::Window {
+class Dialog : public winui::Window, public AccessibleHost {
   public:
     // `pressed` gets the key of the button that was pressed ("" when the
     // dialog was closed through its frame); the dialog is gone by then.
@@ -27,6 +28,10 @@ class Dialog : public winui::Window {
     void show();
     void close(const std::string& key);
 
+    std::vector<AccessibleItem> accessible_items() override;
+    // A button: the dialog closes with its key.
+    void press(const Widget& button) override;
+
   private:
     void paint(HDC dc, const RECT& client) override;
     LRESULT handle_message(UINT message, WPARAM w, LPARAM l) override;
@@ -36,6 +41,7 @@ class Dialog : public winui::Window {
     std::function<void(const std::string&)> pressed_;
     winui::Pointer<Widget> pointer_;
     bool grabbed_ = false;
+    AccessibleRoot accessible_{*this};
 };
 
 // Blocks, with the window's messages still flowing, until the dialog has

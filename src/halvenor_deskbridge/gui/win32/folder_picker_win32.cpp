@@ -106,6 +106,7 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
             s.look.fill = chosen ? kBlue : kSegmentBack;
             s.look.hover = chosen ? kBlueHover : kSegmentHover;
             s.look.command = {Command::Kind::None, s.name};
+            s.look.on = chosen;
             s.box = RECT{sx, top + px(2), sx + segment_w, top + h - px(2)};
             card.add(s);
             sx += segment_w;

@@ -12,6 +12,7 @@
 #include "platform/window_system.h"
 #include "settings/home.h"
 #include "settings/identity.h"
+#include "winui/com.h"
 #include "winui/utf16.h"
 
 namespace hdb::gui::win32 {
@@ -197,6 +198,28 @@ void PanelWindow::relayout() {
     edits_->sync(scroll_);
     place_controls();
     InvalidateRect(handle(), nullptr, FALSE);
+    accessible_.refreshed(handle());
+}
+
+std::vector<AccessibleItem> PanelWindow::accessible_items() {
+    std::vector<AccessibleItem> items;
+    add_scene_items(items, scene_->scene(), scroll_);
+    for (AccessibleItem& item : items) {
+        if (item.widget != nullptr && item.widget->kind == Widget::Kind::Edit) {
+            item.value = edits_->text(item.widget->name).value_or("");
+        }
+    }
+    if (safety_ && scene_->scene().page() == "settings") {
+        for (const HWND child : safety_->child_windows()) {
+            add_window_item(items, handle(), child);
+        }
+    }
+    return items;
+}
+
+void PanelWindow::press(const Widget& button) {
+    const Command command = button.look.command;  // the command may rebuild the widget
+    panel_->run(command);
 }
 
 void PanelWindow::place_controls() {
@@ -508,6 +531,7 @@ void PanelWindow::front() {
 void PanelWindow::destroy() {
     if (handle() != nullptr) {
         stop_tray();
+        accessible_.disconnect();
         dispatcher_->window_ = nullptr;
         chat_dialog_.reset();
         safety_.reset();
@@ -545,6 +569,9 @@ void PanelWindow::paint(HDC dc, const RECT& client) {
 }
 
 LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
+    if (const auto answer = accessible_.handle(handle(), message, w, l)) {
+        return *answer;
+    }
     if (message == taskbar_created_ && taskbar_created_ != 0) {
         if (tray_) {
             tray_->restore();
@@ -681,8 +708,7 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             const Widget* released = pointer_.release(
                 scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_));
             if (released != nullptr) {
-                const Command command = released->look.command;
-                panel_->run(command);
+                press(*released);
             }
             return 0;
         }
@@ -713,6 +739,7 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             panel_->hide_to_tray();
             return 0;
         case WM_DESTROY:
+            accessible_.disconnect();
             dispatcher_->window_ = nullptr;
             for (auto& [id, call] : timers_) {
                 KillTimer(handle(), id);
@@ -737,6 +764,8 @@ void make_panel_dpi_aware() {
 }
 
 int run_panel_window() {
+    // The accessible objects are handed to assistive tools through COM.
+    const winui::ComApartment apartment(COINIT_APARTMENTTHREADED);
     const win32::GdiPlus gdiplus;
     win32::PanelWindow window(installed_clients(), PanelServices::installed());
     window.create();

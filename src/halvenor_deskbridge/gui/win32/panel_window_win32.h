@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "accessible_win32.h"
 #include "edit_win32.h"
 #include "gui/panel.h"
 #include "panel_scene_win32.h"
@@ -20,7 +21,7 @@
 
 namespace hdb::gui::win32 {
 
-class PanelWindow : public PanelView, public winui::Window {
+class PanelWindow : public PanelView, public winui::Window, public AccessibleHost {
   public:
     // `scale` replaces the system's DPI scale when given (screenshots of
     // other DPIs in tests).
@@ -46,6 +47,13 @@ class PanelWindow : public PanelView, public winui::Window {
     double scale() const { return scale_; }
     // Scrolls the page (the mouse wheel; tests).
     void scroll_by(int pixels);
+    // The window's accessible object (the keyboard tells it where the
+    // focus goes).
+    AccessibleRoot& accessible() { return accessible_; }
+
+    std::vector<AccessibleItem> accessible_items() override;
+    // What a click on a button does: its command.
+    void press(const Widget& button) override;
 
     std::shared_ptr<Dispatcher> dispatcher() override;
     void apply(const std::string& widget, const Look& look) override;
@@ -109,6 +117,7 @@ class PanelWindow : public PanelView, public winui::Window {
     UINT_PTR next_timer_ = 100;
     UINT taskbar_created_ = 0;
     std::unique_ptr<class Dialog> chat_dialog_;
+    AccessibleRoot accessible_{*this};
 };
 
 }  // namespace hdb::gui::win32

@@ -296,23 +296,29 @@ void SafetyScene::sync(SafetyPage& page) {
                     ? filled(every_colour, kWhite, every_on ? kBlueHover : kTransparent, every)
                     : filled(kTransparent, kWhite, kTransparent, every, 2, every_colour);
     tick.text = every_ticked_ ? "✓" : "";
+    tick.on = every_ticked_;
     set("every_box", tick);
     Look every_text = filled(kTransparent, every_on ? kText : kMuted, kTransparent, every);
     every_text.text = std::string(ModePicker::kEveryAction);
     set("every_text", every_text);
 
     full_on_ = page.full_card().value();
-    set("full_switch", filled(full_on_ ? FullAccessCard::kOnColour : kOff, kWhite, kTransparent,
-                              {Command::Kind::ToggleFullAccess}));
+    Look full = filled(full_on_ ? FullAccessCard::kOnColour : kOff, kWhite, kTransparent,
+                       {Command::Kind::ToggleFullAccess});
+    full.on = full_on_;
+    set("full_switch", full);
     split_on_ = page.split();
-    set("split_switch",
-        filled(split_on_ ? kBlue : kOff, kWhite, kTransparent, {Command::Kind::ToggleSplit}));
+    Look split =
+        filled(split_on_ ? kBlue : kOff, kWhite, kTransparent, {Command::Kind::ToggleSplit});
+    split.on = split_on_;
+    set("split_switch", split);
     for (const auto* side : {"left", "right"}) {
         const bool chosen = page.side() == side;
         Look look = filled(chosen ? kBlue : kSegment, kWhite, chosen ? kBlueHover : kSegmentHover,
                            {Command::Kind::PickSide, side});
         look.text =
             std::string(side == std::string("left") ? safety_text::kLeft : safety_text::kRight);
+        look.on = chosen;
         set(std::string("side:") + side, look);
     }
     set_text("share_hint", page.width_hint());
@@ -549,6 +555,19 @@ void SafetyScene::print_controls(HDC dc) {
                      PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
         SetViewportOrgEx(dc, old.x, old.y, nullptr);
     }
+}
+
+std::vector<HWND> SafetyScene::child_windows() const {
+    std::vector<HWND> windows;
+    for (const CardWindow* card : {static_cast<const CardWindow*>(apps_window_.get()),
+                                   static_cast<const CardWindow*>(folders_window_.get()),
+                                   static_cast<const CardWindow*>(admin_window_.get())}) {
+        if (card != nullptr) {
+            windows.push_back(card->handle());
+        }
+    }
+    windows.push_back(edit_.get());
+    return windows;
 }
 
 std::optional<int64_t> SafetyScene::width_share_at(POINT page_point) const {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "admin_card_win32.h"
 #include "app_picker_win32.h"
@@ -44,6 +45,8 @@ class SafetyScene {
     // Draws the child windows into `dc` of the client area as they show
     // now (pictures for the tests).
     void print_controls(HDC dc);
+    // The child windows of the page: its cards and the notes box.
+    std::vector<HWND> child_windows() const;
     // The width share that a point on the slider stands for, when the
     // point is on it (dragging the knob).
     std::optional<int64_t> width_share_at(POINT page_point) const;

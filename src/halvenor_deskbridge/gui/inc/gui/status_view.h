@@ -26,6 +26,9 @@ struct Look {
     int border_width = 0;
     Colour border = kTransparent;
     Command command;
+    // A switch or check box that is on, the chosen one of a group of
+    // choices: what assistive tools are told is checked or selected.
+    bool on = false;
     bool operator==(const Look&) const = default;
 };
 

@@ -1,0 +1,92 @@
+#include "gui/accessible.h"
+
+#include <array>
+
+#include "text/trim.h"
+
+namespace hdb::gui {
+
+namespace {
+
+// Marks the pages draw before or after a label for the eye: the stop and
+// start squares, the status dots, the tick of the chosen choice, arrows, and
+// the sidebar's icons, of which the guide's is a question mark.
+constexpr auto kMarks = std::to_array<std::string_view>({"■", "▶", "●", "○", "✓", "✖", "→", "←"});
+constexpr auto kIcons = std::to_array<std::string_view>({"◉", "⚙", "☰", "?"});
+
+// Drops the marks and blanks at the front (`front` true) or the back; the
+// icons only stand in front.
+std::string_view without_marks(std::string_view text, bool front) {
+    for (bool dropped = true; dropped && !text.empty();) {
+        dropped = false;
+        const char edge = front ? text.front() : text.back();
+        if (edge == ' ') {
+            text = front ? text.substr(1) : text.substr(0, text.size() - 1);
+            dropped = true;
+            continue;
+        }
+        if (front) {
+            for (const std::string_view icon : kIcons) {
+                if (text.starts_with(icon)) {
+                    text = text.substr(icon.size());
+                    dropped = true;
+                    break;
+                }
+            }
+        }
+        for (const std::string_view mark : kMarks) {
+            if (front ? text.starts_with(mark) : text.ends_with(mark)) {
+                text = front ? text.substr(mark.size()) : text.substr(0, text.size() - mark.size());
+                dropped = true;
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string accessible_name(std::string_view shown) {
+    std::string line;
+    for (const std::string& word : text::split_whitespace(shown)) {
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += word;
+    }
+    return std::string(without_marks(without_marks(line, true), false));
+}
+
+ControlState control_state(Role role, const Look& look) {
+    ControlState state;
+    state.checked = role == Role::CheckBox && look.on;
+    state.selected = role == Role::RadioButton && look.on;
+    const bool pressed = role == Role::PushButton || role == Role::CheckBox ||
+                         role == Role::RadioButton || role == Role::Slider;
+    state.unavailable = pressed && look.command == Command{};
+    return state;
+}
+
+std::string_view default_action(Role role, const ControlState& state) {
+    if (state.unavailable) {
+        return "";
+    }
+    switch (role) {
+        case Role::PushButton:
+            return "Bấm";
+        case Role::CheckBox:
+            return state.checked ? "Tắt" : "Bật";
+        case Role::RadioButton:
+            return "Chọn";
+        case Role::Slider:
+        case Role::EditableText:
+        case Role::List:
+        case Role::StaticText:
+        case Role::None:
+        default:
+            return "";
+    }
+}
+
+}  // namespace hdb::gui

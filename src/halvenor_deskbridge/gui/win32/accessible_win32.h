@@ -1,0 +1,94 @@
+#pragma once
+// The drawn controls of our windows for assistive tools: each window answers
+// WM_GETOBJECT with one Microsoft Active Accessibility object whose children
+// are the controls it shows now (simple elements), or, for a child window
+// of its own (a card, a text box), that window's client object. UI Automation
+// clients read it through Windows' own bridge.
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/role.h"
+#include "scene_win32.h"
+
+namespace hdb::gui::win32 {
+
+// One control as assistive tools are told of it now.
+struct AccessibleItem {
+    const Widget* widget = nullptr;  // what pressing it presses; nullptr: nothing
+    Role role = Role::None;
+    std::string name;
+    std::string value;  // a text box's text
+    ControlState state;
+    RECT box{};             // client pixels, where it shows now
+    HWND window = nullptr;  // a child window, which answers for itself
+};
+
+// What a window offers its accessible object.
+class AccessibleHost {
+  public:
+    // The controls shown now, in reading order.
+    virtual std::vector<AccessibleItem> accessible_items() = 0;
+    // Does what a click on `widget` does.
+    virtual void press(const Widget& widget) = 0;
+
+  protected:
+    ~AccessibleHost() = default;
+};
+
+// The role a widget of our scenes has: drawn boxes and pictures have none.
+Role role_of(const Widget& widget);
+
+// Appends the controls `scene` shows, its page widgets moved up by
+// `scroll` and all of them by `offset` (a part drawn within the window). A
+// button without a text of its own is the check box of the clickable label
+// beside it (one control, named by the label); the steps of a slider are
+// one control; a slider or text box without a name takes the text before it.
+void add_scene_items(std::vector<AccessibleItem>& items, Scene& scene, int scroll,
+                     POINT offset = {0, 0});
+
+// A child window's object among the items, before the first scrolling
+// control below its top.
+void add_window_item(std::vector<AccessibleItem>& items, HWND parent, HWND child);
+
+// The window's side of its accessible object: made at the first question,
+// cut off when the window goes (later calls answer RPC_E_DISCONNECTED).
+class AccessibleRoot {
+  public:
+    explicit AccessibleRoot(AccessibleHost& host) : host_(host) {}
+    ~AccessibleRoot();
+    AccessibleRoot(const AccessibleRoot&) = delete;
+    AccessibleRoot& operator=(const AccessibleRoot&) = delete;
+
+    // WM_GETOBJECT, and the presses the object hands to the window; nullopt
+    // for any other message.
+    std::optional<LRESULT> handle(HWND window, UINT message, WPARAM w, LPARAM l);
+    // The keyboard focus moved to `widget` (nullptr: to none of the
+    // controls): the focus event for assistive tools.
+    void focus_changed(HWND window, const Widget* widget);
+    // After a refresh: the name and state events of the controls that
+    // changed since the last one, while a tool holds the object.
+    void refreshed(HWND window);
+    // The window is going.
+    void disconnect();
+
+    // The controls shown now, the focused one marked.
+    std::vector<AccessibleItem> items();
+
+  private:
+    class Object;
+    struct Seen {
+        std::string name;
+        ControlState state;
+    };
+
+    AccessibleHost& host_;
+    Object* object_ = nullptr;
+    const Widget* focused_ = nullptr;
+    std::map<const Widget*, Seen> seen_;  // as the last refresh showed them
+};
+
+}  // namespace hdb::gui::win32
