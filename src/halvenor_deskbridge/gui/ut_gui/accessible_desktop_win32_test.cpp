@@ -429,5 +429,51 @@ TEST_F(AccessibleWindowTest, DialogsAndObjectsOfWindowsThatWent) {
     EXPECT_EQ(root->get_accChildCount(&count), RPC_E_DISCONNECTED);
 }
 
+// The events a tool listens to: the focus moving to a control, and a
+// refresh changing a control's name.
+std::vector<std::pair<DWORD, LONG>>* heard = nullptr;
+
+void CALLBACK hear(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
+    if (heard != nullptr && object == OBJID_CLIENT) {
+        heard->emplace_back(event, child);
+    }
+}
+
+TEST_F(AccessibleWindowTest, FocusAndNameChangesAreTold) {
+    auto window = open(1.0);
+    const auto root = object_of(window->handle());
+    ASSERT_TRUE(root);
+    std::vector<std::pair<DWORD, LONG>> events;
+    heard = &events;
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr, &hear,
+                        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    const std::vector<Child> before = children_of(root.get());
+    const Child* connect = named(before, "Kết nối Claude");
+    ASSERT_NE(connect, nullptr);
+    const auto items = window->accessible().items();
+    const win32::Widget* widget = items[static_cast<size_t>(connect->id) - 1].widget;
+    window->accessible().focus_changed(window->handle(), widget);
+    window->pump(100);
+    const std::vector<Child> focused = children_of(root.get());
+    EXPECT_NE(named(focused, "Kết nối Claude")->state & STATE_SYSTEM_FOCUSED, 0);
+    EXPECT_EQ(named(focused, "Kết nối ngay")->state & STATE_SYSTEM_FOCUSED, 0);
+
+    // Claude connected: the status card's texts change.
+    table["claude"].in_config = true;
+    window->panel().poll_ai_states();
+    window->pump(300);
+    UnhookWinEvent(hook);
+    heard = nullptr;
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        std::make_pair(static_cast<DWORD>(EVENT_OBJECT_FOCUS), connect->id)),
+              events.end());
+    EXPECT_NE(std::find_if(events.begin(), events.end(),
+                           [](const auto& e) { return e.first == EVENT_OBJECT_NAMECHANGE; }),
+              events.end());
+    window->destroy();
+}
+
 }  // namespace
 }  // namespace hdb::gui
