@@ -95,8 +95,13 @@ bool win_is_claude(WindowHandle hwnd, std::optional<std::string_view> exe) {
     return exe ? is_claude_path(*exe) : is_claude_path(win_exe(hwnd));
 }
 
+bool win_is_ours(WindowHandle hwnd) {
+    return win_pid(hwnd) == platform::current_pid() ||
+           file_name_lower(win_exe(hwnd)).starts_with("halvenordeskbridge");
+}
+
 bool win_skip(WindowHandle hwnd) {
-    if (win_pid(hwnd) == platform::current_pid()) {
+    if (win_is_ours(hwnd)) {
         return true;
     }
     const std::string full = win_exe(hwnd);
@@ -106,9 +111,6 @@ bool win_skip(WindowHandle hwnd) {
         if (title.empty() || title == "Program Manager") {
             return true;  // the desktop itself
         }
-    }
-    if (name.starts_with("halvenordeskbridge")) {
-        return true;
     }
     return win_is_claude(hwnd, full);
 }

@@ -10,6 +10,7 @@
 #include "layout/windows.h"
 #include "mcp/result.h"
 #include "platform/clock.h"
+#include "platform/window_system.h"
 #include "system/system.h"
 #include "text/trim.h"
 #include "text/utf.h"
@@ -49,6 +50,16 @@ bool is_inno_temp(std::string_view stem) {
         }
     }
     return true;
+}
+
+// The window an input reaches: the one under its point, else the one in
+// front, which takes the keys; 0 for none.
+platform::WindowHandle reached_window(const Input& input) {
+    if (!input.point) {
+        return platform::foreground_window();
+    }
+    const platform::WindowHandle hit = platform::window_from_point(*input.point);
+    return hit != 0 ? platform::root_window(hit) : 0;
 }
 
 [[noreturn]] void refuse_logged(const std::string& description, const std::string& message) {
@@ -116,6 +127,16 @@ void reset_installers() {
 }
 
 void check_allowed_app(const Input& input) {
+    // The control panel is the user's: its switches and its emergency stop
+    // are never the AI's to press, whichever window the AI works in.
+    const platform::WindowHandle reached = reached_window(input);
+    if (reached != 0 && layout::win_is_ours(reached)) {
+        const std::string panel = layout::win_title(reached);
+        refuse_logged("Bảng điều khiển '" + panel + "'",
+                      "'" + panel +
+                          "' là bảng điều khiển Halvenor Deskbridge của người dùng: Claude không "
+                          "bao giờ được thao tác ở đây. Hãy nhờ người dùng tự làm.");
+    }
     const settings::Settings s = settings::Settings::load();
     const platform::WindowHandle work = layout::win_work_window();
     const std::string title = work != 0 ? layout::win_title(work) : "";

@@ -47,8 +47,11 @@ bool is_claude_path(std::string_view exe);
 // Whether the window belongs to Claude Desktop. A caller that already holds
 // the window's image path passes it as `exe` ("" counts as given).
 bool win_is_claude(WindowHandle hwnd, std::optional<std::string_view> exe = std::nullopt);
-// Windows that are never the work window: this process's own, any window of
-// the program's executables, the desktop itself and Claude Desktop.
+// This program's own windows: this process's, and any window of the
+// program's executables (the control panel's).
+bool win_is_ours(WindowHandle hwnd);
+// Windows that are never the work window: our own, the desktop itself and
+// Claude Desktop.
 bool win_skip(WindowHandle hwnd);
 
 // The work window: the foreground window unless it is skipped, else the

@@ -36,6 +36,31 @@ TEST_F(InputPolicy, ASecurityWindowIsNeverOperated) {
     EXPECT_EQ(member(log[0], "result"), "blocked");
 }
 
+// The control panel is the user's: keys while it is in front, and a click
+// that lands on it, are refused whatever else is allowed.
+TEST_F(InputPolicy, ThePanelTakesNoInputFromTheAi) {
+    set_settings([](settings::Settings& s) { s.full_access = true; });
+    const test::SimWindowSpec panel{
+        .title = "Halvenor Deskbridge",
+        .cls = "HalvenorDeskbridge.Panel",
+        .image = "C:\\Program Files\\Halvenor Deskbridge\\HalvenorDeskbridge.exe",
+        .rect = "[0, 0, 400, 300]"};
+    const test::SimWindowSpec notepad{.title = "Untitled - Notepad"};
+    const std::string refused =
+        "'Halvenor Deskbridge' là bảng điều khiển Halvenor Deskbridge của người dùng: Claude "
+        "không bao giờ được thao tác ở đây. Hãy nhờ người dùng tự làm.";
+    load_scene({panel, notepad});  // the panel in front, over Notepad
+    EXPECT_EQ(check({.keys = {"space"}}), refused);
+    EXPECT_EQ(check({.text = "a"}), refused);
+    EXPECT_EQ(check({.point = platform::Point{100, 100}}), refused);
+    EXPECT_EQ(check({.point = platform::Point{600, 500}}), "");  // on Notepad
+    EXPECT_EQ(member(records().at(0), "description"), "Bảng điều khiển 'Halvenor Deskbridge'");
+    EXPECT_EQ(member(records().at(0), "result"), "blocked");
+    load_scene({panel, notepad}, ", \"foreground\": 101");  // Notepad in front
+    EXPECT_EQ(check({.keys = {"space"}}), "");
+    EXPECT_EQ(check({.point = platform::Point{100, 100}}), refused);
+}
+
 TEST_F(InputPolicy, SystemToolsNeedFullAccess) {
     load_scene({{.title = "Registry Editor",
                  .cls = "RegEdit_RegEdit",
