@@ -277,12 +277,20 @@ TEST_F(AccessibleWindowTest, TheTreeOfEachPage) {
                                                                 "radio: Xem và sửa",
                                                                 "check box: D:\\",
                                                             }));
-    EXPECT_EQ(controls(tree("log")), sidebar_controls({
-                                         "entry: Tìm trong lịch sử...",
-                                         "button: Xoá lịch sử",
-                                         "list: Mọi việc Claude đã làm trên máy của bạn, tự cập "
-                                         "nhật.",
-                                     }));
+    const std::vector<Child> log = tree("log");
+    EXPECT_EQ(controls(log), sidebar_controls({
+                                 "entry: Tìm trong lịch sử...",
+                                 "button: Xoá lịch sử",
+                                 "list: Mọi việc Claude đã làm trên máy của bạn, tự cập nhật.",
+                             }));
+    // The history's lines are its value.
+    const auto root = object_of(window->handle());
+    const auto list =
+        std::find_if(log.begin(), log.end(), [](const Child& c) { return c.role == "list"; });
+    ASSERT_TRUE(root && list != log.end());
+    BSTR value = nullptr;
+    ASSERT_EQ(root->get_accValue(child_id(list->id), &value), S_OK);
+    EXPECT_EQ(take(value), "Chưa có thao tác nào.");
     EXPECT_EQ(controls(tree("guide")),
               sidebar_controls({
                   "button: Cho tôi biết cửa sổ đang mở có gì.",

@@ -257,8 +257,10 @@ class AccessibleRoot::Object final : public IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         return about(child, value, [&](const AccessibleItem* item, const Items&) {
-            return item != nullptr && !item->value.empty() ? answer_text(item->value, value)
-                                                           : DISP_E_MEMBERNOTFOUND;
+            // Asked for only here: a history's text is long.
+            const bool box = item != nullptr && item->widget != nullptr &&
+                             item->widget->kind == Widget::Kind::Edit;
+            return box ? answer_text(root_->value_of(*item->widget), value) : DISP_E_MEMBERNOTFOUND;
         });
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override {

@@ -21,7 +21,6 @@ struct AccessibleItem {
     const Widget* widget = nullptr;  // what pressing it presses; nullptr: nothing
     Role role = Role::None;
     std::string name;
-    std::string value;  // a text box's text
     ControlState state;
     RECT box{};             // client pixels, where it shows now
     HWND window = nullptr;  // a child window, which answers for itself
@@ -34,6 +33,8 @@ class AccessibleHost {
     virtual std::vector<AccessibleItem> accessible_items() = 0;
     // Does what a click on `widget` does.
     virtual void press(const Widget& widget) = 0;
+    // The text an Edit widget holds now; "" for windows without text boxes.
+    virtual std::string value_of(const Widget& /*box*/) { return ""; }
 
   protected:
     ~AccessibleHost() = default;
@@ -77,6 +78,7 @@ class AccessibleRoot {
 
     // The controls shown now, the focused one marked.
     std::vector<AccessibleItem> items();
+    std::string value_of(const Widget& box) { return host_.value_of(box); }
 
   private:
     class Object;

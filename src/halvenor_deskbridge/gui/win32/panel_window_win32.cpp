@@ -204,11 +204,6 @@ void PanelWindow::relayout() {
 std::vector<AccessibleItem> PanelWindow::accessible_items() {
     std::vector<AccessibleItem> items;
     add_scene_items(items, scene_->scene(), scroll_);
-    for (AccessibleItem& item : items) {
-        if (item.widget != nullptr && item.widget->kind == Widget::Kind::Edit) {
-            item.value = edits_->text(item.widget->name).value_or("");
-        }
-    }
     if (safety_ && scene_->scene().page() == "settings") {
         for (const HWND child : safety_->child_windows()) {
             add_window_item(items, handle(), child);
@@ -217,9 +212,15 @@ std::vector<AccessibleItem> PanelWindow::accessible_items() {
     return items;
 }
 
+std::string PanelWindow::value_of(const Widget& box) {
+    return text_of(box.name);
+}
+
 void PanelWindow::press(const Widget& button) {
     const Command command = button.look.command;  // the command may rebuild the widget
-    panel_->run(command);
+    if (panel_) {
+        panel_->run(command);
+    }
 }
 
 void PanelWindow::place_controls() {

@@ -54,6 +54,7 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     std::vector<AccessibleItem> accessible_items() override;
     // What a click on a button does: its command.
     void press(const Widget& button) override;
+    std::string value_of(const Widget& box) override;
 
     std::shared_ptr<Dispatcher> dispatcher() override;
     void apply(const std::string& widget, const Look& look) override;
