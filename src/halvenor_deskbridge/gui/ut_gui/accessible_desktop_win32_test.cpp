@@ -377,6 +377,11 @@ TEST_F(AccessibleWindowTest, TheSafetyPagesStates) {
     EXPECT_EQ(named(page, "Tự chia màn hình")->action, "Tắt");
     EXPECT_NE(state_of("Lưu thay đổi") & STATE_SYSTEM_UNAVAILABLE, 0);  // nothing to save
     EXPECT_EQ(named(page, "Lưu thay đổi")->action, "");
+    const auto slider =
+        std::find_if(page.begin(), page.end(), [](const Child& c) { return c.role == "slider"; });
+    ASSERT_NE(slider, page.end());
+    EXPECT_EQ(slider->action, "");  // moved, not pressed
+    EXPECT_EQ(root->accDoDefaultAction(child_id(slider->id)), DISP_E_MEMBERNOTFOUND);
 
     ASSERT_EQ(root->accDoDefaultAction(child_id(named(page, every)->id)), S_OK);
     ASSERT_EQ(root->accDoDefaultAction(child_id(named(page, "Không hỏi")->id)), S_OK);

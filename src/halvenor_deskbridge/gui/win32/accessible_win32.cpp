@@ -123,8 +123,7 @@ void add_scene_items(std::vector<AccessibleItem>& items, Scene& scene, int scrol
         item.name = accessible_name(w.kind == Widget::Kind::Edit ? w.placeholder : w.look.text);
         item.box = place(w);
         if (role == Role::Slider) {
-            // Its steps follow one another; the slider itself presses none.
-            item.widget = nullptr;
+            // Its steps follow one another: one control, named by its first.
             while (i + 1 < all.size() && role_of(all[i + 1]) == Role::Slider &&
                    scene.shows(all[i + 1])) {
                 const RECT step = place(all[++i]);
@@ -162,7 +161,7 @@ void add_window_item(std::vector<AccessibleItem>& items, HWND parent, HWND child
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&item.box), 2);
     auto at = items.begin();
     while (at != items.end() &&
-           (at->widget == nullptr || at->widget->fixed || at->box.top <= item.box.top)) {
+           ((at->widget != nullptr && at->widget->fixed) || at->box.top <= item.box.top)) {
         ++at;
     }
     items.insert(at, std::move(item));

@@ -18,7 +18,7 @@ namespace hdb::gui::win32 {
 
 // One control as assistive tools are told of it now.
 struct AccessibleItem {
-    const Widget* widget = nullptr;  // what pressing it presses; nullptr: nothing
+    const Widget* widget = nullptr;  // its widget; nullptr for a child window
     Role role = Role::None;
     std::string name;
     ControlState state;
