@@ -52,15 +52,51 @@ size_t here_string_end(std::string_view code, size_t i) {
     return end == std::string_view::npos ? code.size() : end + close.size();
 }
 
+size_t literal_end(std::string_view code, size_t i);
+
+// Where the subexpression whose code begins at `i` (after "$(") ends, after
+// its ")". It is code, so literals nest in it: the ")" in "$(")")" belongs
+// to the inner literal.
+size_t subexpression_end(std::string_view code, size_t i) {
+    int depth = 1;
+    size_t k = i;
+    while (k < code.size()) {
+        const char c = code[k];
+        if (c == '\'' || c == '"') {
+            k = literal_end(code, k);
+            continue;
+        }
+        if (comment_at(code, k)) {
+            k = comment_end(code, k);
+            continue;
+        }
+        if (c == '`') {
+            k += 2;
+            continue;
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return k + 1;
+        }
+        ++k;
+    }
+    return code.size();
+}
+
 // Where the literal whose opening quote is at `i` ends, after its closing
 // quote: '' stands for ' in single quotes; "" and a backtick escape stand
-// for a character in double quotes.
+// for a character in double quotes, where "$( )" holds code.
 size_t literal_end(std::string_view code, size_t i) {
     const char quote = code[i];
     size_t k = i + 1;
     while (k < code.size()) {
         if (quote == '"' && code[k] == '`') {
             k += 2;
+            continue;
+        }
+        if (quote == '"' && code.substr(k, 2) == "$(") {
+            k = subexpression_end(code, k + 2);
             continue;
         }
         if (code[k] == quote) {
@@ -134,6 +170,13 @@ size_t line_break_at(std::string_view code, size_t at) {
 void append_double_quoted(std::string& out, std::string_view inside) {
     int code_depth = 0;
     for (size_t k = 0; k < inside.size(); ++k) {
+        if (code_depth > 0 && (inside[k] == '"' || inside[k] == '\'')) {
+            // A literal of the code inside: its quotes and parentheses are its own.
+            const size_t end = literal_end(inside, k);
+            out.append(inside.substr(k, end - k));
+            k = end - 1;
+            continue;
+        }
         if (inside[k] != '`') {
             if (inside.substr(k, 2) == "$(") {
                 ++code_depth;
@@ -257,6 +300,31 @@ size_t joined_next(std::string_view code, size_t end) {
     return k < code.size() && (code[k] == '\'' || code[k] == '"') ? k : std::string_view::npos;
 }
 
+// The inside of a double-quoted literal with the literals of its "$( )"
+// code joined as well: "$(& ('Stop-'+'Computer'))" runs Stop-Computer.
+std::string subexpressions_joined(std::string_view inside) {
+    std::string out;
+    size_t k = 0;
+    while (k < inside.size()) {
+        if (inside[k] == '`') {
+            out.append(inside.substr(k, 2));
+            k += 2;
+        } else if (inside.substr(k, 2) == "$(") {
+            const size_t end = subexpression_end(inside, k + 2);
+            const bool closed = inside[end - 1] == ')' && end > k + 2;
+            out += "$(";
+            out += joined_literals(inside.substr(k + 2, end - k - 2 - (closed ? 1 : 0)));
+            if (closed) {
+                out += ')';
+            }
+            k = end;
+        } else {
+            out += inside[k++];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string ascii_punctuation(std::string_view code) {
@@ -307,13 +375,21 @@ std::string joined_literals(std::string_view code) {
         Literal part = literal_at(code, i);
         size_t next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
         if (next == std::string_view::npos) {
-            out.append(code.substr(i, part.end - i));
+            if (c == '"') {
+                out += c;
+                out += subexpressions_joined(part.inside);
+                if (part.closed) {
+                    out += c;
+                }
+            } else {
+                out.append(code.substr(i, part.end - i));
+            }
             i = part.end;
             continue;
         }
         // One literal in the first one's quotes, holding every part's text.
         out += c;
-        out += part.inside;
+        out += c == '"' ? subexpressions_joined(part.inside) : std::string(part.inside);
         while (next != std::string_view::npos) {
             const char quote = code[next];
             part = literal_at(code, next);

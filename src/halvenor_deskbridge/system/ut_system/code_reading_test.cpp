@@ -46,6 +46,10 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"@'\nit's\n'@ + 'x'", "@'\nit's\n'@ + 'x'"},
         {"@\"\n$(Stop-Comp`uter) `t\"\n\"@", "@\"\n$(Stop-Computer) \t\"\n\"@"},
         {"a#b 'x' + 'y'", "a#b 'xy'"},
+        // "$( )" inside double quotes is code: its literals nest, and join.
+        {"\"$(\")\")\"; & ('Stop-'+'Computer')", "\"$(\")\")\"; & ('Stop-Computer')"},
+        {"\"$(& ('Stop-'+'Computer'))\"", "\"$(& ('Stop-Computer'))\""},
+        {"\"a $(\"(\" + ')') b\" + 'c'", "\"a $(\"()\") bc\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(as_powershell_reads(c.code), c.read) << c.code;
@@ -64,6 +68,8 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"& ('shut' + 'down') /s", "shutdown"},
         {"cmd /c \"net`tuser guest pw\"", "net\tuser guest"},
         {"Write-Output \"$(Res`tart-Computer)\"", "Restart-Computer"},
+        {"\"$(\")\")\"; & ('Stop-'+'Computer')", "Stop-Computer"},
+        {"Write-Output \"$(& ('shut'+'down') /s)\"", "shutdown"},
         {"vssadmin `\n delete shadows /all", "vssadmin   delete"},
         {"Set\u2013MpPreference \u2014DisableRealtimeMonitoring $true",
          "Set-MpPreference -Disable"},
