@@ -1,5 +1,9 @@
 #include "system/code_reading.h"
 
+#include <cctype>
+#include <map>
+#include <optional>
+
 #include "text/utf.h"
 
 namespace hdb::system {
@@ -325,7 +329,116 @@ std::string subexpressions_joined(std::string_view inside) {
     return out;
 }
 
+// A variable's name at `i` ("$name", "${name}", "$script:name"), and where
+// it ends; the name folded to lower case without its scope, empty when no
+// variable starts there.
+struct Variable {
+    std::string name;
+    size_t end = 0;
+};
+
+Variable variable_at(std::string_view code, size_t i) {
+    if (code[i] != '$' || i + 1 >= code.size()) {
+        return {};
+    }
+    const bool braced = code[i + 1] == '{';
+    size_t k = i + (braced ? 2 : 1);
+    const size_t start = k;
+    while (k < code.size() && (std::isalnum(static_cast<unsigned char>(code[k])) ||
+                               code[k] == '_' || code[k] == ':')) {
+        ++k;
+    }
+    if (k == start || (braced && (k == code.size() || code[k] != '}'))) {
+        return {};
+    }
+    std::string name;
+    for (char c : code.substr(start, k - start)) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (std::string_view scope : {"script:", "global:", "local:", "private:"}) {
+        if (name.starts_with(scope)) {
+            name.erase(0, scope.size());
+        }
+    }
+    return {name, braced ? k + 1 : k};
+}
+
+// When `$name` ending at `end` is given a plain literal that ends its
+// statement ("$a = 'Stop-'"), that literal.
+std::optional<std::string_view> assigned_literal(std::string_view code, size_t end) {
+    size_t k = code.find_first_not_of(" \t", end);
+    if (k == std::string_view::npos || code[k] != '=' || code.substr(k, 2) == "==") {
+        return std::nullopt;
+    }
+    k = code.find_first_not_of(" \t", k + 1);
+    if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"')) {
+        return std::string_view();  // given something else: its value is not known
+    }
+    const Literal literal = literal_at(code, k);
+    const size_t after = code.find_first_not_of(" \t", literal.end);
+    const bool ends = after == std::string_view::npos ||
+                      std::string_view(";\r\n)}").find(code[after]) != std::string_view::npos;
+    if (!literal.closed || !ends ||
+        (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
+        return std::string_view();
+    }
+    return code.substr(k, literal.end - k);
+}
+
 }  // namespace
+
+std::string with_string_variables(std::string_view code) {
+    std::map<std::string, std::string, std::less<>> known;  // name -> its literal, quotes and all
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
+            out.append(code.substr(i, end - i));
+            i = end;
+        } else if (code[i] == '\'') {
+            const size_t end = literal_end(code, i);
+            out.append(code.substr(i, end - i));
+            i = end;
+        } else if (code[i] == '"') {
+            // A double-quoted literal expands the variables in it.
+            const Literal literal = literal_at(code, i);
+            out += '"';
+            for (size_t k = 0; k < literal.inside.size();) {
+                const Variable v = variable_at(literal.inside, k);
+                const auto value = v.name.empty() ? known.end() : known.find(v.name);
+                if (value != known.end() &&
+                    value->second.find_first_of("\"`$") == std::string::npos) {
+                    out += std::string_view(value->second).substr(1, value->second.size() - 2);
+                    k = v.end;
+                } else {
+                    out += literal.inside[k++];
+                }
+            }
+            if (literal.closed) {
+                out += '"';
+            }
+            i = literal.end;
+        } else if (const Variable v = variable_at(code, i); !v.name.empty()) {
+            if (const auto literal = assigned_literal(code, v.end)) {
+                if (literal->empty()) {
+                    known.erase(v.name);
+                } else {
+                    known[v.name] = std::string(*literal);
+                }
+                out.append(code.substr(i, v.end - i));
+            } else if (const auto value = known.find(v.name); value != known.end()) {
+                out += value->second;
+            } else {
+                out.append(code.substr(i, v.end - i));
+            }
+            i = v.end;
+        } else {
+            out += code[i++];
+        }
+    }
+    return out;
+}
 
 std::string ascii_punctuation(std::string_view code) {
     std::string out;

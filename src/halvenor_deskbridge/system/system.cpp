@@ -490,11 +490,14 @@ std::optional<std::string> protected_service_wildcard(std::string_view body) {
 std::optional<std::string> hard_blocked(std::string_view text) {
     // As written, then as PowerShell reads it, then as cmd reads that: an
     // escaped, typographic or joined spelling runs the same command.
+    // Names built at run time from variables given literals are read too.
     const std::string read = as_powershell_reads(text);
     const std::string cmd_read = as_cmd_reads(read);
+    const std::string expanded = joined_literals(with_string_variables(read));
     std::vector<std::string_view> bodies{text};
-    for (std::string_view body : {std::string_view(read), std::string_view(cmd_read)}) {
-        if (body != bodies.back()) {
+    for (std::string_view body :
+         {std::string_view(read), std::string_view(cmd_read), std::string_view(expanded)}) {
+        if (std::find(bodies.begin(), bodies.end(), body) == bodies.end()) {
             bodies.push_back(body);
         }
     }

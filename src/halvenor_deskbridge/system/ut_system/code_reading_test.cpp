@@ -56,6 +56,29 @@ TEST(CodeReading, AsPowerShellReadsIt) {
     }
 }
 
+TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
+    const struct {
+        std::string_view code;
+        std::string_view read;
+    } cases[] = {
+        {"$a='Stop-'; $b=\"Computer\"; & ($a+$b)",
+         "$a='Stop-'; $b=\"Computer\"; & ('Stop-'+\"Computer\")"},
+        {"$A = 'shut'\n& \"${a}down\" /s", "$A = 'shut'\n& \"shutdown\" /s"},
+        {"$script:x = 'Stop-'; & ($x + 'Computer')",
+         "$script:x = 'Stop-'; & ('Stop-' + 'Computer')"},
+        // Given something else later, or a literal that goes on: unknown.
+        {"$a = 'Stop-'; $a = Get-Name; & ($a+'x')", "$a = 'Stop-'; $a = Get-Name; & ($a+'x')"},
+        {"$a = 'x' -replace 'x','y'; $a", "$a = 'x' -replace 'x','y'; $a"},
+        {"$a = \"$env:p\"; $a", "$a = \"$env:p\"; $a"},
+        // Single quotes expand nothing; comments stay.
+        {"$a = 'b'; '$a' # $a", "$a = 'b'; '$a' # $a"},
+        {"if ($a == 'b') { $a }", "if ($a == 'b') { $a }"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(with_string_variables(c.code), c.read) << c.code;
+    }
+}
+
 TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
     const struct {
         std::string_view text;
@@ -70,6 +93,8 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"Write-Output \"$(Res`tart-Computer)\"", "Restart-Computer"},
         {"\"$(\")\")\"; & ('Stop-'+'Computer')", "Stop-Computer"},
         {"Write-Output \"$(& ('shut'+'down') /s)\"", "shutdown"},
+        {"$a='Stop-'; $b='Computer'; & ($a+$b)", "Stop-Computer"},
+        {"$c = 'bcd'\n& \"${c}edit\" /set safeboot minimal", "bcdedit"},
         {"vssadmin `\n delete shadows /all", "vssadmin   delete"},
         {"Set\u2013MpPreference \u2014DisableRealtimeMonitoring $true",
          "Set-MpPreference -Disable"},
