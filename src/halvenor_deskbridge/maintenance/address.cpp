@@ -305,8 +305,12 @@ std::string percent_decode(std::string_view text) {
 
 }  // namespace
 
-void allow_loopback_for_tests(bool allow) {
-    loopback_allowed = allow;
+ScopedLoopbackForTests::ScopedLoopbackForTests() {
+    loopback_allowed = true;
+}
+
+ScopedLoopbackForTests::~ScopedLoopbackForTests() {
+    loopback_allowed = false;
 }
 
 std::optional<Address> parse_address(std::string_view url) {
