@@ -43,7 +43,7 @@ class PanelSafetyHost : public SafetyHost {
     void error(const std::string& message) override { view_.error(message); }
     std::shared_ptr<Dispatcher> dispatcher() override { return view_.dispatcher(); }
     void refresh_status() override { panel_.refresh_status(); }
-    void changed() override { view_.page_changed("settings"); }
+    void changed() override { view_.page_changed(PageKey::Settings); }
 
   private:
     Panel& panel_;
@@ -75,7 +75,7 @@ Panel::~Panel() {
 
 void Panel::start() {
     settings::ensure_home();
-    show_page("overview");
+    show_page(pages().front().key);
     poll_ai_states();
     post([this] { tick(); }, kFirstBeatMs);
     post([this] { prebuild_pages(); }, kPrebuildFirstMs);
@@ -112,7 +112,9 @@ void Panel::run(const Command& command) {
             open_ai(command.key, command.restart);
             break;
         case Command::Kind::ShowPage:
-            show_page(command.key);
+            if (const auto key = page_named(command.key)) {
+                show_page(*key);
+            }
             break;
         case Command::Kind::TestCapture:
             test_capture();
@@ -197,15 +199,20 @@ void Panel::run_safety(const Command& command) {
 void Panel::revert_settings() {
     // The new page is made before the old one goes, as the view shows the
     // old one until then.
+    std::unique_ptr<SafetyPage> old = renew_safety_page();
+    view_.build_page(PageKey::Settings, widgets_of(PageKey::Settings));
+    old.reset();
+    show_page(PageKey::Settings);
+}
+
+std::unique_ptr<SafetyPage> Panel::renew_safety_page() {
     std::unique_ptr<SafetyPage> fresh =
         std::make_unique<SafetyPage>(*safety_host_, services_.safety);
     safety_.swap(fresh);
     if (admin_card_) {
         admin_card_->build();
     }
-    view_.build_page("settings");
-    fresh.reset();
-    show_page("settings");
+    return fresh;
 }
 
 void Panel::tick() {
@@ -219,7 +226,7 @@ void Panel::tick() {
         if (beat_polls(beats_, waiting, [this] { return alive_changed(); })) {
             poll_ai_states();
         }
-        if (shown_page_ == "log") {
+        if (shown_page_ == PageKey::Log) {
             refresh_log();
         }
     } catch (const std::exception& error) {
@@ -492,35 +499,35 @@ void Panel::offer_vietnamese() {
     }
 }
 
-void Panel::build_page(const std::string& key) {
-    if (key == "settings") {
-        safety_ = std::make_unique<SafetyPage>(*safety_host_, services_.safety);
-        if (admin_card_) {
-            admin_card_->build();
-        }
-    }
-    view_.build_page(key);
+WidgetList Panel::widgets_of(PageKey key) const {
+    const Page& p = page(key);
+    return p.build(p, PageContext{clients_.visible()});
 }
 
-void Panel::show_page(const std::string& key) {
+void Panel::build_page(PageKey key) {
+    if (const auto built = page(key).built) {
+        built(*this);
+    }
+    view_.build_page(key, widgets_of(key));
+}
+
+void Panel::show_page(PageKey key) {
     if (!view_.page_built(key)) {
         build_page(key);
     }
     view_.show_page(key);
     shown_page_ = key;
-    if (key == "log") {
-        refresh_log(true);
-    }
-    if (key == "settings" && safety_) {
-        safety_->load_pins();
+    if (const auto shown = page(key).shown) {
+        shown(*this);
     }
 }
 
 void Panel::prebuild_pages() {
-    std::vector<std::string> missing;
-    for (const auto& key : kLazyPages) {
-        if (!view_.page_built(key)) {
-            missing.push_back(key);
+    // The first page is built when it is first shown, at start.
+    std::vector<PageKey> missing;
+    for (const Page& p : pages().subspan(1)) {
+        if (!view_.page_built(p.key)) {
+            missing.push_back(p.key);
         }
     }
     if (missing.empty()) {
@@ -529,7 +536,7 @@ void Panel::prebuild_pages() {
     try {
         build_page(missing.front());
     } catch (const std::exception& error) {
-        std::cerr << "page " << missing.front() << ": " << error.what() << '\n';
+        std::cerr << "page " << page(missing.front()).name << ": " << error.what() << '\n';
     }
     if (missing.size() > 1) {
         post([this] { prebuild_pages(); }, kPrebuildStepMs);

@@ -59,10 +59,10 @@ int AdminCardWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
         button.look.text_colour = kDisabledText;
     }
     const int bw = std::min(inner, button_width(card, button));
-    button.box = RECT{pad, y, pad + bw, y + px(34)};
+    button.box = platform::Rect{pad, y, pad + bw, y + px(34)};
     card.add(button);
     y += px(34) + px(16);
-    frame.box = RECT{0, 0, width, y};
+    frame.box = platform::Rect{0, 0, width, y};
     return y;
 }
 
