@@ -2,6 +2,7 @@
 #include "gui/pages.h"
 
 #include <array>
+#include <charconv>
 
 #include "gui/guide.h"
 #include "gui/panel.h"
@@ -12,6 +13,63 @@ namespace hdb::gui {
 
 namespace {
 
+constexpr std::array kSafetyCommands = {
+    Command::Kind::PickMode,   Command::Kind::ToggleEveryAction, Command::Kind::ToggleFullAccess,
+    Command::Kind::ToggleSplit, Command::Kind::PickSide,         Command::Kind::PickWidthShare,
+    Command::Kind::SaveSettings, Command::Kind::RevertSettings,
+};
+constexpr std::array kLogCommands = {Command::Kind::FilterLog, Command::Kind::ClearLog};
+constexpr std::array kGuideCommands = {Command::Kind::Copy};
+
+// The safety page's buttons, once the page is built.
+void run_safety(Panel& panel, const Command& command) {
+    SafetyPage* page = panel.safety_page();
+    if (page == nullptr) {
+        return;
+    }
+    switch (command.kind) {
+        case Command::Kind::PickMode:
+            page->pick_mode(command.key);
+            break;
+        case Command::Kind::ToggleEveryAction:
+            page->toggle_every_action();
+            break;
+        case Command::Kind::ToggleFullAccess:
+            page->toggle_full_access();
+            break;
+        case Command::Kind::ToggleSplit:
+            page->toggle_split();
+            break;
+        case Command::Kind::PickSide:
+            page->pick_side(command.key);
+            break;
+        case Command::Kind::PickWidthShare: {
+            int64_t percent = 0;
+            const char* end = command.key.data() + command.key.size();
+            if (std::from_chars(command.key.data(), end, percent).ptr == end) {
+                page->move_width_share(percent);
+            }
+            break;
+        }
+        case Command::Kind::SaveSettings:
+            page->save();
+            break;
+        case Command::Kind::RevertSettings:
+            panel.revert_settings();
+            break;
+        default:
+            break;
+    }
+}
+
+void run_log(Panel& panel, const Command& command) {
+    if (command.kind == Command::Kind::ClearLog) {
+        panel.clear_log();
+    } else {
+        panel.refresh_log(true);  // the search text changed
+    }
+}
+
 const std::array<Page, 4> kPages = {{
     {.key = PageKey::Overview,
      .name = "overview",
@@ -20,7 +78,9 @@ const std::array<Page, 4> kPages = {{
      .subtitle = "Cho phép Claude dùng phần mềm trên máy tính của bạn như một người dùng.",
      .build = overview_widgets,
      .built = nullptr,
-     .shown = nullptr},
+     .shown = nullptr,
+     .commands = {},
+     .run = nullptr},
     {.key = PageKey::Settings,
      .name = "settings",
      .icon = "⚙",
@@ -33,7 +93,9 @@ const std::array<Page, 4> kPages = {{
              if (SafetyPage* safety = panel.safety_page()) {
                  safety->load_pins();
              }
-         }},
+         },
+     .commands = kSafetyCommands,
+     .run = run_safety},
     {.key = PageKey::Log,
      .name = "log",
      .icon = "☰",
@@ -41,7 +103,9 @@ const std::array<Page, 4> kPages = {{
      .subtitle = "Mọi việc Claude đã làm trên máy của bạn, tự cập nhật.",
      .build = log_widgets,
      .built = nullptr,
-     .shown = [](Panel& panel) { panel.refresh_log(true); }},
+     .shown = [](Panel& panel) { panel.refresh_log(true); },
+     .commands = kLogCommands,
+     .run = run_log},
     {.key = PageKey::Guide,
      .name = "guide",
      .icon = "?",
@@ -49,7 +113,9 @@ const std::array<Page, 4> kPages = {{
      .subtitle = kGuideSubtitle,
      .build = guide_widgets,
      .built = nullptr,
-     .shown = nullptr},
+     .shown = nullptr,
+     .commands = kGuideCommands,
+     .run = [](Panel& panel, const Command& command) { panel.copy(command.key); }},
 }};
 
 }  // namespace
@@ -74,6 +140,17 @@ std::optional<PageKey> page_named(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+const Page* page_running(Command::Kind kind) {
+    for (const Page& p : kPages) {
+        for (const Command::Kind own : p.commands) {
+            if (own == kind) {
+                return &p;
+            }
+        }
+    }
+    return nullptr;
 }
 
 Command show_page_command(PageKey key) {

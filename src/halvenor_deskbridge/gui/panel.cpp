@@ -1,5 +1,4 @@
 // The panel's behaviour on the window thread and the workers it starts.
-#include <charconv>
 #include <exception>
 #include <iostream>
 
@@ -128,70 +127,16 @@ void Panel::run(const Command& command) {
         case Command::Kind::Quit:
             quit_app();
             break;
-        case Command::Kind::FilterLog:
-            refresh_log(true);
-            break;
-        case Command::Kind::ClearLog:
-            clear_log();
-            break;
-        case Command::Kind::Copy:
-            copy(command.key);
-            break;
-        case Command::Kind::PickMode:
-        case Command::Kind::ToggleEveryAction:
-        case Command::Kind::ToggleFullAccess:
-        case Command::Kind::ToggleSplit:
-        case Command::Kind::PickSide:
-        case Command::Kind::PickWidthShare:
-        case Command::Kind::SaveSettings:
-        case Command::Kind::RevertSettings:
-            run_safety(command);
-            break;
         case Command::Kind::CheckUpdate:
             update_->check_update_clicked();
             break;
         case Command::Kind::None:
+            break;
         default:
-            break;
-    }
-}
-
-void Panel::run_safety(const Command& command) {
-    if (!safety_) {
-        return;
-    }
-    SafetyPage& page = *safety_;
-    switch (command.kind) {
-        case Command::Kind::PickMode:
-            page.pick_mode(command.key);
-            break;
-        case Command::Kind::ToggleEveryAction:
-            page.toggle_every_action();
-            break;
-        case Command::Kind::ToggleFullAccess:
-            page.toggle_full_access();
-            break;
-        case Command::Kind::ToggleSplit:
-            page.toggle_split();
-            break;
-        case Command::Kind::PickSide:
-            page.pick_side(command.key);
-            break;
-        case Command::Kind::PickWidthShare: {
-            int64_t percent = 0;
-            const char* end = command.key.data() + command.key.size();
-            if (std::from_chars(command.key.data(), end, percent).ptr == end) {
-                page.move_width_share(percent);
+            // The pages' own buttons.
+            if (const Page* owner = page_running(command.kind)) {
+                owner->run(*this, command);
             }
-            break;
-        }
-        case Command::Kind::SaveSettings:
-            page.save();
-            break;
-        case Command::Kind::RevertSettings:
-            revert_settings();
-            break;
-        default:
             break;
     }
 }

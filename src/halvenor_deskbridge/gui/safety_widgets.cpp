@@ -4,6 +4,9 @@
 // administrator cards are windows of their own that the view puts between.
 #include "gui/safety_widgets.h"
 
+#include <optional>
+#include <utility>
+
 #include "gui/pages.h"
 #include "gui/safety_page.h"
 
@@ -15,6 +18,13 @@ namespace {
 constexpr Colour kDirtyFill = 0xFFF4D6;
 constexpr Colour kDirtyText = 0x7A5400;
 constexpr Colour kDirtyHover = 0xFBE9BE;
+
+// The side button's segment that is not chosen.
+constexpr Colour kSegment = 0x9A86C9;
+constexpr Colour kSegmentHover = 0x8A74BD;
+// A switch that is off, the slider's track, a disabled check box.
+constexpr Colour kSwitchOff = 0x939BA2;
+constexpr Colour kDisabled = 0xB9C2D0;
 
 constexpr int kWrap = 640;
 
@@ -146,6 +156,76 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     revert.look = filled(kTransparent, kText, kBorder, {Command::Kind::RevertSettings}, 1, kBorder);
     revert.look.text = std::string(safety_text::kRevert);
     return list;
+}
+
+void show_safety_state(const SafetyPage& page,
+                       const std::function<Widget*(const std::string&)>& find) {
+    const auto set = [&](const std::string& part, const Look& look) {
+        if (Widget* w = find(safety_widget(part))) {
+            w->look = look;
+        }
+    };
+    const auto set_text = [&](const std::string& part, const std::string& text,
+                              std::optional<Colour> colour = std::nullopt) {
+        if (Widget* w = find(safety_widget(part))) {
+            w->look.text = text;
+            if (colour) {
+                w->look.text_colour = *colour;
+            }
+        }
+    };
+    const auto show = [&](const std::string& part, bool shown) {
+        if (Widget* w = find(safety_widget(part))) {
+            w->visible = shown;
+        }
+    };
+    const bool dirty = page.dirty();
+    for (const char* part : {"dirty_bar", "dirty_text", "dirty_save", "dirty_revert", "revert"}) {
+        show(part, dirty);
+    }
+    Look save = dirty ? filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings})
+                      : filled(kSaveDisabled, kWhite, kTransparent, {});
+    save.text = std::string(safety_text::kSave);
+    set("save", save);
+    set_text("saved", page.saved_message());
+
+    const ModePicker& picker = page.mode_picker();
+    for (const auto key : ModePicker::kKeys) {
+        Look look = picker.button(key);
+        look.command = {Command::Kind::PickMode, std::string(key)};
+        set("mode:" + std::string(key), look);
+    }
+    const Look status = picker.status();
+    set_text("mode_status", status.text, status.text_colour);
+    set_text("mode_hint", picker.hint());
+    const bool ticked = picker.every();
+    const bool every_on = picker.every_enabled();
+    const Command every = every_on ? Command{Command::Kind::ToggleEveryAction} : Command{};
+    const Colour every_colour = every_on ? kBlue : kDisabled;
+    Look tick = ticked ? filled(every_colour, kWhite, every_on ? kBlueHover : kTransparent, every)
+                       : filled(kTransparent, kWhite, kTransparent, every, 2, every_colour);
+    tick.text = ticked ? "✓" : "";
+    set("every_box", tick);
+    Look every_text = filled(kTransparent, every_on ? kText : kMuted, kTransparent, every);
+    every_text.text = std::string(ModePicker::kEveryAction);
+    set("every_text", every_text);
+
+    set("full_switch", filled(page.full_card().value() ? FullAccessCard::kOnColour : kSwitchOff,
+                              kWhite, kTransparent, {Command::Kind::ToggleFullAccess}));
+    set("split_switch", filled(page.split() ? kBlue : kSwitchOff, kWhite, kTransparent,
+                               {Command::Kind::ToggleSplit}));
+    for (const auto& [side, label] : {std::pair{"left", safety_text::kLeft},
+                                      std::pair{"right", safety_text::kRight}}) {
+        const bool chosen = page.side() == side;
+        Look look = filled(chosen ? kBlue : kSegment, kWhite, chosen ? kBlueHover : kSegmentHover,
+                           {Command::Kind::PickSide, side});
+        look.text = std::string(label);
+        set(std::string("side:") + side, look);
+    }
+    set_text("share_hint", page.width_hint());
+
+    const Look counter = page.pins_counter();
+    set_text("pins_count", counter.text, counter.text_colour);
 }
 
 }  // namespace hdb::gui

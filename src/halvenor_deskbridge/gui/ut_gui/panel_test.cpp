@@ -10,6 +10,7 @@
 #include "gui/log_reader.h"
 #include "gui/pages.h"
 #include "gui/panel.h"
+#include "gui/safety_widgets.h"
 #include "gui/update_flow.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -516,6 +517,40 @@ TEST_F(PanelTest, TheSidebarShowsEveryPageOfTheList) {
     const size_t shown = view.pages.size();
     panel->run({Command::Kind::ShowPage, "nowhere"});
     EXPECT_EQ(view.pages.size(), shown);
+}
+
+// The safety page's widgets follow its state: a change shows the unsaved
+// bar and makes the save buttons live; undo hides it again.
+TEST_F(PanelTest, TheSafetyPageWidgetsFollowItsState) {
+    panel->run(show_page_command(PageKey::Settings));
+    WidgetList& widgets = view.widgets.at(PageKey::Settings);
+    const auto state = [&] {
+        show_safety_state(*panel->safety_page(),
+                          [&](const std::string& name) { return widgets.find(name); });
+    };
+    const auto at = [&](const std::string& part) { return *widgets.find(safety_widget(part)); };
+    state();
+    EXPECT_FALSE(at("dirty_bar").visible);
+    EXPECT_FALSE(at("revert").visible);
+    EXPECT_EQ(at("save").look.fill, kSaveDisabled);
+    EXPECT_EQ(at("save").look.command.kind, Command::Kind::None);
+    EXPECT_EQ(at("side:right").look.fill, kBlue);  // the stored side
+    EXPECT_EQ(at("share_hint").look.text,
+              "Claude chiếm 35% chiều ngang màn hình, phần mềm chiếm phần còn lại.");
+
+    panel->run({Command::Kind::PickSide, "left"});
+    state();
+    EXPECT_TRUE(at("dirty_bar").visible);
+    EXPECT_TRUE(at("revert").visible);
+    EXPECT_EQ(at("save").look.command, Command(Command::Kind::SaveSettings));
+    EXPECT_EQ(at("side:left").look.fill, kBlue);
+    EXPECT_NE(at("side:right").look.fill, kBlue);
+    EXPECT_EQ(at("side:left").look.text, "Claude bên trái");
+
+    panel->run({Command::Kind::RevertSettings});
+    state();
+    EXPECT_FALSE(at("dirty_bar").visible);
+    EXPECT_EQ(at("side:right").look.fill, kBlue);
 }
 
 }  // namespace

@@ -11,9 +11,6 @@ namespace hdb::gui::win32 {
 
 namespace {
 
-// A disabled check box.
-constexpr Colour kDisabled = 0xB9C2D0;
-
 constexpr int kCardPad = 18;  // the cards' side margins
 constexpr int kModeButtonWidth = 180;
 constexpr int kModeButtonHeight = 46;
@@ -113,78 +110,12 @@ void SafetyScene::sync(SafetyPage& page) {
         }
         bound_ = &page;
     }
-    const auto set = [&](const std::string& part, const Look& look) {
-        if (Widget* w = s.find(safety_widget(part))) {
-            w->look = look;
-        }
-    };
-    const auto set_text = [&](const std::string& part, const std::string& text,
-                              std::optional<Colour> colour = std::nullopt) {
-        if (Widget* w = s.find(safety_widget(part))) {
-            w->look.text = text;
-            if (colour) {
-                w->look.text_colour = *colour;
-            }
-        }
-    };
-    const auto show = [&](const std::string& part, bool shown) {
-        if (Widget* w = s.find(safety_widget(part))) {
-            w->visible = shown;
-        }
-    };
+    show_safety_state(page, [&s](const std::string& widget) { return s.find(widget); });
     dirty_ = page.dirty();
-    show("dirty_bar", dirty_);
-    show("dirty_text", dirty_);
-    show("dirty_save", dirty_);
-    show("dirty_revert", dirty_);
-    show("revert", dirty_);
-    Look save = dirty_ ? filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings})
-                       : filled(kSaveDisabled, kWhite, kTransparent, {});
-    save.text = std::string(safety_text::kSave);
-    set("save", save);
-    set_text("saved", page.saved_message());
-
-    const ModePicker& picker = page.mode_picker();
-    for (const auto key : ModePicker::kKeys) {
-        Look look = picker.button(key);
-        look.command = {Command::Kind::PickMode, std::string(key)};
-        set("mode:" + std::string(key), look);
-    }
-    const Look status = picker.status();
-    set_text("mode_status", status.text, status.text_colour);
-    set_text("mode_hint", picker.hint());
-    every_ticked_ = picker.every();
-    const bool every_on = picker.every_enabled();
-    const Command every = every_on ? Command{Command::Kind::ToggleEveryAction} : Command{};
-    const Colour every_colour = every_on ? kBlue : kDisabled;
-    Look tick = every_ticked_
-                    ? filled(every_colour, kWhite, every_on ? kBlueHover : kTransparent, every)
-                    : filled(kTransparent, kWhite, kTransparent, every, 2, every_colour);
-    tick.text = every_ticked_ ? "✓" : "";
-    set("every_box", tick);
-    Look every_text = filled(kTransparent, every_on ? kText : kMuted, kTransparent, every);
-    every_text.text = std::string(ModePicker::kEveryAction);
-    set("every_text", every_text);
-
     full_on_ = page.full_card().value();
-    set("full_switch", filled(full_on_ ? FullAccessCard::kOnColour : kSwitchOff, kWhite,
-                              kTransparent, {Command::Kind::ToggleFullAccess}));
     split_on_ = page.split();
-    set("split_switch",
-        filled(split_on_ ? kBlue : kSwitchOff, kWhite, kTransparent, {Command::Kind::ToggleSplit}));
-    for (const auto* side : {"left", "right"}) {
-        const bool chosen = page.side() == side;
-        Look look = filled(chosen ? kBlue : kSegment, kWhite, chosen ? kBlueHover : kSegmentHover,
-                           {Command::Kind::PickSide, side});
-        look.text =
-            std::string(side == std::string("left") ? safety_text::kLeft : safety_text::kRight);
-        set(std::string("side:") + side, look);
-    }
-    set_text("share_hint", page.width_hint());
     width_share_ = page.width_share();
 
-    const Look counter = page.pins_counter();
-    set_text("pins_count", counter.text, counter.text_colour);
     if (edit_.get() != nullptr) {
         const int length = GetWindowTextLengthW(edit_.get());
         std::wstring shown(static_cast<size_t>(length) + 1, L'\0');

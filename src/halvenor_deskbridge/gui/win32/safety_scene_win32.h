@@ -32,8 +32,8 @@ class SafetyScene {
     SafetyScene(const SafetyScene&) = delete;
     SafetyScene& operator=(const SafetyScene&) = delete;
 
-    // Every widget as the page's state says; a page built anew gets card
-    // windows of its own.
+    // Every widget as the page's state says (`show_safety_state`); a page
+    // built anew gets card windows of its own.
     void sync(SafetyPage& page);
     // The administrator-mode card, under the full-access card.
     void show_admin_card(AdminCard& card);
@@ -72,7 +72,6 @@ class SafetyScene {
     RECT edit_box_{};
     RECT slider_{};
     bool dirty_ = false;
-    bool every_ticked_ = false;
     bool split_on_ = false;
     bool full_on_ = false;
     int64_t width_share_ = 35;

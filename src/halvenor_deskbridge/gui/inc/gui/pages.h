@@ -35,6 +35,9 @@ struct Page {
     void (*built)(Panel& panel);
     // Runs each time the page is shown; null: nothing.
     void (*shown)(Panel& panel);
+    // The commands of the page's own widgets, which `run` carries out.
+    std::span<const Command::Kind> commands;
+    void (*run)(Panel& panel, const Command& command);
 };
 
 // Every page in the sidebar's order. The first is shown at start; the
@@ -43,6 +46,9 @@ std::span<const Page> pages();
 const Page& page(PageKey key);
 // The page a command names; none for a name of no page.
 std::optional<PageKey> page_named(std::string_view name);
+// The page whose widgets send commands of that kind; none for the panel's
+// own commands.
+const Page* page_running(Command::Kind kind);
 // What the page's sidebar entry and links to it run.
 Command show_page_command(PageKey key);
 // The name of a page's sidebar entry.

@@ -133,7 +133,6 @@ class Panel {
     void build_page(PageKey key);
     // The page's widgets from its builder.
     WidgetList widgets_of(PageKey key) const;
-    void run_safety(const Command& command);
     void post(std::function<void()> call, int delay_ms = 0);
 
     PanelView& view_;

@@ -1,18 +1,16 @@
 #pragma once
-// The safety page's widgets as its builder names them, and the colours and
-// sizes that the builder and the Windows view's layout and state share.
+// The safety page's widgets as its builder names them, what the page's
+// state makes of them, and the sizes its builder and the Windows view's
+// layout share.
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "gui/theme.h"
+#include "gui/widget.h"
 
 namespace hdb::gui {
 
-// The side button's segment that is not chosen.
-inline constexpr Colour kSegment = 0x9A86C9;
-inline constexpr Colour kSegmentHover = 0x8A74BD;
-// A switch that is off, the slider's track.
-inline constexpr Colour kSwitchOff = 0x939BA2;
+class SafetyPage;
 
 inline constexpr int kSwitchHeight = 18;  // layout units
 inline constexpr int kSliderHeight = 18;
@@ -21,5 +19,11 @@ inline constexpr int kSliderHeight = 18;
 std::string safety_widget(const std::string& part);
 // The part of the width-share slider that a click on sets `percent`.
 std::string share_part(int64_t percent);
+
+// Sets the page's widgets as its state says: the looks of the buttons,
+// switches and check box, the texts the page writes, and the unsaved-changes
+// bar shown or not. `find` gives a widget of the page by name, or null.
+void show_safety_state(const SafetyPage& page,
+                       const std::function<Widget*(const std::string&)>& find);
 
 }  // namespace hdb::gui
