@@ -7,11 +7,6 @@ namespace hdb::gui::win32 {
 
 namespace {
 
-constexpr const char* kTitle = "Phần mềm Claude được dùng";
-constexpr const char* kDescription =
-    "Tích những phần mềm Claude được mở và thao tác. Phần mềm không được tích thì Claude không mở "
-    "được và không click / gõ vào được. \"Chọn tất cả\" = mọi phần mềm, kể cả phần mềm cài sau "
-    "này.";
 constexpr const char* kTickPrefix = "tick:";
 constexpr int kPad = 18;
 constexpr int kListHeight = 240;
@@ -23,7 +18,9 @@ constexpr int kRowPitch = kAvatar + 2;
 }  // namespace
 
 AppPickerWindow::AppPickerWindow(HWND parent, double scale, AppPicker& picker)
-    : CardWindow(parent, scale), picker_(picker), search_(handle(), scale, 12, "Tìm phần mềm...") {
+    : CardWindow(parent, scale),
+      picker_(picker),
+      search_(handle(), scale, 12, AppPicker::kSearchPlaceholder) {
     picker_.set_redraw([this] { rebuild(); });
 }
 
@@ -35,7 +32,7 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     const int pad = px(kPad);
     const int inner = width - 2 * pad;
     Widget& frame = card.add(card_frame(width, 0));
-    int y = add_heading(card, kTitle, kDescription, width, 0, 640) + px(12);
+    int y = add_heading(card, AppPicker::kTitle, AppPicker::kDescription, width, 0, 640) + px(12);
 
     // The bar: two plain buttons on the left, the search entry on the right.
     add_select_buttons(card, pad, y, kBarHeight);

@@ -9,15 +9,6 @@ namespace hdb::gui::win32 {
 
 namespace {
 
-constexpr const char* kTitle = "Ổ đĩa và thư mục Claude được vào";
-constexpr const char* kDescription =
-    "Tích ổ đĩa / thư mục được phép và chọn Chỉ xem hoặc Xem và sửa. Claude không mở, không xem, "
-    "không gõ đường dẫn ra ngoài vùng này, không lưu / xoá / đổi tên trong vùng Chỉ xem. Lưu ý: "
-    "đây "
-    "là hàng rào của Halvenor Deskbridge cho File Explorer, hộp thoại Mở / Lưu và đường dẫn gõ "
-    "vào; "
-    "phần mềm tự mở file theo cách riêng của nó thì không kiểm soát hết được. Muốn khoá tuyệt đối, "
-    "hãy phân quyền thư mục trong Windows / macOS.";
 constexpr int kPad = 18;
 constexpr int kRowHeight = 28;
 constexpr int kRowPad = 3;
@@ -52,9 +43,10 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
     const int pad = px(kPad);
     const int inner = width - 2 * pad;
     Widget& frame = card.add(card_frame(width, 0));
-    int y = add_heading(card, kTitle, kDescription, width, 0, 640) + px(10);
+    int y =
+        add_heading(card, FolderPicker::kTitle, FolderPicker::kDescription, width, 0, 640) + px(10);
     add_select_buttons(card, pad, y, 30);
-    Widget add = card_button("Thêm thư mục...", "add", true);
+    Widget add = card_button(FolderPicker::kAddFolder, "add", true);
     const int add_w = button_width(card, add);
     add.box = platform::Rect{width - pad - add_w, y, width - pad, y + px(30)};
     card.add(add);

@@ -6,6 +6,7 @@
 
 #include "dialog_win32.h"
 #include "folder_picker_win32.h"
+#include "gui/dialogs.h"
 #include "gui/geometry.h"
 #include "gui/gui.h"
 #include "panel_window_win32.h"
@@ -371,38 +372,16 @@ bool PanelWindow::choice(const std::string& text, const std::string& ok, const s
                   [&](const std::string& key) { chosen = key == "ok"; });
     Scene& s = dialog.scene();
     const auto px = [&](int units) { return s.px(units); };
-    Widget message;
-    message.name = "text";
-    message.look.text = text;
-    message.look.text_colour = kText;
-    message.font = 14;
-    message.wrap = 370;
+    WidgetList widgets = choice_widgets(text, ok, cancel);
+    Widget& message = *widgets.find("text");
     const SIZE size = s.measure(message);
     message.box = platform::Rect{px(24), px(24), px(24) + size.cx, px(24) + size.cy};
-    s.add(message);
-    Widget yes;
-    yes.kind = Widget::Kind::Button;
-    yes.centred = true;
-    yes.font = 13;
-    yes.bold = true;
-    yes.radius = 8;
-    yes.look.text = ok;
-    yes.look.fill = kBlue;
-    yes.look.hover = kBlueHover;
-    yes.look.text_colour = kWhite;
-    yes.look.command = {Command::Kind::None, "ok"};
+    Widget& yes = *widgets.find("ok");
     const int yes_w = std::max<int>(px(140), s.measure(yes).cx + px(28));
     yes.box = platform::Rect{px(24), px(200 - 20 - 38), px(24) + yes_w, px(200 - 20)};
-    s.add(yes);
-    Widget no = yes;
-    no.bold = false;
-    no.look.text = cancel;
-    no.look.fill = kTransparent;
-    no.look.hover = kBorder;
-    no.look.text_colour = kMuted;
-    no.look.command = {Command::Kind::None, "cancel"};
-    no.box = platform::Rect{px(420 - 24 - 90), px(200 - 20 - 38), px(420 - 24), px(200 - 20)};
-    s.add(no);
+    widgets.find("cancel")->box =
+        platform::Rect{px(420 - 24 - 90), px(200 - 20 - 38), px(420 - 24), px(200 - 20)};
+    s.add(widgets);
     dialog.show();
     wait_until_closed(dialog);
     return chosen;
@@ -419,58 +398,24 @@ void PanelWindow::open_chat_dialog(const std::string& question,
         });
     Scene& s = chat_dialog_->scene();
     const auto px = [&](int units) { return s.px(units); };
-    Widget q;
-    q.look.text = question;
-    q.look.text_colour = kText;
-    q.font = 14;
-    q.bold = true;
+    WidgetList widgets = chat_widgets(question);
+    Widget& q = *widgets.find("question");
     const SIZE qs = s.measure(q);
     q.box = platform::Rect{px(24), px(22), px(24) + qs.cx, px(22) + qs.cy};
-    s.add(q);
-    Widget hint;
-    hint.look.text = "Khung chat cũ: bấm vào nó trong danh sách bên trái sau khi mở.";
-    hint.look.text_colour = kMuted;
-    hint.font = 12;
-    hint.wrap = 390;
+    Widget& hint = *widgets.find("hint");
     const SIZE hs = s.measure(hint);
     hint.box =
         platform::Rect{px(24), q.box.bottom + px(4), px(24) + hs.cx, q.box.bottom + px(4) + hs.cy};
-    s.add(hint);
-    Widget fresh;
-    fresh.kind = Widget::Kind::Button;
-    fresh.centred = true;
-    fresh.font = 13;
-    fresh.bold = true;
-    fresh.radius = 8;
-    fresh.look.text = "Khung chat mới";
-    fresh.look.fill = kBlue;
-    fresh.look.hover = kBlueHover;
-    fresh.look.text_colour = kWhite;
-    fresh.look.command = {Command::Kind::None, "new"};
     const int top = px(210 - 20 - 38);
+    Widget& fresh = *widgets.find("new");
     const int fresh_w = std::max<int>(px(140), s.measure(fresh).cx + px(28));
     fresh.box = platform::Rect{px(24), top, px(24) + fresh_w, top + px(38)};
-    s.add(fresh);
-    Widget old = fresh;
-    old.bold = false;
-    old.look.text = "Khung chat cũ";
-    old.look.fill = kTransparent;
-    old.look.border_width = 1;
-    old.look.border = kBorder;
-    old.look.hover = kBorder;
-    old.look.text_colour = kText;
-    old.look.command = {Command::Kind::None, "old"};
+    Widget& old = *widgets.find("old");
     const int old_w = std::max<int>(px(140), s.measure(old).cx + px(28));
     old.box = platform::Rect{fresh.box.right + px(10), top, fresh.box.right + px(10) + old_w,
                              top + px(38)};
-    s.add(old);
-    Widget later = old;
-    later.look.text = "Để sau";
-    later.look.border_width = 0;
-    later.look.text_colour = kMuted;
-    later.look.command = {Command::Kind::None, "later"};
-    later.box = platform::Rect{px(440 - 24 - 80), top, px(440 - 24), top + px(38)};
-    s.add(later);
+    widgets.find("later")->box = platform::Rect{px(440 - 24 - 80), top, px(440 - 24), top + px(38)};
+    s.add(widgets);
     chat_dialog_->show();
 }
 
