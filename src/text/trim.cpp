@@ -36,6 +36,11 @@ std::vector<std::string> split_whitespace(std::string_view text) {
 
 std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
     std::string out;
+    std::size_t size = pieces.empty() ? 0 : separator.size() * (pieces.size() - 1);
+    for (const std::string& piece : pieces) {
+        size += piece.size();
+    }
+    out.reserve(size);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0) {
             out += separator;
