@@ -80,6 +80,9 @@ class Builder : public nlohmann::json_sax<json> {
         if (static_cast<int>(stack_.size()) >= max_depth_) {
             throw ParseError("JSON nested deeper than " + std::to_string(max_depth_) + " levels");
         }
+        if (stack_.empty()) {
+            stack_.reserve(4);  // a request's nesting, without moving frames
+        }
         stack_.emplace_back().is_object = is_object;
         return true;
     }
@@ -107,6 +110,10 @@ class Builder : public nlohmann::json_sax<json> {
     // A repeated key keeps its first position and takes the new value.
     static void add_member(Frame& frame, Value v) {
         auto& members = frame.object.members;
+        if (members.empty()) {
+            // A request's objects have a few members: one allocation for them.
+            members.reserve(4);
+        }
         if (members.size() < kIndexFrom) {
             if (Value* existing = frame.object.find(frame.key)) {
                 *existing = std::move(v);
