@@ -6,6 +6,13 @@
 namespace hdb::text {
 
 std::string trim(std::string_view text) {
+    // Most texts (an action's name at every call) end in printable ASCII,
+    // which is never white space: valid UTF-8 then comes back as it is.
+    const auto printable_ascii = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (!text.empty() && printable_ascii(text.front()) && printable_ascii(text.back()) &&
+        is_valid_utf8(text)) {
+        return std::string(text);
+    }
     const std::u32string code_points = to_u32(text);
     std::size_t begin = 0, end = code_points.size();
     while (begin < end && is_space(code_points[begin])) {
