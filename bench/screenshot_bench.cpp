@@ -7,7 +7,8 @@
 // comparison gives the ratios of the times and of the files' sizes, and on
 // one core also with Pillow's rows unfiltered as ours are. Then the whole
 // reply: a screenshot of the noisy frame asked of the real server over its
-// pipes, until the reply's last byte, beside the pipeline in this process.
+// pipes, until the reply's last byte, beside the same capture and pipeline
+// in this process.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
