@@ -227,7 +227,7 @@ class QuickReader {
 
     // A member's key and its ':'.
     bool key() {
-        if (!string(scratch_)) {
+        if (at_end() || text_[pos_] != '"' || !string(scratch_)) {
             return false;
         }
         builder_.key(scratch_);

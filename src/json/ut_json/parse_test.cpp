@@ -132,6 +132,8 @@ TEST(Parse, RefusesMalformedText) {
         "{\"a\":}",
         "{\"a\":1 \"b\":2}",
         "{1:2}",
+        "{a\":1}",
+        "{\"a\":1,b\":2}",
         "tru",
         "nulll",
         "-",
