@@ -93,4 +93,11 @@ bool set_hand_cursor(HWND window, LPARAM hit, const std::function<bool(POINT)>& 
     return true;
 }
 
+std::wstring window_text(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 }  // namespace hdb::winui

@@ -245,7 +245,11 @@ TEST_F(AccessibleWindowTest, TheTreeOfEachPage) {
                                     "radio: Claude bên phải",
                                     "slider: Claude chiếm 35% chiều ngang màn hình, phần mềm "
                                     "chiếm phần còn lại.",
-                                    "window: ",  // the pinned notes
+                                    "entry: Claude nhận các dòng này ở đầu MỌI khung chat, cũ "
+                                    "hay mới, không cần nhắc lại. Ví dụ: tên dự án, thư mục lưu "
+                                    "file, quy tắc đặt tên. Trong khung chat bạn cũng có thể nói "
+                                    "\"ghim giúp: ...\". Giữ ngắn gọn. Có hiệu lực ở khung chat "
+                                    "mới.",  // the pinned notes, named by the text above
                                     "button: Lưu thay đổi",
                                 }));
     // The applications card answers for its own controls.
@@ -381,6 +385,16 @@ TEST_F(AccessibleWindowTest, TheSafetyPagesStates) {
     ASSERT_NE(slider, page.end());
     EXPECT_EQ(slider->action, "");  // moved, not pressed
     EXPECT_EQ(root->accDoDefaultAction(child_id(slider->id)), DISP_E_MEMBERNOTFOUND);
+    // The pinned notes' box reads as what it holds.
+    const auto notes =
+        std::find_if(page.begin(), page.end(), [](const Child& c) { return c.role == "entry"; });
+    ASSERT_NE(notes, page.end());
+    const HWND edit = FindWindowExW(window->handle(), nullptr, L"EDIT", nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextW(edit, L"Dự án: Kế toán\r\ndòng hai");
+    BSTR value = nullptr;
+    ASSERT_EQ(root->get_accValue(child_id(notes->id), &value), S_OK);
+    EXPECT_EQ(take(value), "Dự án: Kế toán\ndòng hai");
 
     ASSERT_EQ(root->accDoDefaultAction(child_id(named(page, every)->id)), S_OK);
     ASSERT_EQ(root->accDoDefaultAction(child_id(named(page, "Không hỏi")->id)), S_OK);
@@ -465,7 +479,7 @@ TEST_F(AccessibleWindowTest, FocusAndNameChangesAreTold) {
     const Child* connect = named(before, "Kết nối Claude");
     ASSERT_NE(connect, nullptr);
     const auto items = window->accessible().items();
-    const win32::Widget* widget = items[static_cast<size_t>(connect->id) - 1].widget;
+    const Widget* widget = items[static_cast<size_t>(connect->id) - 1].widget;
     window->accessible().focus_changed(window->handle(), widget);
     window->pump(100);
     const std::vector<Child> focused = children_of(root.get());

@@ -11,8 +11,8 @@
 
 #include "accessible_win32.h"
 #include "gui/accessible.h"
-#include "gui/panel.h"
 #include "winui/utf16.h"
+#include "winui/window.h"
 
 namespace hdb::gui::win32 {
 
@@ -59,49 +59,8 @@ BSTR text_bstr(const std::string& text) {
 // libraries both define IID_IAccessible, and a program that names it gets
 // both definitions.
 
-Role role_of(const Widget& widget) {
-    switch (widget.kind) {
-        case Widget::Kind::Label:
-            return accessible_name(widget.look.text).empty() ? Role::None : Role::StaticText;
-        case Widget::Kind::Edit:
-            return widget.read_only ? Role::List : Role::EditableText;
-        case Widget::Kind::Button:
-            break;
-        case Widget::Kind::Box:
-        case Widget::Kind::Picture:
-        default:
-            return Role::None;
-    }
-    if (widget.name == "scroll_thumb") {
-        return Role::None;  // the page's scroll bar: the tools scroll by themselves
-    }
-    if (widget.name == widget::kSideStatus || widget.name.ends_with(":badge")) {
-        return Role::StaticText;  // texts drawn as a strip or a disc, pressed by nobody
-    }
-    if (widget.name.empty() && widget.look.command == Command{}) {
-        return Role::None;  // a drawn disc (an application's initial)
-    }
-    if (widget.name.starts_with("mode:")) {
-        return Role::RadioButton;  // a folder's read or write choice
-    }
-    switch (widget.look.command.kind) {
-        case Command::Kind::PickMode:
-        case Command::Kind::PickSide:
-            return Role::RadioButton;
-        case Command::Kind::PickWidthShare:
-            return Role::Slider;
-        default:
-            return Role::PushButton;
-    }
-}
-
 void add_scene_items(std::vector<AccessibleItem>& items, Scene& scene, int scroll, POINT offset) {
     std::deque<Widget>& all = scene.all();
-    const auto place = [&](const Widget& w) {
-        RECT box = w.box;
-        OffsetRect(&box, offset.x, offset.y - (w.fixed ? 0 : scroll));
-        return box;
-    };
     const auto text_before = [&]() -> std::string {
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             if (it->role == Role::StaticText) {
@@ -113,37 +72,28 @@ void add_scene_items(std::vector<AccessibleItem>& items, Scene& scene, int scrol
     std::set<const Widget*> labels;  // taken as the names of their check boxes
     for (size_t i = 0; i < all.size(); ++i) {
         const Widget& w = all[i];
-        const Role role = role_of(w);
-        if (role == Role::None || !scene.shows(w) || labels.contains(&w)) {
+        if (w.role == Role::None || !scene.shows(w) || labels.contains(&w)) {
             continue;
         }
         AccessibleItem item;
         item.widget = &w;
-        item.role = role;
+        item.role = w.role;
         item.name = accessible_name(w.kind == Widget::Kind::Edit ? w.placeholder : w.look.text);
-        item.box = place(w);
-        if (role == Role::Slider) {
-            // Its steps follow one another: one control, named by its first.
-            while (i + 1 < all.size() && role_of(all[i + 1]) == Role::Slider &&
-                   scene.shows(all[i + 1])) {
-                const RECT step = place(all[++i]);
-                UnionRect(&item.box, &item.box, &step);
-            }
-        }
-        if (item.name.empty() && w.kind == Widget::Kind::Button && role == Role::PushButton) {
+        item.box = to_rect(w.box);
+        OffsetRect(&item.box, offset.x, offset.y - (w.fixed ? 0 : scroll));
+        if (item.name.empty() && w.role == Role::CheckBox) {
+            // Its clickable label beside it, pressed the same way.
             for (size_t j = i + 1; j < all.size() && j <= i + 2; ++j) {
                 const Widget& label = all[j];
-                if (label.kind == Widget::Kind::Button && scene.shows(label) &&
-                    label.look.command == w.look.command &&
+                if (scene.shows(label) && label.look.command == w.look.command &&
                     !accessible_name(label.look.text).empty()) {
-                    item.role = Role::CheckBox;
                     item.name = accessible_name(label.look.text);
                     labels.insert(&label);
                     break;
                 }
             }
         }
-        if (item.name.empty() && role != Role::PushButton) {
+        if (item.name.empty() && w.role != Role::PushButton) {
             item.name = text_before();
         }
         item.state = control_state(item.role, w.look);
@@ -241,24 +191,15 @@ class AccessibleRoot::Object final : public IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         return about(child, name, [&](const AccessibleItem* item, const Items&) {
-            std::string text;
-            if (item != nullptr) {
-                text = item->name;
-            } else {
-                const int length = GetWindowTextLengthW(window_);
-                std::wstring title(static_cast<size_t>(length) + 1, L'\0');
-                title.resize(
-                    static_cast<size_t>(GetWindowTextW(window_, title.data(), length + 1)));
-                text = winui::to_utf8(title);
-            }
-            return answer_text(text, name);
+            return answer_text(
+                item != nullptr ? item->name : winui::to_utf8(winui::window_text(window_)), name);
         });
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         return about(child, value, [&](const AccessibleItem* item, const Items&) {
             // Asked for only here: a history's text is long.
             const bool box = item != nullptr && item->widget != nullptr &&
-                             item->widget->kind == Widget::Kind::Edit;
+                             (item->role == Role::EditableText || item->role == Role::List);
             return box ? answer_text(root_->value_of(*item->widget), value) : DISP_E_MEMBERNOTFOUND;
         });
     }

@@ -33,21 +33,18 @@ class AccessibleHost {
     virtual std::vector<AccessibleItem> accessible_items() = 0;
     // Does what a click on `widget` does.
     virtual void press(const Widget& widget) = 0;
-    // The text an Edit widget holds now; "" for windows without text boxes.
+    // The text a text box or list holds now; "" for windows without them.
     virtual std::string value_of(const Widget& /*box*/) { return ""; }
 
   protected:
     ~AccessibleHost() = default;
 };
 
-// The role a widget of our scenes has: drawn boxes and pictures have none.
-Role role_of(const Widget& widget);
-
-// Appends the controls `scene` shows, its page widgets moved up by
-// `scroll` and all of them by `offset` (a part drawn within the window). A
-// button without a text of its own is the check box of the clickable label
-// beside it (one control, named by the label); the steps of a slider are
-// one control; a slider or text box without a name takes the text before it.
+// Appends the controls `scene` shows, in its order, its page widgets moved
+// up by `scroll` and all of them by `offset` (a part drawn within the
+// window). A check box without a text of its own is named by its clickable
+// label beside it, which is not a control of its own; a slider or text box
+// without a name takes the text before it.
 void add_scene_items(std::vector<AccessibleItem>& items, Scene& scene, int scroll,
                      POINT offset = {0, 0});
 

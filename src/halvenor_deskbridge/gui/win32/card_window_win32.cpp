@@ -158,10 +158,10 @@ platform::BgraImage CardWindow::render() {
 
 std::optional<RECT> CardWindow::button_box(const std::string& key) {
     if (const Widget* w = card_->find(key)) {
-        return w->box;
+        return to_rect(w->box);
     }
     if (const Widget* w = list_->find(key)) {
-        RECT box = w->box;
+        RECT box = to_rect(w->box);
         OffsetRect(&box, part_.box.left + px(kListInsetX),
                    part_.box.top + px(kListInsetY) - list_scroll_);
         return box;
@@ -240,7 +240,7 @@ void add_select_buttons(Scene& scene, int x, int y, int height_units) {
          {std::pair{"Chọn tất cả", "all"}, std::pair{"Bỏ chọn tất cả", "none"}}) {
         Widget b = card_button(text, key, false);
         const int bw = button_width(scene, b);
-        b.box = RECT{x, y, x + bw, y + scene.px(height_units)};
+        b.box = platform::Rect{x, y, x + bw, y + scene.px(height_units)};
         scene.add(b);
         x += bw + scene.px(8);
     }
@@ -254,13 +254,14 @@ Widget card_frame(int width, int height) {
     w.look.fill = kCard;
     w.look.border_width = 1;
     w.look.border = kBorder;
-    w.box = RECT{0, 0, width, height};
+    w.box = platform::Rect{0, 0, width, height};
     return w;
 }
 
 Widget text_label(const std::string& text, int font, bool bold, Colour colour) {
     Widget w;
     w.kind = Widget::Kind::Label;
+    w.role = Role::StaticText;
     w.font = font;
     w.bold = bold;
     w.look.text = text;
@@ -273,7 +274,7 @@ int place_label(Scene& scene, Widget label, int x, int y, int width) {
         label.wrap = static_cast<int>(width / scene.scale());
     }
     const SIZE size = scene.measure(label);
-    label.box = RECT{x, y, x + std::min<int>(width, size.cx + 1), y + size.cy};
+    label.box = platform::Rect{x, y, x + std::min<int>(width, size.cx + 1), y + size.cy};
     scene.add(label);
     return size.cy;
 }
@@ -281,6 +282,7 @@ int place_label(Scene& scene, Widget label, int x, int y, int width) {
 Widget card_button(const std::string& text, const std::string& key, bool primary) {
     Widget w;
     w.kind = Widget::Kind::Button;
+    w.role = Role::PushButton;
     w.font = 12;
     w.centred = true;
     w.radius = 8;
@@ -312,6 +314,7 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
     const int top = y + (height - side) / 2;
     Widget box;
     box.kind = Widget::Kind::Button;
+    box.role = Role::CheckBox;
     box.centred = true;
     box.font = 12;
     box.bold = true;
@@ -330,18 +333,19 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
         box.look.border = kUntickedBorder;
         box.look.hover = kBorder;
     }
-    box.box = RECT{x, top, x + side, top + side};
+    box.box = platform::Rect{x, top, x + side, top + side};
     scene.add(box);
     // The text is part of the check box: a click on it ticks too.
     Widget label;
     label.kind = Widget::Kind::Button;
+    label.role = Role::StaticText;  // the check box's name
     label.font = 12;
     label.look.text = text;
     label.look.text_colour = kText;
     label.look.command = {Command::Kind::None, key};
     const int text_w = static_cast<int>(scene.measure(label).cx) + scene.px(10);
     const int lx = x + side - scene.px(2);  // the button's own text margin follows
-    label.box = RECT{lx, y, std::min(lx + text_w + scene.px(8), max_right), y + height};
+    label.box = platform::Rect{lx, y, std::min(lx + text_w + scene.px(8), max_right), y + height};
     scene.add(label);
 }
 

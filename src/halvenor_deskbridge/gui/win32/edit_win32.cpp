@@ -4,6 +4,7 @@
 
 #include "edit_win32.h"
 #include "winui/utf16.h"
+#include "winui/window.h"
 
 namespace hdb::gui::win32 {
 
@@ -33,13 +34,6 @@ std::string without_cr(const std::wstring& text) {
         }
     }
     return winui::to_utf8(out);
-}
-
-std::wstring window_text(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 // The greyed hint of an empty entry that does not have the focus, drawn
@@ -136,7 +130,7 @@ void Edits::sync(int scroll) {
             }
             continue;
         }
-        RECT box = widget.box;
+        RECT box = to_rect(widget.box);
         if (!widget.fixed) {
             OffsetRect(&box, 0, -scroll);
         }
@@ -159,7 +153,7 @@ std::optional<std::string> Edits::text(const std::string& name) const {
     if (found == controls_.end() || found->second.window.get() == nullptr) {
         return std::nullopt;
     }
-    return without_cr(window_text(found->second.window.get()));
+    return without_cr(winui::window_text(found->second.window.get()));
 }
 
 void Edits::set_text(const std::string& name, const std::string& text) {

@@ -1,45 +1,23 @@
-// The safety page's widgets and where they go. Sizes are the design's
+// The safety page's widgets as its state says, and where they go. Sizes are the design's
 // layout units; `px` turns them into pixels for the window's DPI.
 #include <algorithm>
 
+#include "gui/safety_widgets.h"
 #include "safety_scene_win32.h"
 #include "text/trim.h"
 #include "winui/utf16.h"
+#include "winui/window.h"
 
 namespace hdb::gui::win32 {
 
 namespace {
 
-const std::string kPage = "settings";
-
-// The bar that says there are unsaved changes.
-constexpr Colour kDirtyFill = 0xFFF4D6;
-constexpr Colour kDirtyText = 0x7A5400;
-constexpr Colour kDirtyHover = 0xFBE9BE;
-// The side button's segment that is not chosen.
-constexpr Colour kSegment = 0x9A86C9;
-constexpr Colour kSegmentHover = 0x8A74BD;
-// A switch that is off, the slider's track, a disabled check box.
-constexpr Colour kOff = 0x939BA2;
-constexpr Colour kDisabled = 0xB9C2D0;
-
 constexpr int kCardPad = 18;  // the cards' side margins
-constexpr int kWrap = 640;
 constexpr int kModeButtonWidth = 180;
 constexpr int kModeButtonHeight = 46;
 constexpr int kCheckSize = 22;
 constexpr int kSwitchWidth = 36;
-constexpr int kSwitchHeight = 18;
-constexpr int kSliderHeight = 18;
 constexpr int kPinsHeight = 120;
-
-std::string name(const std::string& part) {
-    return "safety:" + part;
-}
-
-std::string share_part(int64_t percent) {
-    return "share:" + std::to_string(percent);
-}
 
 std::string crlf(const std::string& text) {
     std::string out;
@@ -52,18 +30,6 @@ std::string crlf(const std::string& text) {
     return out;
 }
 
-Look filled(Colour fill, Colour text, Colour hover, Command command, int border = 0,
-            Colour border_colour = kTransparent) {
-    Look look;
-    look.fill = fill;
-    look.text_colour = text;
-    look.hover = hover;
-    look.command = std::move(command);
-    look.border_width = border;
-    look.border = border_colour;
-    return look;
-}
-
 }  // namespace
 
 SafetyScene::SafetyScene(PanelScene& scene, HWND parent,
@@ -74,109 +40,6 @@ SafetyScene::SafetyScene(PanelScene& scene, HWND parent,
       resized_(std::move(resized)),
       fonts_(scene.scene().scale()),
       pins_released_(std::move(pins_released)) {
-    PanelScene& p = panel_;
-    const auto text = [&](const std::string& part, std::string_view value, int font, bool bold,
-                          Colour colour, int wrap = 0) -> Widget& {
-        Widget& w = p.label(name(part), std::string(value), font, bold, colour, kPage);
-        w.wrap = wrap;
-        return w;
-    };
-    const auto button = [&](const std::string& part, std::string_view value, Command command,
-                            int font, bool bold, int radius) -> Widget& {
-        Widget& w = p.button(name(part), std::string(value), std::move(command), font, bold, kPage);
-        w.radius = radius;
-        return w;
-    };
-    const auto flat = [&](const std::string& part, std::string_view value, Command command,
-                          int font) -> Widget& {
-        Widget& w = button(part, value, command, font, false, 0);
-        w.centred = false;
-        w.look = filled(kTransparent, kText, kTransparent, std::move(command));
-        w.look.text = std::string(value);
-        return w;
-    };
-    const auto box = [&](const std::string& part, int radius) -> Widget& {
-        Widget& w = p.card(name(part), kPage);
-        w.radius = radius;
-        return w;
-    };
-
-    text("title", safety_text::kTitle, 24, true, kText);
-    text("subtitle", safety_text::kSubtitle, 13, false, kMuted);
-
-    Widget& bar = box("dirty_bar", 12);
-    bar.look = filled(kDirtyFill, kText, kTransparent, {}, 1, kGold);
-    text("dirty_text", safety_text::kDirty, 13, true, kDirtyText);
-    Widget& bar_save =
-        button("dirty_save", safety_text::kSave, {Command::Kind::SaveSettings}, 13, true, 8);
-    bar_save.look = filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings});
-    bar_save.look.text = std::string(safety_text::kSave);
-    Widget& bar_revert =
-        button("dirty_revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 8);
-    bar_revert.look =
-        filled(kTransparent, kDirtyText, kDirtyHover, {Command::Kind::RevertSettings}, 1, kGold);
-    bar_revert.look.text = std::string(safety_text::kRevert);
-
-    // The ask-mode picker.
-    box("mode_card", kCardRadius);
-    text("mode_title", ModePicker::kTitle, 15, true, kText);
-    text("mode_desc", ModePicker::kDescription, 12, false, kMuted, kWrap);
-    for (const auto key : ModePicker::kKeys) {
-        button("mode:" + std::string(key), "", {Command::Kind::PickMode, std::string(key)}, 14,
-               true, 10);
-    }
-    text("mode_status", "", 12, true, kText);
-    text("mode_hint", "", 12, false, kMuted, kWrap);
-    Widget& every_box = button("every_box", "", {}, 12, true, 6);
-    every_box.centred = true;
-    flat("every_text", ModePicker::kEveryAction, {}, 12);
-
-    // A card with a title, a description and a switch: its track and
-    // label take the click, the knob is drawn over the track.
-    const auto switch_card = [&](const std::string& prefix, std::string_view title,
-                                 std::string_view description, std::string_view label,
-                                 const Command& command) {
-        box(prefix + "_card", kCardRadius);
-        text(prefix + "_title", title, 15, true, kText);
-        text(prefix + "_desc", description, 12, false, kMuted, kWrap);
-        button(prefix + "_switch", "", command, 13, false, kSwitchHeight / 2);
-        box(prefix + "_knob", kSwitchHeight / 2 - 3).look = filled(kWhite, kText, kTransparent, {});
-        flat(prefix + "_text", label, command, 13);
-    };
-    switch_card("full", FullAccessCard::kTitle, FullAccessCard::kDescription,
-                FullAccessCard::kSwitch, {Command::Kind::ToggleFullAccess});
-    switch_card("split", safety_text::kSplitTitle, safety_text::kSplitDescription,
-                safety_text::kSplitSwitch, {Command::Kind::ToggleSplit});
-    box("sides", 8).look = filled(kSegment, kText, kTransparent, {});
-    button("side:left", safety_text::kLeft, {Command::Kind::PickSide, "left"}, 13, false, 8);
-    button("side:right", safety_text::kRight, {Command::Kind::PickSide, "right"}, 13, false, 8);
-    text("share_hint", "", 12, false, kMuted);
-    box("share_track", kSliderHeight / 4).look = filled(kOff, kText, kTransparent, {});
-    box("share_done", kSliderHeight / 4).look = filled(kBlue, kText, kTransparent, {});
-    box("share_knob", kSliderHeight / 2).look = filled(kBlue, kText, kTransparent, {});
-    for (int64_t v = kWidthShareMin; v <= kWidthShareMax; v += kWidthShareStep) {
-        Widget& hit =
-            p.button(name(share_part(v)), "", {Command::Kind::PickWidthShare, std::to_string(v)},
-                     12, false, kPage);
-        hit.look = filled(kTransparent, kText, kTransparent,
-                          {Command::Kind::PickWidthShare, std::to_string(v)});
-    }
-
-    // Pinned notes.
-    box("pins_card", kCardRadius);
-    text("pins_title", safety_text::kPinsTitle, 15, true, kText);
-    text("pins_desc", safety_text::kPinsDescription, 12, false, kMuted, kWrap);
-    box("pins_box", 8);
-    text("pins_count", "", 12, false, kMuted);
-
-    // The bottom bar.
-    button("save", safety_text::kSave, {}, 14, true, 10);
-    text("saved", "", 13, false, kGreen);
-    Widget& revert =
-        button("revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 10);
-    revert.look = filled(kTransparent, kText, kBorder, {Command::Kind::RevertSettings}, 1, kBorder);
-    revert.look.text = std::string(safety_text::kRevert);
-
     edit_.reset(CreateWindowExW(
         0, L"EDIT", L"", WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0,
         0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr));
@@ -203,11 +66,7 @@ LRESULT CALLBACK SafetyScene::edit_procedure(HWND window, UINT message, WPARAM w
     const LRESULT result = CallWindowProcW(self->edit_default_, window, message, w, l);
     if (message == WM_KEYUP) {
         try {
-            const int length = GetWindowTextLengthW(window);
-            std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-            GetWindowTextW(window, text.data(), length + 1);
-            text.resize(static_cast<size_t>(length));
-            self->pins_released_(text::lf_line_ends(winui::to_utf8(text)));
+            self->pins_released_(text::lf_line_ends(winui::to_utf8(winui::window_text(window))));
         } catch (...) {
             // The notes stay in the box; the next key release hands them on.
         }
@@ -248,90 +107,14 @@ void SafetyScene::sync(SafetyPage& page) {
         }
         bound_ = &page;
     }
-    const auto set = [&](const std::string& part, const Look& look) {
-        if (Widget* w = s.find(name(part))) {
-            w->look = look;
-        }
-    };
-    const auto set_text = [&](const std::string& part, const std::string& text,
-                              std::optional<Colour> colour = std::nullopt) {
-        if (Widget* w = s.find(name(part))) {
-            w->look.text = text;
-            if (colour) {
-                w->look.text_colour = *colour;
-            }
-        }
-    };
-    const auto show = [&](const std::string& part, bool shown) {
-        if (Widget* w = s.find(name(part))) {
-            w->visible = shown;
-        }
-    };
+    show_safety_state(page, [&s](const std::string& widget) { return s.find(widget); });
     dirty_ = page.dirty();
-    show("dirty_bar", dirty_);
-    show("dirty_text", dirty_);
-    show("dirty_save", dirty_);
-    show("dirty_revert", dirty_);
-    show("revert", dirty_);
-    Look save = dirty_ ? filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings})
-                       : filled(kSaveDisabled, kWhite, kTransparent, {});
-    save.text = std::string(safety_text::kSave);
-    set("save", save);
-    set_text("saved", page.saved_message());
-
-    const ModePicker& picker = page.mode_picker();
-    for (const auto key : ModePicker::kKeys) {
-        Look look = picker.button(key);
-        look.command = {Command::Kind::PickMode, std::string(key)};
-        set("mode:" + std::string(key), look);
-    }
-    const Look status = picker.status();
-    set_text("mode_status", status.text, status.text_colour);
-    set_text("mode_hint", picker.hint());
-    every_ticked_ = picker.every();
-    const bool every_on = picker.every_enabled();
-    const Command every = every_on ? Command{Command::Kind::ToggleEveryAction} : Command{};
-    const Colour every_colour = every_on ? kBlue : kDisabled;
-    Look tick = every_ticked_
-                    ? filled(every_colour, kWhite, every_on ? kBlueHover : kTransparent, every)
-                    : filled(kTransparent, kWhite, kTransparent, every, 2, every_colour);
-    tick.text = every_ticked_ ? "✓" : "";
-    tick.on = every_ticked_;
-    set("every_box", tick);
-    Look every_text = filled(kTransparent, every_on ? kText : kMuted, kTransparent, every);
-    every_text.text = std::string(ModePicker::kEveryAction);
-    set("every_text", every_text);
-
     full_on_ = page.full_card().value();
-    Look full = filled(full_on_ ? FullAccessCard::kOnColour : kOff, kWhite, kTransparent,
-                       {Command::Kind::ToggleFullAccess});
-    full.on = full_on_;
-    set("full_switch", full);
     split_on_ = page.split();
-    Look split =
-        filled(split_on_ ? kBlue : kOff, kWhite, kTransparent, {Command::Kind::ToggleSplit});
-    split.on = split_on_;
-    set("split_switch", split);
-    for (const auto* side : {"left", "right"}) {
-        const bool chosen = page.side() == side;
-        Look look = filled(chosen ? kBlue : kSegment, kWhite, chosen ? kBlueHover : kSegmentHover,
-                           {Command::Kind::PickSide, side});
-        look.text =
-            std::string(side == std::string("left") ? safety_text::kLeft : safety_text::kRight);
-        look.on = chosen;
-        set(std::string("side:") + side, look);
-    }
-    set_text("share_hint", page.width_hint());
     width_share_ = page.width_share();
 
-    const Look counter = page.pins_counter();
-    set_text("pins_count", counter.text, counter.text_colour);
     if (edit_.get() != nullptr) {
-        const int length = GetWindowTextLengthW(edit_.get());
-        std::wstring shown(static_cast<size_t>(length) + 1, L'\0');
-        GetWindowTextW(edit_.get(), shown.data(), length + 1);
-        shown.resize(static_cast<size_t>(length));
-        if (text::lf_line_ends(winui::to_utf8(shown)) != text::lf_line_ends(page.pins())) {
+        if (notes_text() != text::lf_line_ends(page.pins())) {
             SetWindowTextW(edit_.get(), winui::to_wide(crlf(page.pins())).c_str());
         }
     }
@@ -344,20 +127,20 @@ int SafetyScene::layout(int width, int scroll) {
     const int x0 = column.x;
     const int w = column.width;
     const auto place = [&](const std::string& part, int x, int y, int pw, int ph) {
-        panel_.place(name(part), x, y, pw, ph);
+        panel_.place(safety_widget(part), x, y, pw, ph);
     };
     // A text in the column from x, wrapped at its own width when it has one.
     const auto text_row = [&](const std::string& part, int x, int y, int row_width) {
-        Widget* widget = s.find(name(part));
+        Widget* widget = s.find(safety_widget(part));
         if (widget != nullptr && widget->wrap > 0) {
             row_width = std::min(row_width, px(widget->wrap));
         }
-        const int h = panel_.height_of(name(part), row_width);
+        const int h = panel_.height_of(safety_widget(part), row_width);
         place(part, x, y, row_width, h);
         return h;
     };
     const auto width_of = [&](const std::string& part, int minimum) {
-        return panel_.button_width(name(part), minimum);
+        return panel_.button_width(safety_widget(part), minimum);
     };
     const int ix = x0 + px(kCardPad);
     const int iw = w - 2 * px(kCardPad);
@@ -367,7 +150,7 @@ int SafetyScene::layout(int width, int scroll) {
     y += text_row("subtitle", x0, y, w) + px(18);
 
     if (dirty_) {
-        const int label_h = panel_.height_of(name("dirty_text"), w / 2);
+        const int label_h = panel_.height_of(safety_widget("dirty_text"), w / 2);
         const int bar_h = std::max(label_h + px(20), px(34 + 8));
         place("dirty_bar", x0, y, w, bar_h);
         place("dirty_text", x0 + px(16), y + (bar_h - label_h) / 2, w / 2, label_h);
@@ -397,7 +180,7 @@ int SafetyScene::layout(int width, int scroll) {
     c += text_row("mode_status", ix, c, iw) + px(2);
     c += text_row("mode_hint", ix, c, iw) + px(10);
     const int check = px(kCheckSize);
-    const int every_h = std::max(check, panel_.height_of(name("every_text"), 0));
+    const int every_h = std::max(check, panel_.height_of(safety_widget("every_text"), 0));
     place("every_box", ix, c + (every_h - check) / 2, check, check);
     place("every_text", ix + check + px(2), c, std::min(iw - check, width_of("every_text", 0)),
           every_h);
@@ -422,7 +205,7 @@ int SafetyScene::layout(int width, int scroll) {
     const auto switch_row = [&](const std::string& prefix, int x, int row_y) {
         const int sw = px(kSwitchWidth);
         const int sh = px(kSwitchHeight);
-        const int text_h = panel_.height_of(name(prefix + "_text"), 0);
+        const int text_h = panel_.height_of(safety_widget(prefix + "_text"), 0);
         const int h = std::max(sh, text_h);
         place(prefix + "_switch", x, row_y + (h - sh) / 2, sw, sh);
         const bool on = prefix == "full" ? full_on_ : split_on_;
@@ -494,9 +277,9 @@ int SafetyScene::layout(int width, int scroll) {
     y += px(16);
     place("save", x0, y, px(160), px(40));
     int bar_x = x0 + px(160 + 14);
-    Widget* saved = s.find(name("saved"));
+    Widget* saved = s.find(safety_widget("saved"));
     const int saved_w = saved->look.text.empty() ? 0 : s.measure(*saved).cx;
-    const int saved_h = panel_.height_of(name("saved"), 0);
+    const int saved_h = panel_.height_of(safety_widget("saved"), 0);
     place("saved", bar_x, y + (px(40) - saved_h) / 2, saved_w, saved_h);
     bar_x += saved_w + px(14 + 8);
     place("revert", bar_x, y, px(110), px(40));
@@ -566,8 +349,13 @@ std::vector<HWND> SafetyScene::child_windows() const {
             windows.push_back(card->handle());
         }
     }
-    windows.push_back(edit_.get());
     return windows;
+}
+
+std::string SafetyScene::notes_text() const {
+    return edit_.get() != nullptr
+               ? text::lf_line_ends(winui::to_utf8(winui::window_text(edit_.get())))
+               : "";
 }
 
 std::optional<int64_t> SafetyScene::width_share_at(POINT page_point) const {

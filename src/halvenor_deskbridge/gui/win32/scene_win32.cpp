@@ -130,6 +130,10 @@ Widget& Scene::add(Widget widget) {
     return widgets_.back();
 }
 
+void Scene::add(const WidgetList& list) {
+    widgets_.insert(widgets_.end(), list.all().begin(), list.all().end());
+}
+
 Widget* Scene::find(const std::string& name) {
     for (auto& w : widgets_) {
         if (w.name == name) {
@@ -167,7 +171,7 @@ void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
                 if (!shows(w)) {
                     continue;
                 }
-                RECT box = w.box;
+                RECT box = to_rect(w.box);
                 if (!w.fixed) {
                     OffsetRect(&box, 0, -scroll);
                 }
@@ -180,7 +184,7 @@ void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
                 if (w.kind == Widget::Kind::Picture) {
                     auto found = pictures_.find(w.picture);
                     if (found == pictures_.end()) {
-                        auto* bitmap_file = new Gdiplus::Bitmap(w.picture.c_str());
+                        auto* bitmap_file = new Gdiplus::Bitmap(winui::to_wide(w.picture).c_str());
                         found = pictures_
                                     .emplace(w.picture, std::unique_ptr<void, void (*)(void*)>(
                                                             bitmap_file, delete_picture))
@@ -237,7 +241,8 @@ Widget* Scene::button_at(POINT p, int scroll) {
         if (!it->fixed) {
             q.y += scroll;
         }
-        if (PtInRect(&it->box, q)) {
+        const RECT box = to_rect(it->box);
+        if (PtInRect(&box, q)) {
             return &*it;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace hdb::winui {
@@ -110,6 +111,9 @@ class Pointer {
     Item* hovered_ = nullptr;
     Item* pressed_ = nullptr;
 };
+
+// The text of a window (a control's, a title), UTF-16 as the system keeps it.
+std::wstring window_text(HWND window);
 
 // WM_SETCURSOR: the hand while the mouse is in the client area at a point
 // where `acts_at` finds something that acts when clicked; false leaves the
