@@ -239,6 +239,7 @@ Widget card_frame(int width, int height) {
 Widget text_label(const std::string& text, int font, bool bold, Colour colour) {
     Widget w;
     w.kind = Widget::Kind::Label;
+    w.role = Role::StaticText;
     w.font = font;
     w.bold = bold;
     w.look.text = text;
@@ -259,6 +260,7 @@ int place_label(Scene& scene, Widget label, int x, int y, int width) {
 Widget card_button(const std::string& text, const std::string& key, bool primary) {
     Widget w;
     w.kind = Widget::Kind::Button;
+    w.role = Role::PushButton;
     w.font = 12;
     w.centred = true;
     w.radius = 8;
@@ -290,6 +292,7 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
     const int top = y + (height - side) / 2;
     Widget box;
     box.kind = Widget::Kind::Button;
+    box.role = Role::CheckBox;
     box.centred = true;
     box.font = 12;
     box.bold = true;
@@ -312,6 +315,7 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
     // The text is part of the check box: a click on it ticks too.
     Widget label;
     label.kind = Widget::Kind::Button;
+    label.role = Role::StaticText;
     label.font = 12;
     label.look.text = text;
     label.look.text_colour = kText;
