@@ -273,12 +273,12 @@ TEST_F(AccessibleWindowTest, TheTreeOfEachPage) {
                                                                 "button: Chọn tất cả",
                                                                 "button: Bỏ chọn tất cả",
                                                                 "button: Thêm thư mục...",
-                                                                "radio: Chỉ xem",
-                                                                "radio: Xem và sửa",
                                                                 "check box: C:\\",
                                                                 "radio: Chỉ xem",
                                                                 "radio: Xem và sửa",
                                                                 "check box: D:\\",
+                                                                "radio: Chỉ xem",
+                                                                "radio: Xem và sửa",
                                                             }));
     const std::vector<Child> log = tree("log");
     EXPECT_EQ(controls(log), sidebar_controls({

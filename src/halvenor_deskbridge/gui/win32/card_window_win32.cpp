@@ -338,7 +338,7 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
     // The text is part of the check box: a click on it ticks too.
     Widget label;
     label.kind = Widget::Kind::Button;
-    label.role = Role::StaticText;  // the check box's name
+    label.role = Role::StaticText;
     label.font = 12;
     label.look.text = text;
     label.look.text_colour = kText;

@@ -83,6 +83,11 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
         const int h = px(kRowHeight);
         const int sel_right = right - px(6);
         const int sel_left = sel_right - 2 * segment_w - px(4);
+        // Left to right, the reading order: the check box, the selector.
+        const int text_right = sel_left - px(6) - px(8);
+        // A long path is cut short rather than run under the selector.
+        add_check_box(card, row.path, row.on, row_key("tick", row.id), pad + px(8), top, h,
+                      text_right);
         Widget back;
         back.kind = Widget::Kind::Box;
         back.radius = 6;
@@ -105,10 +110,6 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
             card.add(s);
             sx += segment_w;
         }
-        const int text_right = sel_left - px(6) - px(8);
-        // A long path is cut short rather than run under the selector.
-        add_check_box(card, row.path, row.on, row_key("tick", row.id), pad + px(8), top, h,
-                      text_right);
         if (row.removable) {
             Widget remove;
             remove.kind = Widget::Kind::Button;
