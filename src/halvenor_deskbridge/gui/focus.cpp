@@ -32,15 +32,20 @@ bool FocusRing::focus(const std::string& name) {
     return true;
 }
 
-bool FocusRing::focus_first(const std::string& prefix, bool last) {
+bool FocusRing::focus_first(bool last) {
     const size_t n = controls_.size();
     for (size_t k = 0; k < n; ++k) {
         const size_t i = last ? n - 1 - k : k;
-        if (takes_focus(controls_[i]) && controls_[i].name.starts_with(prefix)) {
+        if (takes_focus(controls_[i])) {
             return focus(controls_[stop_of(i)].name);
         }
     }
     return false;
+}
+
+bool FocusRing::focus_stop(const std::string& name) {
+    const auto at = index_of(name);
+    return at && takes_focus(controls_[*at]) && focus(controls_[stop_of(*at)].name);
 }
 
 void FocusRing::clear() {

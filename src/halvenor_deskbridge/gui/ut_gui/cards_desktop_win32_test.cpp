@@ -18,7 +18,12 @@ namespace {
 // The width of the page's column in a window of the wanted size.
 constexpr int kColumnUnits = 754;
 
+// Stands in for the panel, which hides the focus mark until the keyboard
+// moves the focus.
 LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_QUERYUISTATE) {
+        return UISF_HIDEFOCUS;
+    }
     return DefWindowProcW(window, message, w, l);
 }
 

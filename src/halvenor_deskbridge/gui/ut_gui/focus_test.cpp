@@ -236,12 +236,18 @@ TEST(FocusRing, OnlyControlsThatCanTakeTheFocusAreFocused) {
         EXPECT_FALSE(ring.focus(name)) << name;
     }
     EXPECT_EQ(ring.focused(), "");
-    EXPECT_TRUE(ring.focus_first("pair:"));
-    EXPECT_EQ(ring.focused(), "pair:x");
-    EXPECT_TRUE(ring.focus_first("mode:"));
+    EXPECT_TRUE(ring.focus_first());
+    EXPECT_EQ(ring.focused(), "nav");
+    EXPECT_TRUE(ring.focus_first(true));
+    EXPECT_EQ(ring.focused(), "save");
+    EXPECT_TRUE(ring.focus_stop("mode:c"));
     EXPECT_EQ(ring.focused(), "mode:b");  // a group's chosen member
-    EXPECT_FALSE(ring.focus_first("nothing:"));
-    EXPECT_EQ(ring.focused(), "mode:b");
+    EXPECT_TRUE(ring.focus_stop("pair:y"));
+    EXPECT_EQ(ring.focused(), "pair:y");
+    EXPECT_FALSE(ring.focus_stop("title"));
+    EXPECT_EQ(ring.focused(), "pair:y");
+    ring.set_controls({control("text", Role::StaticText)});
+    EXPECT_FALSE(ring.focus_first());
 }
 
 TEST(FocusRing, TheFocusOnAControlThatGoesAwayGoesOnFromItsPlace) {

@@ -45,6 +45,7 @@ int AdminCardWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     Widget button;
     button.kind = Widget::Kind::Button;
     button.name = "toggle";
+    button.role = Role::PushButton;
     button.centred = true;
     button.font = 13;
     button.bold = true;

@@ -42,6 +42,7 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     Widget entry;
     entry.kind = Widget::Kind::Box;
     entry.name = "search";
+    entry.role = Role::EditableText;
     entry.radius = 6;
     entry.look.fill = kWhite;
     entry.look.border_width = 1;
@@ -88,6 +89,7 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
         Widget t;
         t.kind = Widget::Kind::Button;
         t.name = "toggle";
+        t.role = Role::PushButton;
         t.centred = true;
         t.font = 12;
         t.radius = 8;
@@ -120,6 +122,10 @@ void AppPickerWindow::pressed(const std::string& key) {
     } else if (key.rfind(kTickPrefix, 0) == 0) {
         picker_.toggle(key.substr(std::string(kTickPrefix).size()));
     }
+}
+
+HWND AppPickerWindow::child_of(const std::string& name) const {
+    return name == "search" ? search_.handle() : nullptr;
 }
 
 void AppPickerWindow::child_command(WPARAM w, LPARAM l) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "gui/focus.h"
 #include "platform/image.h"
 #include "scene_win32.h"
 #include "winui/window.h"
@@ -39,6 +40,10 @@ class CardWindow : public winui::Window {
     platform::BgraImage render();
     std::optional<RECT> button_box(const std::string& key);
 
+    // Tab has come to the card from the page: the focus goes to its first
+    // control (its last with `backwards`); false when it has none.
+    bool enter(bool backwards);
+
   protected:
     // Where the list part shows within the card, and the height of what
     // it holds (it scrolls when that is more), in pixels.
@@ -54,6 +59,9 @@ class CardWindow : public winui::Window {
     virtual void pressed(const std::string& key) = 0;
     // A notification of a child control (WM_COMMAND).
     virtual void child_command(WPARAM, LPARAM) {}
+    // The system's control behind a widget that takes the focus in a window
+    // of its own (the search entry), else nullptr.
+    virtual HWND child_of(const std::string&) const { return nullptr; }
 
     // Builds the widgets again after the card's state changed.
     void rebuild();
@@ -66,6 +74,14 @@ class CardWindow : public winui::Window {
     Widget* button_at(POINT p);
     bool in_list(POINT p) const;
     void scroll_list(int pixels);
+    // The card's controls in reading order: those above the list part, the
+    // list's, the rest.
+    void sync_focus();
+    // The focus model's outcome of a key: the focus put where it says, or
+    // the control pressed as a click presses it.
+    void carry_out(const KeyOutcome& outcome, bool backwards);
+    // The focused widget in `scene` while the card shows the focus mark.
+    const Widget* focus_mark_in(Scene& scene);
 
     HWND parent_;
     double scale_;
@@ -77,6 +93,7 @@ class CardWindow : public winui::Window {
     int list_scroll_ = 0;
     winui::Pointer<Widget> pointer_;
     std::function<void(int)> resized_;
+    FocusRing focus_{false};  // Tab past its ends goes back to the page
 };
 
 // Widgets the cards share, sized in layout units of `scene`.

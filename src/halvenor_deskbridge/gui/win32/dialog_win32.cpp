@@ -2,6 +2,7 @@
 
 #include "dialog_win32.h"
 #include "gui/geometry.h"
+#include "keys_win32.h"
 #include "settings/identity.h"
 #include "winui/utf16.h"
 
@@ -38,11 +39,17 @@ Dialog::~Dialog() {
     close("");
 }
 
-void Dialog::show() {
-    if (handle() != nullptr) {
-        ShowWindow(handle(), SW_SHOW);
-        UpdateWindow(handle());
+void Dialog::show(const std::string& default_key, const std::string& cancel_key) {
+    if (handle() == nullptr) {
+        return;
     }
+    focus_.set_controls(scene_.focusables());
+    focus_.set_default(default_key);
+    focus_.set_cancel(cancel_key);
+    focus_.focus(default_key);
+    focus_cues_ = focus_cues_shown(owner_);  // opened by a key: the mark shows at once
+    ShowWindow(handle(), SW_SHOW);
+    UpdateWindow(handle());
 }
 
 void Dialog::close(const std::string& key) {
@@ -60,7 +67,8 @@ void Dialog::close(const std::string& key) {
 }
 
 void Dialog::paint(HDC dc, const RECT& client) {
-    scene_.paint(dc, client, colour_ref(kBg), 0, pointer_.hovered());
+    scene_.paint(dc, client, colour_ref(kBg), 0, pointer_.hovered(),
+                 focus_cues_ ? scene_.find(focus_.focused()) : nullptr);
 }
 
 LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
@@ -91,6 +99,19 @@ LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
             }
             return 0;
         }
+        case WM_KEYDOWN: {
+            const auto key = key_press(w);
+            const KeyOutcome outcome = key ? focus_.press(*key) : KeyOutcome{};
+            if (outcome.kind == KeyOutcome::Kind::Run) {
+                close(outcome.command.key);
+            } else if (outcome.kind == KeyOutcome::Kind::Moved) {
+                focus_cues_ = true;
+                InvalidateRect(handle(), nullptr, FALSE);
+            }
+            return 0;
+        }
+        case WM_QUERYUISTATE:
+            return focus_cues_ ? 0 : UISF_HIDEFOCUS;
         case WM_CLOSE:
             close("");
             return 0;

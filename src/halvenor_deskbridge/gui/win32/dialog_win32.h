@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/focus.h"
 #include "scene_win32.h"
 #include "winui/window.h"
 
@@ -23,8 +24,11 @@ class Dialog : public winui::Window {
 
     Scene& scene() { return scene_; }
     bool open() const { return handle() != nullptr; }
-    // Puts the dialog on screen once its widgets are placed.
-    void show();
+    // Puts the dialog on screen once its widgets are placed, the focus on
+    // its default button; Enter presses that one where the focus is on no
+    // button, Escape the cancel button.
+    // Its buttons are named by the keys they hand back.
+    void show(const std::string& default_key = "", const std::string& cancel_key = "");
     void close(const std::string& key);
 
   private:
@@ -36,6 +40,8 @@ class Dialog : public winui::Window {
     std::function<void(const std::string&)> pressed_;
     winui::Pointer<Widget> pointer_;
     bool grabbed_ = false;
+    FocusRing focus_;
+    bool focus_cues_ = false;
 };
 
 // Blocks, with the window's messages still flowing, until the dialog has

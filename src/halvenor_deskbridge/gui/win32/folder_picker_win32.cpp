@@ -96,11 +96,18 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
         back.look.fill = kSegmentBack;
         back.box = RECT{sel_left, top, sel_right, top + h};
         card.add(back);
+        const int text_right = sel_left - px(6) - px(8);
+        // A long path is cut short rather than run under the selector.
+        add_check_box(card, row.path, row.on, row_key("tick", row.id), pad + px(8), top, h,
+                      text_right);
         int sx = sel_left + px(2);
         for (const auto& name : folders::kModeNames) {
             const bool chosen = row.mode == name.mode;
             Widget s = segment;
             s.name = row_key("mode", row.id, name.mode);
+            s.role = Role::RadioButton;  // the row's two values: the arrows choose
+            s.group = row_key("mode", row.id);
+            s.state.selected = chosen;
             s.look.text = std::string(name.name);
             s.look.text_colour = kWhite;
             s.look.fill = chosen ? kBlue : kSegmentBack;
@@ -110,14 +117,11 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
             card.add(s);
             sx += segment_w;
         }
-        const int text_right = sel_left - px(6) - px(8);
-        // A long path is cut short rather than run under the selector.
-        add_check_box(card, row.path, row.on, row_key("tick", row.id), pad + px(8), top, h,
-                      text_right);
         if (row.removable) {
             Widget remove;
             remove.kind = Widget::Kind::Button;
             remove.name = row_key("remove", row.id);
+            remove.role = Role::PushButton;
             remove.centred = true;
             remove.font = 12;
             remove.radius = 6;

@@ -30,6 +30,7 @@ void PanelScene::build_log_page() {
     search.look.border_width = 1;
     search.look.border = kBorder;
     search.look.command = {Command::Kind::FilterLog};
+    search.role = Role::EditableText;
     scene_.add(std::move(search));
 
     Widget& clear = button("log_clear", "Xoá lịch sử", {Command::Kind::ClearLog}, 13, false, "log");
@@ -48,6 +49,7 @@ void PanelScene::build_log_page() {
     list.radius = 12;
     list.multiline = true;
     list.read_only = true;
+    list.role = Role::List;
     list.look.fill = kCard;
     list.look.text_colour = kText;
     list.look.border_width = 1;

@@ -203,6 +203,7 @@ Widget& PanelScene::label(const std::string& name, const std::string& text, int 
                           Colour colour, const std::string& page) {
     Widget w;
     w.kind = Widget::Kind::Label;
+    w.role = Role::StaticText;
     w.name = name;
     w.page = page;
     w.font = font;
@@ -216,6 +217,7 @@ Widget& PanelScene::button(const std::string& name, const std::string& text, Com
                            int font, bool bold, const std::string& page) {
     Widget w;
     w.kind = Widget::Kind::Button;
+    w.role = Role::PushButton;
     w.name = name;
     w.page = page;
     w.font = font;

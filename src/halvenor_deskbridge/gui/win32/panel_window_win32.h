@@ -11,6 +11,7 @@
 #include <set>
 
 #include "edit_win32.h"
+#include "gui/focus.h"
 #include "gui/panel.h"
 #include "panel_scene_win32.h"
 #include "safety_scene_win32.h"
@@ -46,6 +47,8 @@ class PanelWindow : public PanelView, public winui::Window {
     double scale() const { return scale_; }
     // Scrolls the page (the mouse wheel; tests).
     void scroll_by(int pixels);
+    // The control that has the keyboard focus, "" for none (tests).
+    const std::string& focused() const { return focus_.focused(); }
 
     std::shared_ptr<Dispatcher> dispatcher() override;
     void apply(const std::string& widget, const Look& look) override;
@@ -83,6 +86,18 @@ class PanelWindow : public PanelView, public winui::Window {
     bool scroll_bar_pressed(POINT p);
     void place_controls();
     int message_box(const std::string& text, UINT kind);
+    // The sidebar's and the shown page's controls for the focus model.
+    void sync_focus();
+    // A key's outcome: the focus put where the model says (into a text box
+    // or card that holds it in a window of its own), or the control's
+    // command run, as its click runs it.
+    void carry_out(const KeyOutcome& outcome, bool backwards);
+    void scroll_into_view(const std::string& control);
+    // The control of a child window that holds the focus, "" for others.
+    std::string control_of(HWND child) const;
+    HWND window_of(const std::string& control) const;
+    // The widget drawn with the focus mark, nullptr for none.
+    const Widget* focus_mark();
     void run_call(std::function<void()>* call);
 
     const ClientTable& clients_;
@@ -109,6 +124,8 @@ class PanelWindow : public PanelView, public winui::Window {
     UINT_PTR next_timer_ = 100;
     UINT taskbar_created_ = 0;
     std::unique_ptr<class Dialog> chat_dialog_;
+    FocusRing focus_;
+    bool focus_cues_ = false;  // the focus mark shows once the keyboard moved the focus
 };
 
 }  // namespace hdb::gui::win32

@@ -2,6 +2,7 @@
 // layout units; `px` turns them into pixels for the window's DPI.
 #include <algorithm>
 
+#include "keys_win32.h"
 #include "safety_scene_win32.h"
 #include "text/trim.h"
 #include "winui/utf16.h"
@@ -122,14 +123,17 @@ SafetyScene::SafetyScene(PanelScene& scene, HWND parent,
     text("mode_title", ModePicker::kTitle, 15, true, kText);
     text("mode_desc", ModePicker::kDescription, 12, false, kMuted, kWrap);
     for (const auto key : ModePicker::kKeys) {
-        button("mode:" + std::string(key), "", {Command::Kind::PickMode, std::string(key)}, 14,
-               true, 10);
+        Widget& mode = button("mode:" + std::string(key), "",
+                              {Command::Kind::PickMode, std::string(key)}, 14, true, 10);
+        mode.role = Role::RadioButton;
+        mode.group = name("mode");
     }
     text("mode_status", "", 12, true, kText);
     text("mode_hint", "", 12, false, kMuted, kWrap);
     Widget& every_box = button("every_box", "", {}, 12, true, 6);
     every_box.centred = true;
-    flat("every_text", ModePicker::kEveryAction, {}, 12);
+    every_box.role = Role::CheckBox;
+    flat("every_text", ModePicker::kEveryAction, {}, 12).role = Role::None;  // the box's label
 
     // A card with a title, a description and a switch: its track and
     // label take the click, the knob is drawn over the track.
@@ -139,34 +143,44 @@ SafetyScene::SafetyScene(PanelScene& scene, HWND parent,
         box(prefix + "_card", kCardRadius);
         text(prefix + "_title", title, 15, true, kText);
         text(prefix + "_desc", description, 12, false, kMuted, kWrap);
-        button(prefix + "_switch", "", command, 13, false, kSwitchHeight / 2);
+        button(prefix + "_switch", "", command, 13, false, kSwitchHeight / 2).role = Role::CheckBox;
         box(prefix + "_knob", kSwitchHeight / 2 - 3).look = filled(kWhite, kText, kTransparent, {});
-        flat(prefix + "_text", label, command, 13);
+        flat(prefix + "_text", label, command, 13).role = Role::None;  // the switch's label
     };
     switch_card("full", FullAccessCard::kTitle, FullAccessCard::kDescription,
                 FullAccessCard::kSwitch, {Command::Kind::ToggleFullAccess});
     switch_card("split", safety_text::kSplitTitle, safety_text::kSplitDescription,
                 safety_text::kSplitSwitch, {Command::Kind::ToggleSplit});
     box("sides", 8).look = filled(kSegment, kText, kTransparent, {});
-    button("side:left", safety_text::kLeft, {Command::Kind::PickSide, "left"}, 13, false, 8);
-    button("side:right", safety_text::kRight, {Command::Kind::PickSide, "right"}, 13, false, 8);
+    for (const auto& [side, text] :
+         {std::pair{"left", safety_text::kLeft}, std::pair{"right", safety_text::kRight}}) {
+        Widget& b = button(std::string("side:") + side, text, {Command::Kind::PickSide, side}, 13,
+                           false, 8);
+        b.role = Role::RadioButton;
+        b.group = name("side");
+    }
     text("share_hint", "", 12, false, kMuted);
     box("share_track", kSliderHeight / 4).look = filled(kOff, kText, kTransparent, {});
     box("share_done", kSliderHeight / 4).look = filled(kBlue, kText, kTransparent, {});
-    box("share_knob", kSliderHeight / 2).look = filled(kBlue, kText, kTransparent, {});
+    // The knob is the slider to the keyboard; the mouse picks a position
+    // through the hit areas along the track.
+    Widget& knob = box("share_knob", kSliderHeight / 2);
+    knob.look = filled(kBlue, kText, kTransparent, {Command::Kind::PickWidthShare});
+    knob.role = Role::Slider;
     for (int64_t v = kWidthShareMin; v <= kWidthShareMax; v += kWidthShareStep) {
         Widget& hit =
             p.button(name(share_part(v)), "", {Command::Kind::PickWidthShare, std::to_string(v)},
                      12, false, kPage);
         hit.look = filled(kTransparent, kText, kTransparent,
                           {Command::Kind::PickWidthShare, std::to_string(v)});
+        hit.role = Role::None;
     }
 
     // Pinned notes.
     box("pins_card", kCardRadius);
     text("pins_title", safety_text::kPinsTitle, 15, true, kText);
     text("pins_desc", safety_text::kPinsDescription, 12, false, kMuted, kWrap);
-    box("pins_box", 8);
+    box("pins_box", 8).role = Role::EditableText;  // the notes' edit control lies inside
     text("pins_count", "", 12, false, kMuted);
 
     // The bottom bar.
@@ -200,8 +214,13 @@ LRESULT CALLBACK SafetyScene::edit_procedure(HWND window, UINT message, WPARAM w
     if (self == nullptr || self->edit_default_ == nullptr) {
         return DefWindowProcW(window, message, w, l);
     }
+    if (hand_tab_to_parent(window, message, w)) {
+        return 0;
+    }
     const LRESULT result = CallWindowProcW(self->edit_default_, window, message, w, l);
-    if (message == WM_KEYUP) {
+    // The Tab (or Shift+Tab) that brought the focus here is released in the
+    // box: that changes nothing.
+    if (message == WM_KEYUP && w != VK_TAB && w != VK_SHIFT) {
         try {
             const int length = GetWindowTextLengthW(window);
             std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -262,6 +281,11 @@ void SafetyScene::sync(SafetyPage& page) {
             }
         }
     };
+    const auto mark = [&](const std::string& part, ControlState state) {
+        if (Widget* w = s.find(name(part))) {
+            w->state = state;
+        }
+    };
     const auto show = [&](const std::string& part, bool shown) {
         if (Widget* w = s.find(name(part))) {
             w->visible = shown;
@@ -284,6 +308,7 @@ void SafetyScene::sync(SafetyPage& page) {
         Look look = picker.button(key);
         look.command = {Command::Kind::PickMode, std::string(key)};
         set("mode:" + std::string(key), look);
+        mark("mode:" + std::string(key), {.selected = picker.selected() == key});
     }
     const Look status = picker.status();
     set_text("mode_status", status.text, status.text_colour);
@@ -300,6 +325,7 @@ void SafetyScene::sync(SafetyPage& page) {
     Look every_text = filled(kTransparent, every_on ? kText : kMuted, kTransparent, every);
     every_text.text = std::string(ModePicker::kEveryAction);
     set("every_text", every_text);
+    mark("every_box", {.checked = every_ticked_, .unavailable = !every_on});
 
     full_on_ = page.full_card().value();
     set("full_switch", filled(full_on_ ? FullAccessCard::kOnColour : kOff, kWhite, kTransparent,
@@ -307,6 +333,8 @@ void SafetyScene::sync(SafetyPage& page) {
     split_on_ = page.split();
     set("split_switch",
         filled(split_on_ ? kBlue : kOff, kWhite, kTransparent, {Command::Kind::ToggleSplit}));
+    mark("full_switch", {.checked = full_on_});
+    mark("split_switch", {.checked = split_on_});
     for (const auto* side : {"left", "right"}) {
         const bool chosen = page.side() == side;
         Look look = filled(chosen ? kBlue : kSegment, kWhite, chosen ? kBlueHover : kSegmentHover,
@@ -314,6 +342,7 @@ void SafetyScene::sync(SafetyPage& page) {
         look.text =
             std::string(side == std::string("left") ? safety_text::kLeft : safety_text::kRight);
         set(std::string("side:") + side, look);
+        mark(std::string("side:") + side, {.selected = chosen});
     }
     set_text("share_hint", page.width_hint());
     width_share_ = page.width_share();
@@ -560,6 +589,84 @@ std::optional<int64_t> SafetyScene::width_share_at(POINT page_point) const {
     const int steps = static_cast<int>((kWidthShareMax - kWidthShareMin) / kWidthShareStep);
     const int64_t step = std::clamp<int64_t>(static_cast<int64_t>(at * steps + 0.5), 0, steps);
     return kWidthShareMin + step * kWidthShareStep;
+}
+
+}  // namespace hdb::gui::win32
+
+namespace hdb::gui::win32 {
+
+namespace {
+
+// The card windows' places in the page's Tab order: after the control named.
+constexpr const char* kAppsCard = "safety:apps_card";
+constexpr const char* kFoldersCard = "safety:folders_card";
+constexpr const char* kAdminCard = "safety:admin_card";
+
+}  // namespace
+
+void SafetyScene::add_focusables(std::vector<Focusable>& controls) const {
+    const auto at = [&](const std::string& widget) {
+        return std::find_if(controls.begin(), controls.end(),
+                            [&](const Focusable& f) { return f.name == widget; });
+    };
+    const auto card = [](const char* card_name, const CardWindow* window) {
+        Focusable f;
+        f.name = card_name;
+        f.child_window = true;
+        f.shown = window != nullptr;
+        return f;
+    };
+    for (auto& f : controls) {
+        if (f.name == name("share_knob")) {
+            f.slider = SliderRange{.value = width_share_,
+                                   .min = kWidthShareMin,
+                                   .max = kWidthShareMax,
+                                   .step = kWidthShareStep,
+                                   .page = 2 * kWidthShareStep};
+        } else if (f.name == name("pins_box")) {
+            f.child_window = true;
+        }
+    }
+    auto after = at(name("every_box"));
+    if (after != controls.end()) {
+        after = controls.insert(after + 1, card(kAppsCard, apps_window_.get()));
+        controls.insert(after + 1, card(kFoldersCard, folders_window_.get()));
+    }
+    after = at(name("full_switch"));
+    if (after != controls.end()) {
+        controls.insert(after + 1, card(kAdminCard, admin_window_.get()));
+    }
+}
+
+HWND SafetyScene::window_of(const std::string& control) const {
+    if (control == name("pins_box")) {
+        return edit_.get();
+    }
+    const CardWindow* card = card_of(control);
+    return card != nullptr ? card->handle() : nullptr;
+}
+
+CardWindow* SafetyScene::card_of(const std::string& control) const {
+    if (control == kAppsCard) {
+        return apps_window_.get();
+    }
+    if (control == kFoldersCard) {
+        return folders_window_.get();
+    }
+    if (control == kAdminCard) {
+        return admin_window_.get();
+    }
+    return nullptr;
+}
+
+std::string SafetyScene::control_of(HWND window) const {
+    for (const char* control : {"safety:pins_box", kAppsCard, kFoldersCard, kAdminCard}) {
+        const HWND w = window_of(control);
+        if (w != nullptr && w == window) {
+            return control;
+        }
+    }
+    return "";
 }
 
 }  // namespace hdb::gui::win32

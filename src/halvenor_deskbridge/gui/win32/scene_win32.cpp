@@ -30,6 +30,22 @@ void rounded_path(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float ra
     path.CloseFigure();
 }
 
+// A ring in the theme's colour just outside the widget (gold on the dark
+// sidebar), following its rounded corners.
+void draw_focus_mark(Gdiplus::Graphics& g, const Widget& w, int scroll, const Scene& scene) {
+    const float gap = static_cast<float>(scene.px(3));
+    const float pen_width = static_cast<float>(scene.px(2));
+    const RECT& b = w.box;
+    const Gdiplus::RectF r(static_cast<float>(b.left) - gap,
+                           static_cast<float>(b.top - scroll) - gap,
+                           static_cast<float>(b.right - b.left) + 2 * gap,
+                           static_cast<float>(b.bottom - b.top) + 2 * gap);
+    Gdiplus::GraphicsPath path;
+    rounded_path(path, r, static_cast<float>(scene.px(w.radius)) + gap);
+    Gdiplus::Pen pen(gdip(w.fixed ? kGold : kBlue), pen_width);
+    g.DrawPath(&pen, &path);
+}
+
 void delete_picture(void* picture) {
     delete static_cast<Gdiplus::Bitmap*>(picture);
 }
@@ -47,9 +63,9 @@ UINT text_format(const Widget& w) {
 }  // namespace
 
 platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll,
-                                 const std::function<void(HDC)>& over) {
+                                 const std::function<void(HDC)>& over, const Widget* focused) {
     return paint_to_image(client.right - client.left, client.bottom - client.top, [&](HDC dc) {
-        scene.paint(dc, client, background, scroll, nullptr);
+        scene.paint(dc, client, background, scroll, nullptr, focused);
         if (over) {
             over(dc);
         }
@@ -149,7 +165,7 @@ SIZE Scene::measure(const Widget& w, const std::string& text) {
 }
 
 void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
-                  const Widget* hovered) {
+                  const Widget* hovered, const Widget* focused) {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     winui::paint_buffered(dc, {0, 0, width, height}, [&](HDC memory) {
@@ -224,8 +240,34 @@ void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
                 const std::wstring t = winui::to_wide(w.look.text);
                 DrawTextW(memory, t.c_str(), static_cast<int>(t.size()), &text_box, text_format(w));
             }
+            if (focused != nullptr && shows(*focused)) {
+                draw_focus_mark(g, *focused, focused->fixed ? 0 : scroll, *this);
+            }
         }
     });
+}
+
+std::vector<Focusable> Scene::focusables() const {
+    std::vector<Focusable> controls;
+    for (const auto& w : widgets_) {
+        if (w.role == Role::None || (!w.page.empty() && w.page != page_)) {
+            continue;
+        }
+        Focusable f;
+        f.name = w.name;
+        f.role = w.role;
+        f.group = w.group;
+        f.command = w.look.command;
+        f.state = w.state;
+        f.shown = w.visible;
+        f.child_window = w.kind == Widget::Kind::Edit;
+        if (w.role != Role::StaticText && w.role != Role::EditableText && w.role != Role::List &&
+            w.role != Role::Slider && f.command == Command{}) {
+            f.state.unavailable = true;
+        }
+        controls.push_back(std::move(f));
+    }
+    return controls;
 }
 
 Widget* Scene::button_at(POINT p, int scroll) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/focus.h"
+#include "gui/role.h"
 #include "gui/status_view.h"
 #include "platform/image.h"
 #include "winui/gdi.h"
@@ -39,6 +41,11 @@ struct Widget {
     bool multiline = false;   // Edit: several lines, scroll bars, no wrapping
     bool read_only = false;   // Edit: the user selects and copies, never types
     std::string placeholder;  // Edit: shown greyed while empty and not focused
+    // What it is to the keyboard and assistive tools (None: drawn only),
+    // the group the arrow keys move in, and the states it shows.
+    Role role = Role::None;
+    std::string group;
+    ControlState state;
     RECT box{};            // pixels; for scrolling widgets, within the page
 };
 
@@ -74,8 +81,15 @@ class Scene {
     SIZE measure(const Widget& widget) { return measure(widget, widget.look.text); }
 
     // Paints every visible widget over `background` into `dc`, the page
-    // widgets moved up by `scroll` pixels; `hovered` is drawn hovered.
-    void paint(HDC dc, const RECT& client, COLORREF background, int scroll, const Widget* hovered);
+    // widgets moved up by `scroll` pixels; `hovered` is drawn hovered and
+    // `focused` with the focus mark around it.
+    void paint(HDC dc, const RECT& client, COLORREF background, int scroll, const Widget* hovered,
+               const Widget* focused = nullptr);
+
+    // The controls of every page shown, in the list's order, for the focus
+    // model: a text box takes the focus in its own window; a control that
+    // presses nothing now is unavailable.
+    std::vector<Focusable> focusables() const;
 
     // The visible button under a point of the client area.
     Widget* button_at(POINT p, int scroll);
@@ -93,7 +107,8 @@ class Scene {
 // size, nothing hovered (the tests' pictures); `over` draws what lies on
 // top of it (child controls).
 platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll,
-                                 const std::function<void(HDC)>& over = {});
+                                 const std::function<void(HDC)>& over = {},
+                                 const Widget* focused = nullptr);
 
 // What `paint` draws into a fresh width x height bitmap, as BGRA pixels;
 // empty when no bitmap could be made.

@@ -91,9 +91,11 @@ class FocusRing {
     // Puts the focus on a control (a click on it, or the one to return to);
     // false, and the focus unchanged, when it cannot take the focus.
     bool focus(const std::string& name);
-    // The first Tab stop whose name starts with `prefix` ("" for any); the
-    // last one with `last`. False when there is none.
-    bool focus_first(const std::string& prefix = "", bool last = false);
+    // The first Tab stop, the last one with `last`; false when there is none.
+    bool focus_first(bool last = false);
+    // The Tab stop of a control: the chosen member of its group, else the
+    // control itself; false when it cannot take the focus.
+    bool focus_stop(const std::string& name);
     void clear();
 
     KeyOutcome press(KeyPress key);
