@@ -186,7 +186,8 @@ void CardWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
         case KeyOutcome::Kind::Moved: {
             const HWND child = child_of(outcome.focused);
             SetFocus(child != nullptr ? child : handle());
-            // A line of the list part scrolls into its view.
+            // A line of the list part scrolls into its view, and the page
+            // scrolls to show it.
             if (const Widget* w = list_->find(outcome.focused)) {
                 const int shown = part_.box.bottom - part_.box.top - 2 * px(kListInsetY);
                 if (w->box.top < list_scroll_) {
@@ -194,6 +195,10 @@ void CardWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
                 } else if (w->box.bottom > list_scroll_ + shown) {
                     scroll_list(w->box.bottom - list_scroll_ - shown);
                 }
+            }
+            if (auto box = button_box(outcome.focused)) {
+                MapWindowPoints(handle(), nullptr, reinterpret_cast<POINT*>(&*box), 2);
+                SendMessageW(parent_, kShowFocus, 0, reinterpret_cast<LPARAM>(&*box));
             }
             InvalidateRect(handle(), nullptr, FALSE);
             return;

@@ -418,8 +418,6 @@ void PanelWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
 }
 
 void PanelWindow::scroll_into_view(const std::string& control) {
-    RECT client{};
-    GetClientRect(handle(), &client);
     RECT at{};
     if (const HWND child = safety_ ? safety_->window_of(control) : nullptr) {
         GetWindowRect(child, &at);
@@ -430,9 +428,14 @@ void PanelWindow::scroll_into_view(const std::string& control) {
         return;
     }
     Widget* w = scene_->scene().find(control);
-    if (w != nullptr && w->fixed) {
-        return;
+    if (w == nullptr || !w->fixed) {
+        scroll_to_show(at);
     }
+}
+
+void PanelWindow::scroll_to_show(RECT at) {
+    RECT client{};
+    GetClientRect(handle(), &client);
     const int margin = scene_->scene().px(24);
     if (at.top < margin) {
         scroll_by(at.top - margin);
@@ -817,6 +820,12 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             focus_.focus(control_of(reinterpret_cast<HWND>(l)));
             focus_cues_ = true;
             carry_out(focus_.press({Key::Tab, w == 1}), w == 1);
+            return 0;
+        }
+        case kShowFocus: {
+            RECT at = *reinterpret_cast<const RECT*>(l);
+            MapWindowPoints(nullptr, handle(), reinterpret_cast<POINT*>(&at), 2);
+            scroll_to_show(at);
             return 0;
         }
         case kChildFocused:

@@ -93,6 +93,8 @@ class PanelWindow : public PanelView, public winui::Window {
     // command run, as its click runs it.
     void carry_out(const KeyOutcome& outcome, bool backwards);
     void scroll_into_view(const std::string& control);
+    // Scrolls the page so that `at` (client pixels) shows, from its top.
+    void scroll_to_show(RECT at);
     // The control of a child window that holds the focus, "" for others.
     std::string control_of(HWND child) const;
     HWND window_of(const std::string& control) const;
