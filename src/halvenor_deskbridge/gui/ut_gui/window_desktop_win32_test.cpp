@@ -443,6 +443,12 @@ TEST_F(PanelWindowTest, TheKeyboardReachesTheEmergencyStop) {
         press(*window, VK_SPACE);
         EXPECT_TRUE(platform::file_exists(settings::stop_file()));
         EXPECT_TRUE(settings::is_stopped());
+        // Space held down: its repeats do not press the button, now "allow
+        // again", a second time.
+        EXPECT_EQ(window->focused(), widget::kStopButton);
+        SendMessageW(window->handle(), WM_KEYDOWN, VK_SPACE, LPARAM{1} << 30);
+        window->pump(30);
+        EXPECT_TRUE(settings::is_stopped());
         press(*window, VK_TAB, true);
         EXPECT_EQ(window->focused(), kUpdateButton);
         claude();

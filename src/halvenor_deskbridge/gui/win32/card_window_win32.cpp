@@ -260,7 +260,7 @@ LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case WM_KEYDOWN: {
-            const auto key = key_press(w);
+            const auto key = key_press(w, l);
             if (!key) {
                 break;
             }

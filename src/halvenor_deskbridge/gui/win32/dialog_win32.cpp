@@ -100,7 +100,7 @@ LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case WM_KEYDOWN: {
-            const auto key = key_press(w);
+            const auto key = key_press(w, l);
             const KeyOutcome outcome = key ? focus_.press(*key) : KeyOutcome{};
             if (outcome.kind == KeyOutcome::Kind::Run) {
                 close(outcome.command.key);

@@ -2,8 +2,13 @@
 
 namespace hdb::gui::win32 {
 
-std::optional<KeyPress> key_press(WPARAM virtual_key) {
+std::optional<KeyPress> key_press(WPARAM virtual_key, LPARAM l) {
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool repeat = (l & (1 << 30)) != 0;  // the key was already down
+    if (repeat &&
+        (virtual_key == VK_SPACE || virtual_key == VK_RETURN || virtual_key == VK_ESCAPE)) {
+        return std::nullopt;
+    }
     switch (virtual_key) {
         case VK_TAB:
             return KeyPress{Key::Tab, shift};

@@ -20,9 +20,11 @@ inline constexpr UINT kChildFocused = WM_APP + 21;
 // control's rectangle in screen pixels, which the page scrolls into view.
 inline constexpr UINT kShowFocus = WM_APP + 22;
 
-// WM_KEYDOWN's virtual key as the focus model's key, Shift as held now;
-// nullopt for the keys it does not answer.
-std::optional<KeyPress> key_press(WPARAM virtual_key);
+// WM_KEYDOWN's key (w, l) as the focus model's key, Shift as held now;
+// nullopt for the keys it does not answer, and for the repeats of a held
+// key that presses: holding Space on the emergency stop must not switch it
+// off again, nor an Enter held from the panel press a dialog's button.
+std::optional<KeyPress> key_press(WPARAM virtual_key, LPARAM l);
 
 // For a text box's window procedure: Tab (and the tab character it would
 // type) goes to the parent as kTabOut, and the parent hears of the focus

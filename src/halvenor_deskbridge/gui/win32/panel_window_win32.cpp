@@ -802,7 +802,7 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case WM_KEYDOWN: {
-            const auto key = key_press(w);
+            const auto key = key_press(w, l);
             if (!key) {
                 break;
             }
