@@ -580,5 +580,47 @@ TEST_F(PanelWindowTest, TheDialogsAnswerTheKeyboard) {
     window->destroy();
 }
 
+// The history's search box and list are in the Tab order and Tab leaves
+// them; the guide's sample buttons copy by keyboard, the page scrolled to
+// show the one focused.
+TEST_F(PanelWindowTest, TheHistoryAndGuidePagesByKeyboard) {
+    auto window = open(1.0);
+    const auto in_text_box = [] {
+        wchar_t name[16] = {};
+        GetClassNameW(GetFocus(), name, 16);
+        return std::wstring(name) == L"Edit";
+    };
+    tab_to(*window, "nav:log");
+    press(*window, VK_RETURN);
+    EXPECT_EQ(window->focused(), widget::kFilterEntry);
+    EXPECT_TRUE(in_text_box());
+    press(*window, VK_TAB);
+    EXPECT_EQ(window->focused(), "log_clear");
+    EXPECT_EQ(GetFocus(), window->handle());
+    press(*window, VK_TAB);
+    EXPECT_EQ(window->focused(), widget::kLogBox);
+    EXPECT_TRUE(in_text_box());
+    press(*window, VK_TAB);
+    EXPECT_EQ(window->focused(), "nav:overview");
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), widget::kLogBox);
+    EXPECT_TRUE(in_text_box());
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), "log_clear");
+
+    tab_to(*window, "nav:guide");
+    press(*window, VK_RETURN);
+    tab_to(*window, "guide:sample2");
+    const auto box = window->place_of("guide:sample2");
+    ASSERT_TRUE(box.has_value());
+    RECT client{};
+    GetClientRect(window->handle(), &client);
+    EXPECT_GE(box->top, 0);
+    EXPECT_LE(box->bottom, client.bottom);
+    press(*window, VK_SPACE);
+    EXPECT_EQ(platform::clipboard_text(), std::string(kSamplePrompts[2]));
+    window->destroy();
+}
+
 }  // namespace
 }  // namespace hdb::gui

@@ -407,6 +407,7 @@ void PanelWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
             return;
         }
         case KeyOutcome::Kind::Run:
+            scroll_into_view(outcome.focused);  // an arrow may have moved it
             InvalidateRect(handle(), nullptr, FALSE);
             panel_->run(outcome.command);  // the click's own path
             return;
