@@ -43,6 +43,8 @@ class CardWindow : public winui::Window {
     // Tab has come to the card from the page: the focus goes to its first
     // control (its last with `backwards`); false when it has none.
     bool enter(bool backwards);
+    // The control that has the card's focus, "" for none (tests).
+    const std::string& focused() const { return focus_.focused(); }
 
   protected:
     // Where the list part shows within the card, and the height of what
