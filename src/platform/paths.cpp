@@ -2,14 +2,28 @@
 
 namespace hdb::platform {
 
+bool is_path_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
 std::string join_path(std::string_view folder, std::initializer_list<std::string_view> parts) {
     std::string path(folder);
     for (std::string_view part : parts) {
-        if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+        if (!path.empty() && !is_path_separator(path.back())) {
             path += kPathSeparator;
         }
         path += part;
     }
+    return path;
+}
+
+std::string join_name(std::string_view folder, std::string_view name, char separator) {
+    std::string path(folder);
+    const bool drive_alone = folder.size() == 2 && folder[1] == ':';
+    if (!folder.empty() && !is_path_separator(folder.back()) && !drive_alone) {
+        path += separator;
+    }
+    path += name;
     return path;
 }
 
@@ -24,12 +38,12 @@ std::string_view file_name(std::string_view path) {
 }
 
 bool is_namespace_path(std::string_view path) {
-    const auto separator = [](char c) { return c == '\\' || c == '/'; };
-    if (path.size() < 4 || !separator(path[0]) || !separator(path[3])) {
+    if (path.size() < 4 || !is_path_separator(path[0]) || !is_path_separator(path[3])) {
         return false;
     }
     const std::string_view middle = path.substr(1, 2);
-    return (separator(middle[0]) && (middle[1] == '?' || middle[1] == '.')) || middle == "??";
+    return (is_path_separator(middle[0]) && (middle[1] == '?' || middle[1] == '.')) ||
+           middle == "??";
 }
 
 }  // namespace hdb::platform

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/environment.h"
+#include "platform/paths.h"
 #include "text/trim.h"
 
 namespace hdb::folders {
@@ -12,10 +13,6 @@ namespace {
 bool is_var_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-';
-}
-
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
 }
 
 // Names without regard to case, as Windows looks them up (the platform's
@@ -43,11 +40,9 @@ void expand_enclosed(std::string_view path, size_t& i, std::string_view open, ch
     i = end;
 }
 
-std::string join(const std::string& folder, std::string_view name) {
-    if (folder.empty() || is_separator(folder.back()) || folder.back() == ':') {
-        return folder + std::string(name);
-    }
-    return folder + "\\" + std::string(name);
+// The profile is a Windows path on every build.
+std::string join(std::string_view folder, std::string_view name) {
+    return platform::join_name(folder, name, '\\');
 }
 
 std::optional<std::string> home_folder() {
@@ -59,8 +54,9 @@ std::optional<std::string> home_folder() {
         return std::nullopt;
     }
     const std::string drive = platform::get_env("HOMEDRIVE").value_or("");
-    return home_path->empty() || is_separator(home_path->front()) ? drive + *home_path
-                                                                  : join(drive, *home_path);
+    return home_path->empty() || platform::is_path_separator(home_path->front())
+               ? drive + *home_path
+               : join(drive, *home_path);
 }
 
 }  // namespace
@@ -102,7 +98,7 @@ std::string expand_user(std::string_view path) {
         return std::string(path);
     }
     size_t end = 1;
-    while (end < path.size() && !is_separator(path[end])) {
+    while (end < path.size() && !platform::is_path_separator(path[end])) {
         ++end;
     }
     auto home = home_folder();
@@ -113,14 +109,12 @@ std::string expand_user(std::string_view path) {
         const std::string user(path.substr(1, end - 1));
         const auto current = platform::get_env("USERNAME");
         if (!current || user != *current) {
-            const size_t cut = home->find_last_of("\\/");
-            const std::string last = cut == std::string::npos ? *home : home->substr(cut + 1);
-            if (!current || *current != last) {
+            if (!current || *current != platform::file_name(*home)) {
                 return std::string(path);
             }
-            std::string parent = cut == std::string::npos ? std::string() : home->substr(0, cut);
+            std::string parent = platform::parent_folder(*home);
             if (parent.size() == 2 && parent[1] == ':') {
-                parent += (*home)[cut];  // the drive's root, not the drive alone
+                parent += (*home)[2];  // the drive's root, not the drive alone
             }
             home = join(parent, user);
         }

@@ -4,6 +4,30 @@
 
 namespace hdb::gui {
 
+std::vector<Focusable> focusables(const std::deque<Widget>& widgets, std::optional<PageKey> shown) {
+    std::vector<Focusable> controls;
+    for (const auto& w : widgets) {
+        if (w.role == Role::None || (w.page && w.page != shown)) {
+            continue;
+        }
+        Focusable f;
+        f.name = w.name;
+        f.role = w.role;
+        f.group = w.group;
+        f.command = w.look.command;
+        f.state = w.state;
+        f.shown = w.visible;
+        f.child_window = w.kind == Widget::Kind::Edit;
+        const bool presses =
+            w.role == Role::PushButton || w.role == Role::CheckBox || w.role == Role::RadioButton;
+        if (presses && f.command == Command{}) {
+            f.state.unavailable = true;
+        }
+        controls.push_back(std::move(f));
+    }
+    return controls;
+}
+
 void FocusRing::set_controls(std::vector<Focusable> controls) {
     controls_ = std::move(controls);
     if (focused_.empty()) {

@@ -1,5 +1,4 @@
 // The panel's behaviour on the window thread and the workers it starts.
-#include <charconv>
 #include <exception>
 #include <iostream>
 
@@ -43,7 +42,7 @@ class PanelSafetyHost : public SafetyHost {
     void error(const std::string& message) override { view_.error(message); }
     std::shared_ptr<Dispatcher> dispatcher() override { return view_.dispatcher(); }
     void refresh_status() override { panel_.refresh_status(); }
-    void changed() override { view_.page_changed("settings"); }
+    void changed() override { view_.page_changed(PageKey::Settings); }
 
   private:
     Panel& panel_;
@@ -75,7 +74,7 @@ Panel::~Panel() {
 
 void Panel::start() {
     settings::ensure_home();
-    show_page("overview");
+    show_page(pages().front().key);
     poll_ai_states();
     post([this] { tick(); }, kFirstBeatMs);
     post([this] { prebuild_pages(); }, kPrebuildFirstMs);
@@ -112,7 +111,9 @@ void Panel::run(const Command& command) {
             open_ai(command.key, command.restart);
             break;
         case Command::Kind::ShowPage:
-            show_page(command.key);
+            if (const auto key = page_named(command.key)) {
+                show_page(*key);
+            }
             break;
         case Command::Kind::TestCapture:
             test_capture();
@@ -126,70 +127,16 @@ void Panel::run(const Command& command) {
         case Command::Kind::Quit:
             quit_app();
             break;
-        case Command::Kind::FilterLog:
-            refresh_log(true);
-            break;
-        case Command::Kind::ClearLog:
-            clear_log();
-            break;
-        case Command::Kind::Copy:
-            copy(command.key);
-            break;
-        case Command::Kind::PickMode:
-        case Command::Kind::ToggleEveryAction:
-        case Command::Kind::ToggleFullAccess:
-        case Command::Kind::ToggleSplit:
-        case Command::Kind::PickSide:
-        case Command::Kind::PickWidthShare:
-        case Command::Kind::SaveSettings:
-        case Command::Kind::RevertSettings:
-            run_safety(command);
-            break;
         case Command::Kind::CheckUpdate:
             update_->check_update_clicked();
             break;
         case Command::Kind::None:
+            break;
         default:
-            break;
-    }
-}
-
-void Panel::run_safety(const Command& command) {
-    if (!safety_) {
-        return;
-    }
-    SafetyPage& page = *safety_;
-    switch (command.kind) {
-        case Command::Kind::PickMode:
-            page.pick_mode(command.key);
-            break;
-        case Command::Kind::ToggleEveryAction:
-            page.toggle_every_action();
-            break;
-        case Command::Kind::ToggleFullAccess:
-            page.toggle_full_access();
-            break;
-        case Command::Kind::ToggleSplit:
-            page.toggle_split();
-            break;
-        case Command::Kind::PickSide:
-            page.pick_side(command.key);
-            break;
-        case Command::Kind::PickWidthShare: {
-            int64_t percent = 0;
-            const char* end = command.key.data() + command.key.size();
-            if (std::from_chars(command.key.data(), end, percent).ptr == end) {
-                page.move_width_share(percent);
+            // The pages' own buttons.
+            if (const Page* owner = page_running(command.kind)) {
+                owner->run(*this, command);
             }
-            break;
-        }
-        case Command::Kind::SaveSettings:
-            page.save();
-            break;
-        case Command::Kind::RevertSettings:
-            revert_settings();
-            break;
-        default:
             break;
     }
 }
@@ -197,15 +144,20 @@ void Panel::run_safety(const Command& command) {
 void Panel::revert_settings() {
     // The new page is made before the old one goes, as the view shows the
     // old one until then.
+    std::unique_ptr<SafetyPage> old = renew_safety_page();
+    view_.build_page(PageKey::Settings, widgets_of(PageKey::Settings));
+    old.reset();
+    show_page(PageKey::Settings);
+}
+
+std::unique_ptr<SafetyPage> Panel::renew_safety_page() {
     std::unique_ptr<SafetyPage> fresh =
         std::make_unique<SafetyPage>(*safety_host_, services_.safety);
     safety_.swap(fresh);
     if (admin_card_) {
         admin_card_->build();
     }
-    view_.build_page("settings");
-    fresh.reset();
-    show_page("settings");
+    return fresh;
 }
 
 void Panel::tick() {
@@ -219,7 +171,7 @@ void Panel::tick() {
         if (beat_polls(beats_, waiting, [this] { return alive_changed(); })) {
             poll_ai_states();
         }
-        if (shown_page_ == "log") {
+        if (shown_page_ == PageKey::Log) {
             refresh_log();
         }
     } catch (const std::exception& error) {
@@ -492,35 +444,35 @@ void Panel::offer_vietnamese() {
     }
 }
 
-void Panel::build_page(const std::string& key) {
-    if (key == "settings") {
-        safety_ = std::make_unique<SafetyPage>(*safety_host_, services_.safety);
-        if (admin_card_) {
-            admin_card_->build();
-        }
-    }
-    view_.build_page(key);
+WidgetList Panel::widgets_of(PageKey key) const {
+    const Page& p = page(key);
+    return p.build(p, PageContext{clients_.visible()});
 }
 
-void Panel::show_page(const std::string& key) {
+void Panel::build_page(PageKey key) {
+    if (const auto built = page(key).built) {
+        built(*this);
+    }
+    view_.build_page(key, widgets_of(key));
+}
+
+void Panel::show_page(PageKey key) {
     if (!view_.page_built(key)) {
         build_page(key);
     }
     view_.show_page(key);
     shown_page_ = key;
-    if (key == "log") {
-        refresh_log(true);
-    }
-    if (key == "settings" && safety_) {
-        safety_->load_pins();
+    if (const auto shown = page(key).shown) {
+        shown(*this);
     }
 }
 
 void Panel::prebuild_pages() {
-    std::vector<std::string> missing;
-    for (const auto& key : kLazyPages) {
-        if (!view_.page_built(key)) {
-            missing.push_back(key);
+    // The first page is built when it is first shown, at start.
+    std::vector<PageKey> missing;
+    for (const Page& p : pages().subspan(1)) {
+        if (!view_.page_built(p.key)) {
+            missing.push_back(p.key);
         }
     }
     if (missing.empty()) {
@@ -529,7 +481,7 @@ void Panel::prebuild_pages() {
     try {
         build_page(missing.front());
     } catch (const std::exception& error) {
-        std::cerr << "page " << missing.front() << ": " << error.what() << '\n';
+        std::cerr << "page " << page(missing.front()).name << ": " << error.what() << '\n';
     }
     if (missing.size() > 1) {
         post([this] { prebuild_pages(); }, kPrebuildStepMs);

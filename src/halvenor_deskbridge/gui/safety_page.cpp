@@ -62,19 +62,18 @@ std::string pinned_notes_to_store(std::string_view text) {
 }
 
 SafetyPage::SafetyPage(SafetyHost& host, SafetyServices services)
-    : host_(host), services_(std::move(services)), alive_(std::make_shared<bool>(true)) {
-    const settings::Settings s = settings::Settings::load();
+    : host_(host),
+      services_(std::move(services)),
+      alive_(std::make_shared<bool>(true)),
+      draft_(settings::Settings::load()) {
     const OnChange on_change = [this] { mark_dirty(); };
-    mode_picker_ = std::make_unique<ModePicker>(s, on_change);
-    app_picker_ = std::make_unique<AppPicker>(s, host_.dispatcher(), services_.listing, on_change);
+    mode_picker_ = std::make_unique<ModePicker>(draft_, on_change);
+    app_picker_ =
+        std::make_unique<AppPicker>(draft_, host_.dispatcher(), services_.listing, on_change);
     folder_picker_ =
-        std::make_unique<FolderPicker>(s, services_.roots, services_.choose_folder, on_change);
-    full_card_ = std::make_unique<FullAccessCard>(s, on_change);
-    max_width_ = s.max_width;
-    split_ = s.side_by_side;
-    side_ = s.ai_side == "right" ? "right" : "left";
-    width_share_ = s.ai_width_pct;
-    width_shown_ = width_share_;
+        std::make_unique<FolderPicker>(draft_, services_.roots, services_.choose_folder, on_change);
+    full_card_ = std::make_unique<FullAccessCard>(draft_, on_change);
+    width_shown_ = draft_.ai_width_pct;
     load_pins();
 }
 
@@ -107,16 +106,16 @@ void SafetyPage::toggle_full_access() {
 }
 
 void SafetyPage::toggle_split() {
-    split_ = !split_;
+    draft_.side_by_side = !draft_.side_by_side;
     mark_dirty();
     host_.changed();
 }
 
 void SafetyPage::pick_side(std::string_view side) {
-    if ((side != "left" && side != "right") || side == side_) {
+    if ((side != "left" && side != "right") || side == draft_.ai_side) {
         return;
     }
-    side_ = std::string(side);
+    draft_.ai_side = std::string(side);
     mark_dirty();
     host_.changed();
 }
@@ -126,7 +125,7 @@ void SafetyPage::move_width_share(int64_t percent) {
     if (percent == width_shown_) {
         return;
     }
-    width_share_ = percent;
+    draft_.ai_width_pct = percent;
     width_shown_ = percent;
     mark_dirty();
     host_.changed();
@@ -161,6 +160,21 @@ Look SafetyPage::pins_counter() const {
     return look;
 }
 
+settings::Settings SafetyPage::edited() const {
+    settings::Settings s = draft_;
+    const auto [mode, every] = mode_picker_->value();
+    settings::set_ask_mode(s, mode, every);
+    const AppChoice apps = app_picker_->value();
+    s.limit_apps = apps.limit_apps;
+    s.allowed_apps = apps.names;
+    const FolderChoice folders = folder_picker_->value();
+    s.limit_folders = folders.limit_folders;
+    s.folder_rules = folders.rules;
+    s.full_access = full_card_->value();
+    s.pinned_notes = pinned_notes_to_store(pins_);
+    return s;
+}
+
 void SafetyPage::save() {
     if (!dirty_) {
         return;
@@ -171,29 +185,18 @@ void SafetyPage::save() {
     if (full_card_->risky() && !host_.ask(std::string(safety_text::kAskFullAccess))) {
         return;
     }
-    const auto [mode, every] = mode_picker_->value();
     const AppChoice apps = app_picker_->value();
-    const FolderChoice folders = folder_picker_->value();
+    const settings::Settings page = edited();
     const bool resolve = apps.limit_apps && !apps.entries.empty();
     try {
         services_.update([&](settings::Settings& s) {
-            settings::set_ask_mode(s, mode, every);
             // The programs of applications taken off the list stop counting
             // with this write, not once the new list is resolved; without a
             // limit, or with nothing chosen, no program counts by its name.
             if (!apps.limit_apps || apps.names.empty() || !same_names(apps.names, s.allowed_apps)) {
                 s.allowed_exes.clear();
             }
-            s.limit_apps = apps.limit_apps;
-            s.allowed_apps = apps.names;
-            s.max_width = max_width_;
-            s.limit_folders = folders.limit_folders;
-            s.folder_rules = folders.rules;
-            s.full_access = full_card_->value();
-            s.side_by_side = split_;
-            s.ai_side = side_;
-            s.ai_width_pct = width_share_;
-            s.pinned_notes = pinned_notes_to_store(pins_);
+            s.take_safety_settings(page);
         });
     } catch (const std::exception& error) {
         host_.error(std::string(safety_text::kSaveFailed) + error.what());

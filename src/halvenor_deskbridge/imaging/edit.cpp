@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/image_codec.h"
+#include "platform/paths.h"
 #include "text/rounding.h"
 #include "text/trim.h"
 
@@ -26,54 +27,46 @@ using platform::CodecStatus;
 using platform::ImageFormat;
 using platform::PixelLayout;
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+using platform::is_path_separator;
+using platform::join_name;
 
 // Where the last name of the path begins.
 size_t name_start(std::string_view path) {
-    const size_t last = path.find_last_of("/\\");
-    if (last != std::string_view::npos) {
-        return last + 1;
+    const size_t after_separator = path.size() - platform::file_name(path).size();
+    if (after_separator > 0) {
+        return after_separator;
     }
     return path.size() >= 2 && path[1] == ':' ? 2 : 0;  // "C:name"
 }
 
 // The separator the path is written with: the one before its last name.
 char separator_of(std::string_view path) {
-    const size_t last = path.find_last_of("/\\");
-    return last != std::string_view::npos ? path[last] : '\\';
-}
-
-std::string joined(const std::string& folder, std::string_view name, char separator) {
-    if (folder.empty()) {
-        return std::string(name);
-    }
-    if (is_separator(folder.back()) || (folder.size() == 2 && folder[1] == ':')) {
-        return folder + std::string(name);
-    }
-    return folder + separator + std::string(name);
+    const size_t after_separator = path.size() - platform::file_name(path).size();
+    return after_separator > 0 ? path[after_separator - 1] : '\\';
 }
 
 // A drive with its root ("C:\", "c:/"), a network share, or a POSIX root.
 bool is_absolute(std::string_view p) {
     if (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) != 0 && p[1] == ':' &&
-        is_separator(p[2])) {
+        is_path_separator(p[2])) {
         return true;
     }
-    if (p.size() >= 2 && is_separator(p[0]) && is_separator(p[1])) {
+    if (p.size() >= 2 && is_path_separator(p[0]) && is_path_separator(p[1])) {
         return true;
     }
     return !p.empty() && p[0] == '/';
 }
 
 std::string with_home(const std::string& p) {
-    if (p.empty() || p[0] != '~' || (p.size() > 1 && !is_separator(p[1]))) {
+    if (p.empty() || p[0] != '~' || (p.size() > 1 && !is_path_separator(p[1]))) {
         return p;
     }
     const std::optional<std::string> home = platform::known_folder(platform::Folder::Profile);
     if (!home) {
         return p;
     }
-    return p.size() == 1 ? *home : joined(*home, std::string_view(p).substr(2), separator_of(*home));
+    return p.size() == 1 ? *home
+                         : join_name(*home, std::string_view(p).substr(2), separator_of(*home));
 }
 
 std::optional<ImageFormat> format_for(const std::string& lower_suffix) {
@@ -246,7 +239,7 @@ std::string file_name_of(std::string_view path) { return std::string(path.substr
 std::string folder_of(std::string_view path) {
     size_t end = name_start(path);
     // The separator goes, unless it is the root's own ("C:\", "/").
-    if (end > 0 && is_separator(path[end - 1]) && end - 1 > 0 &&
+    if (end > 0 && is_path_separator(path[end - 1]) && end - 1 > 0 &&
         !(end - 1 == 2 && path[1] == ':')) {
         --end;
     }
@@ -275,7 +268,7 @@ std::string output_path(const std::string& src, const std::string& out) {
     if (!out.empty()) {
         std::string p = with_home(out);
         if (!is_absolute(p)) {
-            p = joined(folder, p, separator);
+            p = join_name(folder, p, separator);
         }
         if (suffix_of(p).empty()) {
             p += suffix;
@@ -284,9 +277,9 @@ std::string output_path(const std::string& src, const std::string& out) {
     }
     const std::string name = src.substr(name_start(src));
     const std::string stem = name.substr(0, name.size() - suffix.size());
-    std::string p = joined(folder, stem + "-da-sua" + suffix, separator);
+    std::string p = join_name(folder, stem + "-da-sua" + suffix, separator);
     for (int i = 2; platform::file_exists(p); ++i) {
-        p = joined(folder, stem + "-da-sua-" + std::to_string(i) + suffix, separator);
+        p = join_name(folder, stem + "-da-sua-" + std::to_string(i) + suffix, separator);
     }
     return p;
 }

@@ -9,6 +9,7 @@
 
 #include "maintenance/downloads.h"
 #include "maintenance/errors.h"
+#include "platform/paths.h"
 #include "text/trim.h"
 #include "text/utf.h"
 
@@ -302,15 +303,14 @@ std::string percent_decode(std::string_view text) {
     return text::sanitize_utf8(bytes);
 }
 
-std::string last_component(std::string_view path) {
-    const size_t cut = path.find_last_of("/\\");
-    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
 }  // namespace
 
-void allow_loopback_for_tests(bool allow) {
-    loopback_allowed = allow;
+ScopedLoopbackForTests::ScopedLoopbackForTests() {
+    loopback_allowed = true;
+}
+
+ScopedLoopbackForTests::~ScopedLoopbackForTests() {
+    loopback_allowed = false;
 }
 
 std::optional<Address> parse_address(std::string_view url) {
@@ -478,7 +478,7 @@ std::string check_url(std::string_view url) {
     if (address.path.ends_with('/')) {
         throw ValueError(std::string(kFolder));
     }
-    const std::string name = clean_file_name(last_component(percent_decode(address.path)));
+    const std::string name = clean_file_name(platform::file_name(percent_decode(address.path)));
     const std::string suffix = suffix_of(name);
     const bool page = std::find(std::begin(kDownloadPageExts), std::end(kDownloadPageExts),
                                 suffix) != std::end(kDownloadPageExts);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/environment.h"
@@ -101,9 +102,14 @@ std::optional<std::string> powershell_program() {
     return platform::system_program("powershell");
 }
 
-void use_powershell_program(std::optional<std::string> path) {
+ScopedPowerShellProgram::ScopedPowerShellProgram(std::string path) {
     std::lock_guard hold(program_lock());
-    program_override() = std::move(path);
+    previous_ = std::exchange(program_override(), std::move(path));
+}
+
+ScopedPowerShellProgram::~ScopedPowerShellProgram() {
+    std::lock_guard hold(program_lock());
+    program_override() = std::move(previous_);
 }
 
 ScriptResult run(const std::optional<ScriptApp>& app, std::string_view code, int timeout,

@@ -201,7 +201,7 @@ void take_fields(const json::Value* file, Settings& s) {
     const auto value = [file](std::string_view key) {
         return file != nullptr ? file->get(key) : nullptr;
     };
-#define HDB_TAKE_FIELD(type, name, initial, rule) rule.take(value(#name), s.name, s);
+#define HDB_TAKE_FIELD(type, name, initial, scope, rule) rule.take(value(#name), s.name, s);
     HDB_SETTINGS_FIELDS(HDB_TAKE_FIELD)
 #undef HDB_TAKE_FIELD
 }

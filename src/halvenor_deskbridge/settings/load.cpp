@@ -1,5 +1,6 @@
 // Settings::defaults and Settings::load: the environment's defaults, then
-// each key of the file by its field's rule (field_rules.h).
+// each key of the file by its field's rule (field_rules.h); the record's
+// changes of its own fields.
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -126,6 +127,15 @@ void Settings::set_connected(const std::string& key, bool on) {
     } else if (!on && active_ai == key) {
         active_ai = keys.empty() ? std::string() : keys.front();
     }
+}
+
+void Settings::take_safety_settings(const Settings& edited) {
+#define HDB_TAKE_SAFETY(type, name, initial, scope, rule) \
+    if constexpr (Scope::scope == Scope::Safety) {        \
+        name = edited.name;                               \
+    }
+    HDB_SETTINGS_FIELDS(HDB_TAKE_SAFETY)
+#undef HDB_TAKE_SAFETY
 }
 
 }  // namespace hdb::settings

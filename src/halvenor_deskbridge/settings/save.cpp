@@ -46,7 +46,7 @@ json::Value stored(const std::vector<FolderRule>& rules) {
 
 json::Value to_json(const Settings& s) {
     json::Object o;
-#define HDB_STORE_FIELD(type, name, initial, rule) o.set(#name, stored(s.name));
+#define HDB_STORE_FIELD(type, name, initial, scope, rule) o.set(#name, stored(s.name));
     HDB_SETTINGS_FIELDS(HDB_STORE_FIELD)
 #undef HDB_STORE_FIELD
     return o;

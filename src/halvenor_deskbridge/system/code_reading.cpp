@@ -1,5 +1,9 @@
 #include "system/code_reading.h"
 
+#include <cctype>
+#include <map>
+#include <optional>
+
 #include "text/utf.h"
 
 namespace hdb::system {
@@ -52,15 +56,51 @@ size_t here_string_end(std::string_view code, size_t i) {
     return end == std::string_view::npos ? code.size() : end + close.size();
 }
 
+size_t literal_end(std::string_view code, size_t i);
+
+// Where the subexpression whose code begins at `i` (after "$(") ends, after
+// its ")". It is code, so literals nest in it: the ")" in "$(")")" belongs
+// to the inner literal.
+size_t subexpression_end(std::string_view code, size_t i) {
+    int depth = 1;
+    size_t k = i;
+    while (k < code.size()) {
+        const char c = code[k];
+        if (c == '\'' || c == '"') {
+            k = literal_end(code, k);
+            continue;
+        }
+        if (comment_at(code, k)) {
+            k = comment_end(code, k);
+            continue;
+        }
+        if (c == '`') {
+            k += 2;
+            continue;
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return k + 1;
+        }
+        ++k;
+    }
+    return code.size();
+}
+
 // Where the literal whose opening quote is at `i` ends, after its closing
 // quote: '' stands for ' in single quotes; "" and a backtick escape stand
-// for a character in double quotes.
+// for a character in double quotes, where "$( )" holds code.
 size_t literal_end(std::string_view code, size_t i) {
     const char quote = code[i];
     size_t k = i + 1;
     while (k < code.size()) {
         if (quote == '"' && code[k] == '`') {
             k += 2;
+            continue;
+        }
+        if (quote == '"' && code.substr(k, 2) == "$(") {
+            k = subexpression_end(code, k + 2);
             continue;
         }
         if (code[k] == quote) {
@@ -134,6 +174,13 @@ size_t line_break_at(std::string_view code, size_t at) {
 void append_double_quoted(std::string& out, std::string_view inside) {
     int code_depth = 0;
     for (size_t k = 0; k < inside.size(); ++k) {
+        if (code_depth > 0 && (inside[k] == '"' || inside[k] == '\'')) {
+            // A literal of the code inside: its quotes and parentheses are its own.
+            const size_t end = literal_end(inside, k);
+            out.append(inside.substr(k, end - k));
+            k = end - 1;
+            continue;
+        }
         if (inside[k] != '`') {
             if (inside.substr(k, 2) == "$(") {
                 ++code_depth;
@@ -257,7 +304,141 @@ size_t joined_next(std::string_view code, size_t end) {
     return k < code.size() && (code[k] == '\'' || code[k] == '"') ? k : std::string_view::npos;
 }
 
+// The inside of a double-quoted literal with the literals of its "$( )"
+// code joined as well: "$(& ('Stop-'+'Computer'))" runs Stop-Computer.
+std::string subexpressions_joined(std::string_view inside) {
+    std::string out;
+    size_t k = 0;
+    while (k < inside.size()) {
+        if (inside[k] == '`') {
+            out.append(inside.substr(k, 2));
+            k += 2;
+        } else if (inside.substr(k, 2) == "$(") {
+            const size_t end = subexpression_end(inside, k + 2);
+            const bool closed = inside[end - 1] == ')' && end > k + 2;
+            out += "$(";
+            out += joined_literals(inside.substr(k + 2, end - k - 2 - (closed ? 1 : 0)));
+            if (closed) {
+                out += ')';
+            }
+            k = end;
+        } else {
+            out += inside[k++];
+        }
+    }
+    return out;
+}
+
+// A variable's name at `i` ("$name", "${name}", "$script:name"), and where
+// it ends; the name folded to lower case without its scope, empty when no
+// variable starts there.
+struct Variable {
+    std::string name;
+    size_t end = 0;
+};
+
+Variable variable_at(std::string_view code, size_t i) {
+    if (code[i] != '$' || i + 1 >= code.size()) {
+        return {};
+    }
+    const bool braced = code[i + 1] == '{';
+    size_t k = i + (braced ? 2 : 1);
+    const size_t start = k;
+    while (k < code.size() && (std::isalnum(static_cast<unsigned char>(code[k])) ||
+                               code[k] == '_' || code[k] == ':')) {
+        ++k;
+    }
+    if (k == start || (braced && (k == code.size() || code[k] != '}'))) {
+        return {};
+    }
+    std::string name;
+    for (char c : code.substr(start, k - start)) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (std::string_view scope : {"script:", "global:", "local:", "private:"}) {
+        if (name.starts_with(scope)) {
+            name.erase(0, scope.size());
+        }
+    }
+    return {name, braced ? k + 1 : k};
+}
+
+// When `$name` ending at `end` is given a plain literal that ends its
+// statement ("$a = 'Stop-'"), that literal.
+std::optional<std::string_view> assigned_literal(std::string_view code, size_t end) {
+    size_t k = code.find_first_not_of(" \t", end);
+    if (k == std::string_view::npos || code[k] != '=' || code.substr(k, 2) == "==") {
+        return std::nullopt;
+    }
+    k = code.find_first_not_of(" \t", k + 1);
+    if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"')) {
+        return std::string_view();  // given something else: its value is not known
+    }
+    const Literal literal = literal_at(code, k);
+    const size_t after = code.find_first_not_of(" \t", literal.end);
+    const bool ends = after == std::string_view::npos ||
+                      std::string_view(";\r\n)}").find(code[after]) != std::string_view::npos;
+    if (!literal.closed || !ends ||
+        (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
+        return std::string_view();
+    }
+    return code.substr(k, literal.end - k);
+}
+
 }  // namespace
+
+std::string with_string_variables(std::string_view code) {
+    std::map<std::string, std::string, std::less<>> known;  // name -> its literal, quotes and all
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
+            out.append(code.substr(i, end - i));
+            i = end;
+        } else if (code[i] == '\'') {
+            const size_t end = literal_end(code, i);
+            out.append(code.substr(i, end - i));
+            i = end;
+        } else if (code[i] == '"') {
+            // A double-quoted literal expands the variables in it.
+            const Literal literal = literal_at(code, i);
+            out += '"';
+            for (size_t k = 0; k < literal.inside.size();) {
+                const Variable v = variable_at(literal.inside, k);
+                const auto value = v.name.empty() ? known.end() : known.find(v.name);
+                if (value != known.end() &&
+                    value->second.find_first_of("\"`$") == std::string::npos) {
+                    out += std::string_view(value->second).substr(1, value->second.size() - 2);
+                    k = v.end;
+                } else {
+                    out += literal.inside[k++];
+                }
+            }
+            if (literal.closed) {
+                out += '"';
+            }
+            i = literal.end;
+        } else if (const Variable v = variable_at(code, i); !v.name.empty()) {
+            if (const auto literal = assigned_literal(code, v.end)) {
+                if (literal->empty()) {
+                    known.erase(v.name);
+                } else {
+                    known[v.name] = std::string(*literal);
+                }
+                out.append(code.substr(i, v.end - i));
+            } else if (const auto value = known.find(v.name); value != known.end()) {
+                out += value->second;
+            } else {
+                out.append(code.substr(i, v.end - i));
+            }
+            i = v.end;
+        } else {
+            out += code[i++];
+        }
+    }
+    return out;
+}
 
 std::string ascii_punctuation(std::string_view code) {
     std::string out;
@@ -307,13 +488,21 @@ std::string joined_literals(std::string_view code) {
         Literal part = literal_at(code, i);
         size_t next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
         if (next == std::string_view::npos) {
-            out.append(code.substr(i, part.end - i));
+            if (c == '"') {
+                out += c;
+                out += subexpressions_joined(part.inside);
+                if (part.closed) {
+                    out += c;
+                }
+            } else {
+                out.append(code.substr(i, part.end - i));
+            }
             i = part.end;
             continue;
         }
         // One literal in the first one's quotes, holding every part's text.
         out += c;
-        out += part.inside;
+        out += c == '"' ? subexpressions_joined(part.inside) : std::string(part.inside);
         while (next != std::string_view::npos) {
             const char quote = code[next];
             part = literal_at(code, next);

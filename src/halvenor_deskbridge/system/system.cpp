@@ -377,16 +377,127 @@ bool names_system_program(std::string_view folded) {
 // Longest fragment quoted when a text defeats the search.
 constexpr size_t kFragmentLimit = 200;
 
+// PowerShell's wildcard match of a whole name, case already folded: "*" any
+// run, "?" one character, "[...]" one of a set or range.
+bool wildcard_matches(std::string_view pattern, std::string_view name) {
+    size_t p = 0;
+    size_t n = 0;
+    size_t star = std::string_view::npos;  // the last "*" seen, to retry from
+    size_t star_n = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            star_n = n;
+            continue;
+        }
+        size_t next = p + 1;
+        bool one = false;
+        if (p < pattern.size() && pattern[p] == '[') {
+            const size_t close = pattern.find(']', p + 1);
+            if (close != std::string_view::npos) {
+                for (size_t k = p + 1; k < close; ++k) {
+                    if (k + 2 < close && pattern[k + 1] == '-') {
+                        one = one || (name[n] >= pattern[k] && name[n] <= pattern[k + 2]);
+                        k += 2;
+                    } else {
+                        one = one || name[n] == pattern[k];
+                    }
+                }
+                next = close + 1;
+            }
+        } else if (p < pattern.size()) {
+            one = pattern[p] == '?' || pattern[p] == name[n];
+        }
+        if (one) {
+            p = next;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++star_n;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+// The arguments of a statement that hold a wildcard, unquoted, parameter
+// names ("-Name:") dropped.
+std::vector<std::string> wildcard_arguments(std::string_view statement) {
+    std::vector<std::string> found;
+    size_t i = 0;
+    while (i < statement.size()) {
+        const char c = statement[i];
+        if (c == ' ' || c == '\t' || c == ',' || c == '|' || c == '(' || c == ')' || c == '{' ||
+            c == '}' || c == '=') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (c == '\'' || c == '"') {
+            const size_t close = statement.find(c, i + 1);
+            const size_t end = close == std::string_view::npos ? statement.size() : close;
+            word = statement.substr(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            const size_t end = statement.find_first_of(" \t,|(){}=", i);
+            word = statement.substr(
+                i, end == std::string_view::npos ? std::string_view::npos : end - i);
+            i = end == std::string_view::npos ? statement.size() : end;
+            if (word.starts_with('-')) {
+                const size_t colon = word.find(':');
+                word = colon == std::string::npos ? "" : word.substr(colon + 1);
+            }
+        }
+        if (word.find_first_of("*?[") != std::string::npos) {
+            found.push_back(word);
+        }
+    }
+    return found;
+}
+
+// A service command of PowerShell whose wildcard takes in a protected
+// service (Stop-Service *defend*, Get-Service win* | Stop-Service): the
+// statement, or nothing.
+std::optional<std::string> protected_service_wildcard(std::string_view body) {
+    static const Regex stopping = Regex::compile(
+        R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*\b(disabled|manual|stopped|paused)\b))",
+        Flags::IgnoreCase);
+    size_t start = 0;
+    while (start < body.size()) {
+        const size_t end = std::min(body.find_first_of(";\n", start), body.size());
+        const std::string_view statement = body.substr(start, end - start);
+        start = end + 1;
+        if (!stopping.search_match(statement)) {
+            continue;
+        }
+        for (const std::string& pattern : wildcard_arguments(text::to_lower(statement))) {
+            for (std::string_view service : kProtectedServices) {
+                if (wildcard_matches(pattern, service)) {
+                    return text::cut(text::trim(statement), kFragmentLimit);
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> hard_blocked(std::string_view text) {
     // As written, then as PowerShell reads it, then as cmd reads that: an
     // escaped, typographic or joined spelling runs the same command.
+    // Names built at run time from variables given literals are read too.
     const std::string read = as_powershell_reads(text);
     const std::string cmd_read = as_cmd_reads(read);
+    const std::string expanded = joined_literals(with_string_variables(read));
     std::vector<std::string_view> bodies{text};
-    for (std::string_view body : {std::string_view(read), std::string_view(cmd_read)}) {
-        if (body != bodies.back()) {
+    for (std::string_view body :
+         {std::string_view(read), std::string_view(cmd_read), std::string_view(expanded)}) {
+        if (std::find(bodies.begin(), bodies.end(), body) == bodies.end()) {
             bodies.push_back(body);
         }
     }
@@ -399,6 +510,9 @@ std::optional<std::string> hard_blocked(std::string_view text) {
             } catch (const text::RegexTooComplex&) {
                 return text::cut(text::trim(text), kFragmentLimit);
             }
+        }
+        if (auto statement = protected_service_wildcard(body)) {
+            return statement;
         }
     }
     return std::nullopt;

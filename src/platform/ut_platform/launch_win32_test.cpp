@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/launch.h"
 #include "platform/processes.h"
+#include "platform_testing/environment.h"
 
 namespace hdb::platform {
 namespace {
@@ -25,8 +26,6 @@ class CommandSearch : public ::testing::Test {
              {"bin/hdbtool.bat", "bin/hdbtool.cmd", "bin/hdbonly.exe", "here/hdbplanted.exe"}) {
             write_file((root_ / name).string(), "");
         }
-        saved_path_ = get_env("PATH");
-        saved_ext_ = get_env("PATHEXT");
         saved_folder_ = fs::current_path();
         set_env("PATH", bin() + ";here;;.");
         set_env("PATHEXT", ".COM;.EXE;.BAT;.CMD");
@@ -34,17 +33,15 @@ class CommandSearch : public ::testing::Test {
     }
     void TearDown() override {
         fs::current_path(saved_folder_);
-        saved_path_ ? set_env("PATH", *saved_path_) : unset_env("PATH");
-        saved_ext_ ? set_env("PATHEXT", *saved_ext_) : unset_env("PATHEXT");
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
     std::string bin() const { return (root_ / "bin").string(); }
 
     fs::path root_;
-    std::optional<std::string> saved_path_;
-    std::optional<std::string> saved_ext_;
     fs::path saved_folder_;
+    // Put back when the test ends; SetUp sets them.
+    const testing::ScopedEnvironment search_{{"PATH", std::nullopt}, {"PATHEXT", std::nullopt}};
 };
 
 TEST_F(CommandSearch, FindsByPathAndPathExtButNeverInTheCurrentFolder) {

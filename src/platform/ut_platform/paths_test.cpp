@@ -29,6 +29,18 @@ TEST(PathSpelling, JoinsWithOneSeparatorAndFindsTheFolder) {
     EXPECT_EQ(file_name("C:\\x\\"), "");
 }
 
+// A name joined onto a folder written in Windows' form keeps that form on
+// every build, and a drive alone takes the name as its current folder does.
+TEST(PathSpelling, JoinsANameInTheFoldersOwnForm) {
+    EXPECT_EQ(join_name("C:\\Users", "an", '\\'), "C:\\Users\\an");
+    EXPECT_EQ(join_name("C:/Users", "an", '/'), "C:/Users/an");
+    EXPECT_EQ(join_name("C:\\", "an", '\\'), "C:\\an");
+    EXPECT_EQ(join_name("C:", "an", '\\'), "C:an");
+    EXPECT_EQ(join_name("", "an", '\\'), "an");
+    EXPECT_TRUE(is_path_separator('/') && is_path_separator('\\'));
+    EXPECT_FALSE(is_path_separator(':'));
+}
+
 // Relative paths name what they name in the working folder, and "." and ".."
 // go by their names even below a folder that does not exist, as Windows
 // reads them: a check judging "." or "nosub/../a.png" must see the folder or

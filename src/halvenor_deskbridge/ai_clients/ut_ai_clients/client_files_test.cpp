@@ -5,6 +5,8 @@
 #include "ai_clients_testing/client_profile.h"
 #include "json/parse.h"
 #include "platform/paths.h"
+#include "platform_testing/environment.h"
+#include "platform_testing/replacement.h"
 #include "settings/home.h"
 #include "settings/identity.h"
 
@@ -41,10 +43,11 @@ TEST_F(ClientFiles, RewriteBacksUpFirstAndCreatesTheFolder) {
 TEST_F(ClientFiles, AFailedWriteLeavesTheFileAsItWas) {
     write(file(), "{\"mine\": 1}");
     // The disk fills up half way: the file is truncated and part written.
-    file_writer() = [](const std::string& path, std::string_view bytes) {
-        platform::write_file(path, bytes.substr(0, bytes.size() / 2));
-        return false;
-    };
+    const platform::testing::ScopedReplacement half_written(
+        file_writer(), [](const std::string& path, std::string_view bytes) {
+            platform::write_file(path, bytes.substr(0, bytes.size() / 2));
+            return false;
+        });
     EXPECT_THROW(rewrite_client_file(file(), file() + ".bak", "{\"new\": 2, \"more\": 3}"),
                  SystemError);
     EXPECT_EQ(read(file()), "{\"mine\": 1}");
@@ -109,7 +112,10 @@ TEST_F(ClientFiles, EntriesKeepTheirPlaceAndTheTextIsClaudesForm) {
 }
 
 TEST_F(ClientFiles, TheInheritedEnvironmentIsTheSetOnesInOrder) {
-    const test::SavedEnvironment saved({"SystemRoot", "HOME", "TEMP", "TMP"});
+    const platform::testing::ScopedEnvironment saved({{"SystemRoot", std::nullopt},
+                                                      {"HOME", std::nullopt},
+                                                      {"TEMP", std::nullopt},
+                                                      {"TMP", std::nullopt}});
     platform::set_env("TEMP", "");
     platform::set_env("TMP", "C:\\T");
     platform::set_env("SystemRoot", "C:\\Windows");

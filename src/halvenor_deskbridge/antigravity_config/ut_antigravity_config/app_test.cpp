@@ -6,6 +6,7 @@
 #include "ai_clients_testing/client_profile.h"
 #include "apps/powershell.h"
 #include "platform/paths.h"
+#include "platform_testing/replacement.h"
 
 namespace hdb::antigravity_config {
 namespace {
@@ -15,24 +16,6 @@ constexpr std::string_view kProcesses =
 
 class AntigravityApp : public ai_clients::test::ClientProfile {
   protected:
-    void SetUp() override {
-        ClientProfile::SetUp();
-        saved_runner_ = apps::powershell_runner();
-        saved_starter_ = ai_clients::detached_starter();
-        apps::powershell_runner() = [this](const std::vector<std::string>& arguments, double) {
-            queries.push_back(arguments.back());
-            platform::RunResult done;
-            done.started = powershell;
-            done.out = start_menu;
-            return done;
-        };
-        ai_clients::detached_starter() = [](const std::vector<std::string>&) { return true; };
-    }
-    void TearDown() override {
-        apps::powershell_runner() = saved_runner_;
-        ai_clients::detached_starter() = saved_starter_;
-        ClientProfile::TearDown();
-    }
     std::string programs(std::string_view folder, std::string_view name) const {
         return platform::join_path(local, {"Programs", folder, name});
     }
@@ -41,8 +24,16 @@ class AntigravityApp : public ai_clients::test::ClientProfile {
     std::string start_menu;
 
   private:
-    apps::PowerShellRunner saved_runner_;
-    ai_clients::DetachedStarter saved_starter_;
+    platform::testing::ScopedReplacement<apps::PowerShellRunner> runner_{
+        apps::powershell_runner(), [this](const std::vector<std::string>& arguments, double) {
+            queries.push_back(arguments.back());
+            platform::RunResult done;
+            done.started = powershell;
+            done.out = start_menu;
+            return done;
+        }};
+    platform::testing::ScopedReplacement<ai_clients::DetachedStarter> starter_{
+        ai_clients::detached_starter(), [](const std::vector<std::string>&) { return true; }};
 };
 
 TEST_F(AntigravityApp, TheExecutableInItsInstallFolders) {

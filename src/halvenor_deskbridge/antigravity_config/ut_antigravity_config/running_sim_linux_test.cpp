@@ -3,6 +3,7 @@
 
 #include "antigravity_config/antigravity_config.h"
 #include "apps/powershell.h"
+#include "platform_testing/replacement.h"
 #include "sim/scene.h"
 
 namespace hdb::antigravity_config {
@@ -21,18 +22,17 @@ TEST(AntigravityProcesses, TheAppNotItsHelpersAndPowerShellAsFallBack) {
     sim::add_process(ide);
     EXPECT_TRUE(running());
 
-    const apps::PowerShellRunner saved = apps::powershell_runner();
     std::vector<std::string> queries;
-    apps::powershell_runner() = [&](const std::vector<std::string>& arguments, double) {
-        queries.push_back(arguments.back());
-        platform::RunResult found;
-        found.started = true;
-        found.out = "81\r\n";
-        return found;
-    };
+    const platform::testing::ScopedReplacement powershell(
+        apps::powershell_runner(), [&](const std::vector<std::string>& arguments, double) {
+            queries.push_back(arguments.back());
+            platform::RunResult found;
+            found.started = true;
+            found.out = "81\r\n";
+            return found;
+        });
     sim::edit_scene([](sim::Scene& s) { s.snapshot_fails = true; });
     EXPECT_TRUE(running());
-    apps::powershell_runner() = saved;
     EXPECT_EQ(queries,
               std::vector<std::string>{std::string(kWinProc) + " | select -First 1 -Expand Id"});
 }

@@ -8,6 +8,8 @@
 #include "ai_clients_testing/client_profile.h"
 #include "apps/powershell.h"
 #include "platform/files.h"
+#include "platform_testing/environment.h"
+#include "platform_testing/replacement.h"
 #ifndef _WIN32
 #include "platform/paths.h"
 #include "sim/scene.h"
@@ -78,31 +80,24 @@ class ChatGptApp : public ai_clients::test::ClientProfile {
   protected:
     void SetUp() override {
         ClientProfile::SetUp();
-        saved_runner_ = apps::powershell_runner();
-        saved_starter_ = ai_clients::detached_starter();
-        apps::powershell_runner() = [this](const std::vector<std::string>& arguments, double) {
+        platform::set_env("PATH", "");
+        remove_codex_command();
+        platform::set_env("CODEX_HOME", platform::join_path(profile, {"codex"}));
+    }
+    std::vector<std::string> queries;
+    platform::testing::ScopedEnvironment path_{{"PATH", std::nullopt}, {"PATHEXT", std::nullopt}};
+
+  private:
+    platform::testing::ScopedReplacement<apps::PowerShellRunner> runner_{
+        apps::powershell_runner(), [this](const std::vector<std::string>& arguments, double) {
             queries.push_back(arguments.back());
             platform::RunResult done;
             done.started = true;
             done.out = "0";
             return done;
-        };
-        ai_clients::detached_starter() = [](const std::vector<std::string>&) { return true; };
-        platform::set_env("PATH", "");
-        remove_codex_command();
-        platform::set_env("CODEX_HOME", platform::join_path(profile, {"codex"}));
-    }
-    void TearDown() override {
-        apps::powershell_runner() = saved_runner_;
-        ai_clients::detached_starter() = saved_starter_;
-        ClientProfile::TearDown();
-    }
-    std::vector<std::string> queries;
-    ai_clients::test::SavedEnvironment path_{"PATH", "PATHEXT"};
-
-  private:
-    apps::PowerShellRunner saved_runner_;
-    ai_clients::DetachedStarter saved_starter_;
+        }};
+    platform::testing::ScopedReplacement<ai_clients::DetachedStarter> starter_{
+        ai_clients::detached_starter(), [](const std::vector<std::string>&) { return true; }};
 };
 
 TEST_F(ChatGptApp, FoundByProgramPackageCommandOrSignIn) {

@@ -6,6 +6,7 @@
 #include "json/write.h"
 #include "package/commands.h"
 #include "platform/paths.h"
+#include "platform_testing/environment.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 
@@ -17,15 +18,17 @@ class CodexFile : public ai_clients::test::ClientProfile {
     void SetUp() override {
         ClientProfile::SetUp();
         // Only SystemRoot of the variables that the table copies.
-        saved.emplace(std::initializer_list<const char*>{"SystemRoot", "APPDATA", "LOCALAPPDATA",
-                                                         "USERPROFILE", "HOME", "TEMP", "TMP"});
+        saved.emplace(std::initializer_list<std::pair<std::string, std::optional<std::string>>>{
+            {"SystemRoot", std::nullopt},
+            {"APPDATA", std::nullopt},
+            {"LOCALAPPDATA", std::nullopt},
+            {"USERPROFILE", std::nullopt},
+            {"HOME", std::nullopt},
+            {"TEMP", std::nullopt},
+            {"TMP", std::nullopt}});
         home = platform::join_path(profile, {"codex home"});
         platform::set_env("CODEX_HOME", home);
         platform::set_env("SystemRoot", "C:\\Windows");
-    }
-    void TearDown() override {
-        saved.reset();
-        ClientProfile::TearDown();
     }
     std::string file() const { return platform::join_path(home, {"config.toml"}); }
     // Our table as connecting writes it, lines joined by `end`.
@@ -37,7 +40,7 @@ class CodexFile : public ai_clients::test::ClientProfile {
                std::string(end) + "startup_timeout_sec = 60" + std::string(end) +
                "tool_timeout_sec = 200";
     }
-    std::optional<ai_clients::test::SavedEnvironment> saved;
+    std::optional<platform::testing::ScopedEnvironment> saved;
     std::string home;
 };
 

@@ -3,6 +3,7 @@
 
 #include "apps/powershell.h"
 #include "chatgpt_config/chatgpt_config.h"
+#include "platform_testing/replacement.h"
 #include "sim/scene.h"
 
 namespace hdb::chatgpt_config {
@@ -18,16 +19,15 @@ TEST(ChatGptProcesses, EitherNameCountsAndPowerShellIsTheFallBack) {
     sim::add_process(codex);
     EXPECT_TRUE(running());
 
-    const apps::PowerShellRunner saved = apps::powershell_runner();
     std::vector<std::string> queries;
-    apps::powershell_runner() = [&](const std::vector<std::string>& arguments, double) {
-        queries.push_back(arguments.back());
-        platform::RunResult none;  // PowerShell missing
-        return none;
-    };
+    const platform::testing::ScopedReplacement powershell(
+        apps::powershell_runner(), [&](const std::vector<std::string>& arguments, double) {
+            queries.push_back(arguments.back());
+            platform::RunResult none;  // PowerShell missing
+            return none;
+        });
     sim::edit_scene([](sim::Scene& s) { s.snapshot_fails = true; });
     EXPECT_FALSE(running());
-    apps::powershell_runner() = saved;
     EXPECT_EQ(queries,
               std::vector<std::string>{
                   "Get-Process ChatGPT,Codex -EA SilentlyContinue | select -First 1 -Expand Id"});

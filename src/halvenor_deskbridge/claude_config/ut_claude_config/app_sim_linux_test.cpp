@@ -5,6 +5,7 @@
 #include "apps/powershell.h"
 #include "claude_config/claude_app.h"
 #include "platform/clock.h"
+#include "platform_testing/replacement.h"
 #include "sim/scene.h"
 
 namespace hdb::claude_config {
@@ -12,15 +13,7 @@ namespace {
 
 class ClaudeProcesses : public ::testing::Test {
   protected:
-    void SetUp() override {
-        sim::reset_scene();
-        saved_ = apps::powershell_runner();
-        apps::powershell_runner() = [this](const std::vector<std::string>& arguments, double) {
-            queries.push_back(arguments.back());
-            return answer;
-        };
-    }
-    void TearDown() override { apps::powershell_runner() = saved_; }
+    void SetUp() override { sim::reset_scene(); }
     static void add(uint32_t pid, const char* name, const char* path, double created) {
         sim::SimProcess p;
         p.pid = pid;
@@ -33,7 +26,11 @@ class ClaudeProcesses : public ::testing::Test {
     std::vector<std::string> queries;
 
   private:
-    apps::PowerShellRunner saved_;
+    platform::testing::ScopedReplacement<apps::PowerShellRunner> runner_{
+        apps::powershell_runner(), [this](const std::vector<std::string>& arguments, double) {
+            queries.push_back(arguments.back());
+            return answer;
+        }};
 };
 
 TEST_F(ClaudeProcesses, OnlyClaudeDesktopsOwnProgramCounts) {
@@ -69,11 +66,10 @@ TEST_F(ClaudeProcesses, WithoutAProcessListPowerShellIsAsked) {
 }
 
 TEST_F(ClaudeProcesses, AfterAnUpdateOnlyARunningClaudeIsRestarted) {
-    const ai_clients::DetachedStarter saved = ai_clients::detached_starter();
     int direct_starts = 0;
-    ai_clients::detached_starter() = [&](const std::vector<std::string>&) {
-        return ++direct_starts > 0;
-    };
+    const platform::testing::ScopedReplacement starter(
+        ai_clients::detached_starter(),
+        [&](const std::vector<std::string>&) { return ++direct_starts > 0; });
     answer.started = true;
     answer.out = "0";  // WMI started it
     restart_after_update();
@@ -90,7 +86,6 @@ TEST_F(ClaudeProcesses, AfterAnUpdateOnlyARunningClaudeIsRestarted) {
     EXPECT_NE(queries[0].find(ai_clients::encoded_command_arguments(script).back()),
               std::string::npos);
     EXPECT_EQ(direct_starts, 0);
-    ai_clients::detached_starter() = saved;
 }
 
 }  // namespace

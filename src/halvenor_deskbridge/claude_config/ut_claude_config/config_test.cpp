@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/paths.h"
+#include "platform_testing/replacement.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 
@@ -154,19 +155,23 @@ TEST_F(ClaudeFiles, AFailedEditStopsAndKeepsTheMarkerSafe) {
     make_folder(profile_dir("claude_a"), 2);
     make_folder(profile_dir("claude_b"), 1);
     ai_clients::set_disconnected("claude");
-    ai_clients::file_writer() = [&](const std::string& path, std::string_view bytes) {
-        return path != second && platform::overwrite_file(path, bytes);
-    };
-    EXPECT_THROW(install(), ai_clients::SystemError);
-    EXPECT_EQ(leftover_configs(), std::vector<std::string>{first});  // written before the failure
-    EXPECT_EQ(read(second), "{\"mcpServers\": {\"other\": {}}}");
-    EXPECT_TRUE(marker());  // not every file holds the entry: still refused
+    {
+        const platform::testing::ScopedReplacement second_fails(
+            ai_clients::file_writer(), [&](const std::string& path, std::string_view bytes) {
+                return path != second && platform::overwrite_file(path, bytes);
+            });
+        EXPECT_THROW(install(), ai_clients::SystemError);
+        // written before the failure
+        EXPECT_EQ(leftover_configs(), std::vector<std::string>{first});
+        EXPECT_EQ(read(second), "{\"mcpServers\": {\"other\": {}}}");
+        EXPECT_TRUE(marker());  // not every file holds the entry: still refused
+    }
 
-    ai_clients::file_writer() = platform::overwrite_file;
     install();
     EXPECT_FALSE(marker());
     // The first edit fails: the loop stops there, every file keeps the entry.
-    ai_clients::file_writer() = [](const std::string&, std::string_view) { return false; };
+    const platform::testing::ScopedReplacement every_write_fails(
+        ai_clients::file_writer(), [](const std::string&, std::string_view) { return false; });
     EXPECT_THROW(uninstall(), ai_clients::SystemError);
     EXPECT_TRUE(marker());
     EXPECT_EQ(leftover_configs().size(), 2u);

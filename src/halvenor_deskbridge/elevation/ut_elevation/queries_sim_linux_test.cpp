@@ -8,6 +8,7 @@
 #include "apps_testing/fake_powershell.h"
 #include "elevation/queries.h"
 #include "elevation/task.h"
+#include "platform_testing/replacement.h"
 #include "schtasks_script.h"
 #include "settings/settings.h"
 #include "settings_testing/data_folder.h"
@@ -81,13 +82,7 @@ class AdminMode : public settings::testing::DataFolder {
     void SetUp() override {
         DataFolder::SetUp();
         load(desktop(false, R"({"elevated": false, "elevation_type": 3})"));
-        saved_check_ = task_services().writable_by_non_admins;
-        task_services().writable_by_non_admins = [this](const std::string& path) {
-            checked.push_back(path);
-            return writable;
-        };
     }
-    void TearDown() override { task_services().writable_by_non_admins = saved_check_; }
 
     void set_schtasks_code(int code) { schtasks.set_code(code); }
     std::string schtasks_log() const { return schtasks.log(); }
@@ -105,7 +100,11 @@ class AdminMode : public settings::testing::DataFolder {
     std::vector<std::string> checked;
 
   private:
-    std::function<bool(const std::string&)> saved_check_;
+    platform::testing::ScopedReplacement<decltype(TaskServices::writable_by_non_admins)> check_{
+        task_services().writable_by_non_admins, [this](const std::string& path) {
+            checked.push_back(path);
+            return writable;
+        }};
 };
 
 const std::string kQuery = "/Query /TN Halvenor Deskbridge - quyen quan tri\n";
@@ -118,7 +117,8 @@ TEST_F(AdminMode, EnabledAsksSchtasksOnlyWhileTheSettingIsOn) {
     set_schtasks_code(1);
     EXPECT_FALSE(enabled());
     EXPECT_EQ(schtasks_log(), kQuery + kQuery);
-    task_services().schtasks_program = [] { return std::optional<std::string>(); };
+    const platform::testing::ScopedReplacement no_schtasks(
+        task_services().schtasks_program, [] { return std::optional<std::string>(); });
     EXPECT_FALSE(enabled()) << "schtasks missing";
 }
 

@@ -7,26 +7,22 @@
 
 #include "elevation/task.h"
 #include "platform/files.h"
+#include "platform_testing/replacement.h"
 #include "platform_testing/temp_folder.h"
 
 namespace hdb::elevation::test {
 
 class SchtasksScript {
   public:
-    SchtasksScript() : saved_(task_services()) {
-        const std::string script = folder_.file("schtasks");
-        platform::write_file(script, "#!/bin/sh\necho \"$*\" >> '" + log_ +
-                                         "'\nif [ \"$1\" = /Run ]; then exit $(cat '" + run_code_ +
-                                         "'); fi\nexit $(cat '" + code_ + "')\n");
-        std::filesystem::permissions(platform::testing::TempFolder::native(script),
+    SchtasksScript() {
+        platform::write_file(script_, "#!/bin/sh\necho \"$*\" >> '" + log_ +
+                                          "'\nif [ \"$1\" = /Run ]; then exit $(cat '" + run_code_ +
+                                          "'); fi\nexit $(cat '" + code_ + "')\n");
+        std::filesystem::permissions(platform::testing::TempFolder::native(script_),
                                      std::filesystem::perms::owner_all);
         set_code(0);
         set_run_code(0);
-        task_services().schtasks_program = [script] { return std::optional(script); };
     }
-    ~SchtasksScript() { task_services() = saved_; }
-    SchtasksScript(const SchtasksScript&) = delete;
-    SchtasksScript& operator=(const SchtasksScript&) = delete;
 
     void set_code(int code) const { platform::write_file(code_, std::to_string(code)); }
     void set_run_code(int code) const { platform::write_file(run_code_, std::to_string(code)); }
@@ -34,10 +30,12 @@ class SchtasksScript {
 
   private:
     platform::testing::TempFolder folder_;
+    std::string script_ = folder_.file("schtasks");
     std::string log_ = folder_.file("log");
     std::string code_ = folder_.file("code");
     std::string run_code_ = folder_.file("run-code");
-    TaskServices saved_;
+    platform::testing::ScopedReplacement<decltype(TaskServices::schtasks_program)> program_{
+        task_services().schtasks_program, [script = script_] { return std::optional(script); }};
 };
 
 }  // namespace hdb::elevation::test

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "gui/clients.h"
+#include "gui/pages.h"
 #include "gui/panel_view.h"
 #include "gui/worker.h"
 #include "platform/clock.h"
@@ -206,7 +207,8 @@ class FakeView : public PanelView {
     std::map<std::string, std::string> texts;  // what the user typed, by widget
     int applies = 0;
     std::map<std::string, int> changes;  // page_changed calls by page
-    std::vector<std::string> built, pages, messages, urls, notices;
+    std::vector<std::string> built, pages, messages, urls, notices;  // pages by name
+    std::map<PageKey, WidgetList> widgets;  // the widgets each page was built with
     std::deque<bool> answers;  // for ask and choice, in order; false when empty
     std::function<void(bool)> chat_go;
     bool tray = true, hidden = false, minimised = false, fronted = false, destroyed = false,
@@ -225,12 +227,13 @@ class FakeView : public PanelView {
         const auto found = texts.find(widget);
         return found != texts.end() ? found->second : "";
     }
-    bool page_built(const std::string& key) const override {
-        return key == "overview" || std::find(built.begin(), built.end(), key) != built.end();
+    bool page_built(PageKey key) const override { return widgets.count(key) != 0; }
+    void build_page(PageKey key, const WidgetList& list) override {
+        built.emplace_back(page(key).name);
+        widgets.insert_or_assign(key, list);
     }
-    void build_page(const std::string& key) override { built.push_back(key); }
-    void show_page(const std::string& key) override { pages.push_back(key); }
-    void page_changed(const std::string& key) override { ++changes[key]; }
+    void show_page(PageKey key) override { pages.emplace_back(page(key).name); }
+    void page_changed(PageKey key) override { ++changes[std::string(page(key).name)]; }
     bool ask(const std::string& m) override { return answer("ask: " + m); }
     void info(const std::string& m) override { messages.push_back("info: " + m); }
     void warn(const std::string& m) override { messages.push_back("warn: " + m); }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <ostream>
+#include <set>
 
 #include "fakes.h"
 #include "gui/guide.h"
 #include "gui/log_reader.h"
+#include "gui/pages.h"
 #include "gui/panel.h"
+#include "gui/safety_widgets.h"
+#include "gui/update_flow.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "settings/home.h"
@@ -386,6 +392,165 @@ TEST_F(PanelTest, TheGuideCopiesWholeSamples) {
     panel->run({Command::Kind::Copy, sample});
     EXPECT_EQ(platform::clipboard_text(), sample);  // emptied first: one copy
 #endif
+}
+
+// The controls of a widget list that the keyboard reaches, in Tab order.
+struct Focusable {
+    std::string name;
+    Role role;
+    std::string group;
+    bool operator==(const Focusable&) const = default;
+};
+
+std::vector<Focusable> focusable(const WidgetList& list) {
+    std::vector<Focusable> out;
+    for (const Widget& w : list.all()) {
+        if (is_focusable(w.role)) {
+            out.push_back({w.name, w.role, w.group});
+        }
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& os, const Focusable& f) {
+    return os << f.name << " " << static_cast<int>(f.role) << " " << f.group;
+}
+
+// Each page hands the view its widgets in reading order, the Tab order:
+// the keyboard reaches these controls and no others.
+TEST_F(PanelTest, EachPageGivesTheViewItsControlsInReadingOrder) {
+    constexpr Role kPush = Role::PushButton;
+    const std::vector<Focusable> overview = {
+        {"stop_btn", kPush, ""},
+        {"row_button:claude", kPush, ""},
+        {"row_use:claude", kPush, ""},
+        {"claude_open", kPush, ""},
+        {"mode_change", kPush, ""},
+        {"row_use:chatgpt", kPush, ""},
+        {"row_button:chatgpt", kPush, ""},
+        {"open:chatgpt", kPush, ""},
+        {"row_use:antigravity", kPush, ""},
+        {"row_button:antigravity", kPush, ""},
+        {"open:antigravity", kPush, ""},
+        {"check_btn", kPush, ""},
+        {"split_btn", kPush, ""},
+        {"recent_all", kPush, ""},
+    };
+    const std::vector<Focusable> settings = {
+        {"safety:dirty_save", kPush, ""},
+        {"safety:dirty_revert", kPush, ""},
+        {"safety:mode:pc", Role::RadioButton, "mode"},
+        {"safety:mode:chat", Role::RadioButton, "mode"},
+        {"safety:mode:none", Role::RadioButton, "mode"},
+        {"safety:every_box", Role::CheckBox, ""},
+        {"safety:full_switch", Role::CheckBox, ""},
+        {"safety:split_switch", Role::CheckBox, ""},
+        {"safety:side:left", Role::RadioButton, "side"},
+        {"safety:side:right", Role::RadioButton, "side"},
+        {"safety:share_track", Role::Slider, ""},
+        {"safety:pins_box", Role::EditableText, ""},
+        {"safety:save", kPush, ""},
+        {"safety:revert", kPush, ""},
+    };
+    const std::vector<Focusable> log = {
+        {widget::kFilterEntry, Role::EditableText, ""},
+        {"log_clear", kPush, ""},
+        {widget::kLogBox, Role::List, ""},
+    };
+    const std::vector<Focusable> guide = {
+        {"guide:sample0", kPush, ""},
+        {"guide:sample1", kPush, ""},
+        {"guide:sample2", kPush, ""},
+    };
+    const std::map<PageKey, std::vector<Focusable>> expected = {
+        {PageKey::Overview, overview},
+        {PageKey::Settings, settings},
+        {PageKey::Log, log},
+        {PageKey::Guide, guide},
+    };
+    ASSERT_EQ(pages().size(), expected.size());
+    for (const Page& p : pages()) {
+        panel->run(show_page_command(p.key));
+        ASSERT_EQ(view.pages.back(), p.name);
+        ASSERT_EQ(view.widgets.count(p.key), 1u) << p.name;
+        EXPECT_EQ(focusable(view.widgets.at(p.key)), expected.at(p.key)) << p.name;
+        for (const Widget& w : view.widgets.at(p.key).all()) {
+            EXPECT_EQ(w.page, p.key) << w.name;
+        }
+    }
+
+    const WidgetList sidebar = sidebar_widgets("assets");
+    EXPECT_EQ(focusable(sidebar), (std::vector<Focusable>{
+                                      {"nav:overview", kPush, ""},
+                                      {"nav:settings", kPush, ""},
+                                      {"nav:log", kPush, ""},
+                                      {"nav:guide", kPush, ""},
+                                      {kUpdateButton, kPush, ""},
+                                  }));
+    EXPECT_EQ(sidebar.find(widget::kSideStatus)->role, Role::StaticText);
+
+    // The view finds widgets by name: no name is used twice, on any page.
+    std::set<std::string> names;
+    std::vector<const WidgetList*> lists = {&sidebar};
+    for (const auto& [key, list] : view.widgets) {
+        lists.push_back(&list);
+    }
+    for (const WidgetList* list : lists) {
+        for (const Widget& w : list->all()) {
+            EXPECT_TRUE(names.insert(w.name).second) << w.name;
+        }
+    }
+}
+
+// The sidebar's entries and the links between pages show their page; a
+// name of no page shows nothing.
+TEST_F(PanelTest, TheSidebarShowsEveryPageOfTheList) {
+    const WidgetList sidebar = sidebar_widgets("assets");
+    for (const Page& p : pages()) {
+        const Widget* entry = sidebar.find(nav_name(p.key));
+        ASSERT_NE(entry, nullptr) << p.name;
+        EXPECT_EQ(entry->look.text, std::string(p.icon) + "   " + std::string(p.title));
+        panel->run(entry->look.command);
+        EXPECT_EQ(view.pages.back(), p.name);
+    }
+    EXPECT_EQ(sidebar.find(nav_name(PageKey::Settings))->look.text, "⚙   Cài đặt an toàn");
+    const size_t shown = view.pages.size();
+    panel->run({Command::Kind::ShowPage, "nowhere"});
+    EXPECT_EQ(view.pages.size(), shown);
+}
+
+// The safety page's widgets follow its state: a change shows the unsaved
+// bar and makes the save buttons live; undo hides it again.
+TEST_F(PanelTest, TheSafetyPageWidgetsFollowItsState) {
+    panel->run(show_page_command(PageKey::Settings));
+    WidgetList& widgets = view.widgets.at(PageKey::Settings);
+    const auto state = [&] {
+        show_safety_state(*panel->safety_page(),
+                          [&](const std::string& name) { return widgets.find(name); });
+    };
+    const auto at = [&](const std::string& part) { return *widgets.find(safety_widget(part)); };
+    state();
+    EXPECT_FALSE(at("dirty_bar").visible);
+    EXPECT_FALSE(at("revert").visible);
+    EXPECT_EQ(at("save").look.fill, kSaveDisabled);
+    EXPECT_EQ(at("save").look.command.kind, Command::Kind::None);
+    EXPECT_EQ(at("side:right").look.fill, kBlue);  // the stored side
+    EXPECT_EQ(at("share_hint").look.text,
+              "Claude chiếm 35% chiều ngang màn hình, phần mềm chiếm phần còn lại.");
+
+    panel->run({Command::Kind::PickSide, "left"});
+    state();
+    EXPECT_TRUE(at("dirty_bar").visible);
+    EXPECT_TRUE(at("revert").visible);
+    EXPECT_EQ(at("save").look.command, Command(Command::Kind::SaveSettings));
+    EXPECT_EQ(at("side:left").look.fill, kBlue);
+    EXPECT_NE(at("side:right").look.fill, kBlue);
+    EXPECT_EQ(at("side:left").look.text, "Claude bên trái");
+
+    panel->run({Command::Kind::RevertSettings});
+    state();
+    EXPECT_FALSE(at("dirty_bar").visible);
+    EXPECT_EQ(at("side:right").look.fill, kBlue);
 }
 
 }  // namespace

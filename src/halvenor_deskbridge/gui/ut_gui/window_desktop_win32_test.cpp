@@ -484,7 +484,7 @@ TEST_F(PanelWindowTest, TheSafetyPageAnswersTheKeyboard) {
     press(*window, VK_TAB, true);
     EXPECT_EQ(class_of_focus(), "Edit");
     press(*window, VK_TAB, true);
-    EXPECT_EQ(window->focused(), "safety:share_knob");
+    EXPECT_EQ(window->focused(), "safety:share_track");
     EXPECT_FALSE(page->dirty());
 
     for (const auto& [key, share] : std::vector<std::pair<WPARAM, int64_t>>{

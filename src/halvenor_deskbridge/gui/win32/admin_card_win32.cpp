@@ -7,14 +7,6 @@ namespace hdb::gui::win32 {
 
 namespace {
 
-constexpr const char* kTitle = "Điều khiển phần mềm chạy quyền quản trị";
-constexpr const char* kDescription =
-    "Cho AI bấm và gõ vào phần mềm chạy quyền quản trị (KingView, SCADA, bộ cài phần mềm...) và "
-    "cài "
-    "phần mềm không hiện hộp hỏi UAC. Bật một lần: Windows hỏi quyền quản trị (UAC) đúng một lần, "
-    "về "
-    "sau tự chạy. Các việc xoá, cài, gửi đi vẫn hỏi bạn như cũ. Lưu ý: khi bật, phần mềm độc (nếu "
-    "máy bị nhiễm) cũng có thể lợi dụng quyền này.";
 constexpr int kPad = 18;
 constexpr Colour kDisabledText = 0xBDBDBD;
 
@@ -36,7 +28,7 @@ int AdminCardWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     const int pad = px(kPad);
     const int inner = width - 2 * pad;
     Widget& frame = card.add(card_frame(width, 0));
-    int y = add_heading(card, kTitle, kDescription, width, 4, 620);
+    int y = add_heading(card, AdminCard::kTitle, AdminCard::kDescription, width, 4, 620);
     y += px(8);
     Widget status = text_label(look.status, 12, true, look.status_colour);
     status.name = "status";
@@ -60,10 +52,10 @@ int AdminCardWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
         button.look.text_colour = kDisabledText;
     }
     const int bw = std::min(inner, button_width(card, button));
-    button.box = RECT{pad, y, pad + bw, y + px(34)};
+    button.box = platform::Rect{pad, y, pad + bw, y + px(34)};
     card.add(button);
     y += px(34) + px(16);
-    frame.box = RECT{0, 0, width, y};
+    frame.box = platform::Rect{0, 0, width, y};
     return y;
 }
 

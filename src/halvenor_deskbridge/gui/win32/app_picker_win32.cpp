@@ -7,11 +7,6 @@ namespace hdb::gui::win32 {
 
 namespace {
 
-constexpr const char* kTitle = "Phần mềm Claude được dùng";
-constexpr const char* kDescription =
-    "Tích những phần mềm Claude được mở và thao tác. Phần mềm không được tích thì Claude không mở "
-    "được và không click / gõ vào được. \"Chọn tất cả\" = mọi phần mềm, kể cả phần mềm cài sau "
-    "này.";
 constexpr const char* kTickPrefix = "tick:";
 constexpr int kPad = 18;
 constexpr int kListHeight = 240;
@@ -23,7 +18,9 @@ constexpr int kRowPitch = kAvatar + 2;
 }  // namespace
 
 AppPickerWindow::AppPickerWindow(HWND parent, double scale, AppPicker& picker)
-    : CardWindow(parent, scale), picker_(picker), search_(handle(), scale, 12, "Tìm phần mềm...") {
+    : CardWindow(parent, scale),
+      picker_(picker),
+      search_(handle(), scale, 12, AppPicker::kSearchPlaceholder) {
     picker_.set_redraw([this] { rebuild(); });
 }
 
@@ -35,7 +32,7 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     const int pad = px(kPad);
     const int inner = width - 2 * pad;
     Widget& frame = card.add(card_frame(width, 0));
-    int y = add_heading(card, kTitle, kDescription, width, 0, 640) + px(12);
+    int y = add_heading(card, AppPicker::kTitle, AppPicker::kDescription, width, 0, 640) + px(12);
 
     // The bar: two plain buttons on the left, the search entry on the right.
     add_select_buttons(card, pad, y, kBarHeight);
@@ -48,9 +45,9 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     entry.look.border_width = 1;
     entry.look.border = kBorder;
     const int sx = width - pad - px(kSearchWidth);
-    entry.box = RECT{sx, y, width - pad, y + px(kBarHeight)};
+    entry.box = platform::Rect{sx, y, width - pad, y + px(kBarHeight)};
     card.add(entry);
-    search_.place(entry.box);
+    search_.place(to_rect(entry.box));
     y += px(kBarHeight) + px(8);
 
     // The list.
@@ -59,9 +56,9 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     box.name = "list";
     box.radius = 8;
     box.look.fill = kBg;
-    box.box = RECT{pad, y, width - pad, y + px(kListHeight)};
+    box.box = platform::Rect{pad, y, width - pad, y + px(kListHeight)};
     card.add(box);
-    part.box = box.box;
+    part.box = to_rect(box.box);
     int row_y = px(1);
     for (const AppRow* row : picker_.visible_rows()) {
         const std::string& name = row->entry.name;
@@ -74,7 +71,7 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
         avatar.look.text = avatar_initial(name);
         avatar.look.fill = avatar_colour(name);
         avatar.look.text_colour = kWhite;
-        avatar.box = RECT{px(4), row_y, px(4) + px(kAvatar), row_y + px(kAvatar)};
+        avatar.box = platform::Rect{px(4), row_y, px(4) + px(kAvatar), row_y + px(kAvatar)};
         list.add(avatar);
         add_check_box(list, name, row->ticked, kTickPrefix + name, px(4 + kAvatar + 8), row_y,
                       px(kAvatar));
@@ -98,7 +95,7 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
         t.look.hover = kBorder;
         t.look.command = {Command::Kind::None, "toggle"};
         toggle_w = static_cast<int>(card.measure(t).cx) + px(20);
-        t.box = RECT{width - pad - toggle_w, y, width - pad, y + px(28)};
+        t.box = platform::Rect{width - pad - toggle_w, y, width - pad, y + px(28)};
         card.add(t);
     }
     Widget info = text_label(picker_.info(), 12, false, kMuted);
@@ -108,7 +105,7 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     const int info_top = y + std::max(0, (px(28) - static_cast<int>(info_size.cy)) / 2);
     const int info_h = place_label(card, info, pad, info_top, info_w);
     y = std::max(y + px(28), info_top + info_h) + px(14);
-    frame.box = RECT{0, 0, width, y};
+    frame.box = platform::Rect{0, 0, width, y};
     return y;
 }
 

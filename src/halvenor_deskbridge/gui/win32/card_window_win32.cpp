@@ -147,10 +147,10 @@ platform::BgraImage CardWindow::render() {
 
 std::optional<RECT> CardWindow::button_box(const std::string& key) {
     if (const Widget* w = card_->find(key)) {
-        return w->box;
+        return to_rect(w->box);
     }
     if (const Widget* w = list_->find(key)) {
-        RECT box = w->box;
+        RECT box = to_rect(w->box);
         OffsetRect(&box, part_.box.left + px(kListInsetX),
                    part_.box.top + px(kListInsetY) - list_scroll_);
         return box;
@@ -327,7 +327,7 @@ void add_select_buttons(Scene& scene, int x, int y, int height_units) {
          {std::pair{"Chọn tất cả", "all"}, std::pair{"Bỏ chọn tất cả", "none"}}) {
         Widget b = card_button(text, key, false);
         const int bw = button_width(scene, b);
-        b.box = RECT{x, y, x + bw, y + scene.px(height_units)};
+        b.box = platform::Rect{x, y, x + bw, y + scene.px(height_units)};
         scene.add(b);
         x += bw + scene.px(8);
     }
@@ -341,7 +341,7 @@ Widget card_frame(int width, int height) {
     w.look.fill = kCard;
     w.look.border_width = 1;
     w.look.border = kBorder;
-    w.box = RECT{0, 0, width, height};
+    w.box = platform::Rect{0, 0, width, height};
     return w;
 }
 
@@ -361,7 +361,7 @@ int place_label(Scene& scene, Widget label, int x, int y, int width) {
         label.wrap = static_cast<int>(width / scene.scale());
     }
     const SIZE size = scene.measure(label);
-    label.box = RECT{x, y, x + std::min<int>(width, size.cx + 1), y + size.cy};
+    label.box = platform::Rect{x, y, x + std::min<int>(width, size.cx + 1), y + size.cy};
     scene.add(label);
     return size.cy;
 }
@@ -420,7 +420,7 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
         box.look.border = kUntickedBorder;
         box.look.hover = kBorder;
     }
-    box.box = RECT{x, top, x + side, top + side};
+    box.box = platform::Rect{x, top, x + side, top + side};
     scene.add(box);
     // The text is part of the check box: a click on it ticks too.
     Widget label;
@@ -431,7 +431,7 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
     label.look.command = {Command::Kind::None, key};
     const int text_w = static_cast<int>(scene.measure(label).cx) + scene.px(10);
     const int lx = x + side - scene.px(2);  // the button's own text margin follows
-    label.box = RECT{lx, y, std::min(lx + text_w + scene.px(8), max_right), y + height};
+    label.box = platform::Rect{lx, y, std::min(lx + text_w + scene.px(8), max_right), y + height};
     scene.add(label);
 }
 

@@ -148,7 +148,7 @@ void Edits::sync(int scroll) {
             }
             continue;
         }
-        RECT box = widget.box;
+        RECT box = to_rect(widget.box);
         if (!widget.fixed) {
             OffsetRect(&box, 0, -scroll);
         }

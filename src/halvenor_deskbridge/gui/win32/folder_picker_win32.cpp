@@ -9,15 +9,6 @@ namespace hdb::gui::win32 {
 
 namespace {
 
-constexpr const char* kTitle = "Ổ đĩa và thư mục Claude được vào";
-constexpr const char* kDescription =
-    "Tích ổ đĩa / thư mục được phép và chọn Chỉ xem hoặc Xem và sửa. Claude không mở, không xem, "
-    "không gõ đường dẫn ra ngoài vùng này, không lưu / xoá / đổi tên trong vùng Chỉ xem. Lưu ý: "
-    "đây "
-    "là hàng rào của Halvenor Deskbridge cho File Explorer, hộp thoại Mở / Lưu và đường dẫn gõ "
-    "vào; "
-    "phần mềm tự mở file theo cách riêng của nó thì không kiểm soát hết được. Muốn khoá tuyệt đối, "
-    "hãy phân quyền thư mục trong Windows / macOS.";
 constexpr int kPad = 18;
 constexpr int kRowHeight = 28;
 constexpr int kRowPad = 3;
@@ -52,11 +43,12 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
     const int pad = px(kPad);
     const int inner = width - 2 * pad;
     Widget& frame = card.add(card_frame(width, 0));
-    int y = add_heading(card, kTitle, kDescription, width, 0, 640) + px(10);
+    int y =
+        add_heading(card, FolderPicker::kTitle, FolderPicker::kDescription, width, 0, 640) + px(10);
     add_select_buttons(card, pad, y, 30);
-    Widget add = card_button("Thêm thư mục...", "add", true);
+    Widget add = card_button(FolderPicker::kAddFolder, "add", true);
     const int add_w = button_width(card, add);
-    add.box = RECT{width - pad - add_w, y, width - pad, y + px(30)};
+    add.box = platform::Rect{width - pad - add_w, y, width - pad, y + px(30)};
     card.add(add);
     y += px(30) + px(6);
 
@@ -94,7 +86,7 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
         back.kind = Widget::Kind::Box;
         back.radius = 6;
         back.look.fill = kSegmentBack;
-        back.box = RECT{sel_left, top, sel_right, top + h};
+        back.box = platform::Rect{sel_left, top, sel_right, top + h};
         card.add(back);
         const int text_right = sel_left - px(6) - px(8);
         // A long path is cut short rather than run under the selector.
@@ -113,7 +105,7 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
             s.look.fill = chosen ? kBlue : kSegmentBack;
             s.look.hover = chosen ? kBlueHover : kSegmentHover;
             s.look.command = {Command::Kind::None, s.name};
-            s.box = RECT{sx, top + px(2), sx + segment_w, top + h - px(2)};
+            s.box = platform::Rect{sx, top + px(2), sx + segment_w, top + h - px(2)};
             card.add(s);
             sx += segment_w;
         }
@@ -130,17 +122,17 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
             remove.look.hover = kBorder;
             remove.look.command = {Command::Kind::None, remove.name};
             const int rx = width - pad - px(6) - px(kRemoveSide);
-            remove.box = RECT{rx, top, rx + px(kRemoveSide), top + px(kRemoveSide)};
+            remove.box = platform::Rect{rx, top, rx + px(kRemoveSide), top + px(kRemoveSide)};
             card.add(remove);
         }
         row_y += h + 2 * px(kRowPad);
     }
-    box.box = RECT{pad, y, width - pad, std::max(row_y, y + px(8))};
+    box.box = platform::Rect{pad, y, width - pad, std::max(row_y, y + px(8))};
     y = box.box.bottom + px(6);
     Widget info = text_label(picker_.info(), 12, false, kMuted);
     info.name = "info";
     y += place_label(card, info, pad, y, inner) + px(14);
-    frame.box = RECT{0, 0, width, y};
+    frame.box = platform::Rect{0, 0, width, y};
     return y;
 }
 

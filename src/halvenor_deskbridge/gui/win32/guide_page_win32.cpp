@@ -1,57 +1,11 @@
-// The guide page: three numbered steps, the card on Claude's own computer
-// control, and the sample requests that a click copies.
+// The guide page's layout: three numbered steps, the card on Claude's own
+// computer control, and the sample requests that a click copies.
 #include <algorithm>
 
 #include "gui/guide.h"
 #include "panel_scene_win32.h"
 
 namespace hdb::gui::win32 {
-
-namespace {
-
-std::string step_name(size_t i, const char* part) {
-    return "guide:step" + std::to_string(i) + ":" + part;
-}
-
-std::string sample_name(size_t i) {
-    return "guide:sample" + std::to_string(i);
-}
-
-}  // namespace
-
-void PanelScene::build_guide_page() {
-    heading("guide", std::string(kGuideTitle), std::string(kGuideSubtitle));
-    for (size_t i = 0; i < kGuideSteps.size(); ++i) {
-        const GuideStep& step = kGuideSteps[i];
-        card(step_name(i, "card"), "guide");
-        // A filled circle with the number: drawn like the status pill.
-        Widget& badge =
-            label(step_name(i, "badge"), std::string(step.number), 16, true, kWhite, "guide");
-        badge.kind = Widget::Kind::Button;
-        badge.centred = true;
-        badge.radius = 20;
-        badge.look.fill = kBlue;
-        label(step_name(i, "title"), std::string(step.title), 15, true, kText, "guide");
-        label(step_name(i, "body"), std::string(step.body), 13, false, kMuted, "guide");
-    }
-    card("guide:tool", "guide");
-    label("guide:tool:title", std::string(kToolCardTitle), 15, true, kText, "guide");
-    label("guide:tool:body", std::string(kToolCardBody), 13, false, kMuted, "guide");
-
-    card("guide:samples", "guide");
-    label("guide:samples:title", std::string(kSampleCardTitle), 15, true, kText, "guide");
-    for (size_t i = 0; i < kSamplePrompts.size(); ++i) {
-        const std::string sample(kSamplePrompts[i]);
-        Widget& b = button(sample_name(i), sample_label(sample), {Command::Kind::Copy, sample}, 13,
-                           false, "guide");
-        b.centred = false;
-        b.radius = 8;
-        b.look.fill = kBg;
-        b.look.text_colour = kText;
-        b.look.hover = kBorder;
-    }
-    label("guide:tip", std::string(kStopTip), 12, false, kMuted, "guide");
-}
 
 int PanelScene::layout_guide_page(int x, int width) {
     const auto px = [&](double units) { return scene_.px(units); };
@@ -62,21 +16,21 @@ int PanelScene::layout_guide_page(int x, int width) {
         place(name, left, top, w, h);
         return h;
     };
-    int y = layout_heading("guide", x, px(24), width);
+    int y = layout_heading("guide:", x, px(24), width);
 
     for (size_t i = 0; i < kGuideSteps.size(); ++i) {
         const int text_x = x + px(18 + 40 + 18);
         const int room = x + width - px(18) - text_x;
-        const int title_h = height_of(step_name(i, "title"), room);
+        const int title_h = height_of(guide_step_name(i, "title"), room);
         const int body_w = std::min(room, px(600));
-        const int body_h = height_of(step_name(i, "body"), body_w);
+        const int body_h = height_of(guide_step_name(i, "body"), body_w);
         const int content = px(14) + title_h + body_h + px(14);
         const int card_h = std::max(px(16 + 40 + 16), content);
         const int title_top = y + px(14) + (card_h - content) / 2;
-        place(step_name(i, "card"), x, y, width, card_h);
-        place(step_name(i, "badge"), x + px(18), y + (card_h - px(40)) / 2, px(40), px(40));
-        place(step_name(i, "title"), text_x, title_top, room, title_h);
-        place(step_name(i, "body"), text_x, title_top + title_h, body_w, body_h);
+        place(guide_step_name(i, "card"), x, y, width, card_h);
+        place(guide_step_name(i, "badge"), x + px(18), y + (card_h - px(40)) / 2, px(40), px(40));
+        place(guide_step_name(i, "title"), text_x, title_top, room, title_h);
+        place(guide_step_name(i, "body"), text_x, title_top + title_h, body_w, body_h);
         y += card_h + px(12);
     }
 
@@ -93,7 +47,7 @@ int PanelScene::layout_guide_page(int x, int width) {
     top = y + px(14);
     top += text_at("guide:samples:title", inner_x, top, inner_w, 10000) + px(6);
     for (size_t i = 0; i < kSamplePrompts.size(); ++i) {
-        place(sample_name(i), inner_x, top + px(3), inner_w, px(36));
+        place(guide_sample_name(i), inner_x, top + px(3), inner_w, px(36));
         top += px(3 + 36 + 3);
     }
     top += px(6);

@@ -2,41 +2,11 @@
 // the design; `px` turns them into pixels for the window's DPI.
 #include <algorithm>
 
+#include "gui/pages.h"
 #include "gui/panel.h"
 #include "panel_scene_win32.h"
-#include "settings/identity.h"
-#include "winui/utf16.h"
 
 namespace hdb::gui::win32 {
-
-namespace {
-
-struct NavEntry {
-    const char* key;
-    const char* label;
-};
-
-constexpr NavEntry kNav[] = {
-    {"overview", "◉   Tổng quan"},
-    {"settings", "⚙   Cài đặt an toàn"},
-    {"log", "☰   Lịch sử thao tác"},
-    {"guide", "?   Hướng dẫn"},
-};
-
-constexpr Colour kNavText = 0xC9D6EE;
-
-Look look(Colour fill, Colour text, Colour hover = kTransparent, int border = 0,
-          Colour border_colour = kTransparent) {
-    Look l;
-    l.fill = fill;
-    l.text_colour = text;
-    l.hover = hover;
-    l.border_width = border;
-    l.border = border_colour;
-    return l;
-}
-
-}  // namespace
 
 Column page_column(const Scene& scene, int width) {
     const int x = scene.px(kSidebarWidth) + scene.px(28);
@@ -51,231 +21,38 @@ PanelScene::PanelScene(double scale, const std::vector<OfferedClient>& clients,
             others_.push_back(client);
         }
     }
-    // Sidebar.
-    Widget sidebar;
-    sidebar.kind = Widget::Kind::Box;
-    sidebar.name = "sidebar";
-    sidebar.look = look(kNavy, kWhite);
-    sidebar.fixed = true;
-    scene_.add(sidebar);
-    Widget logo;
-    logo.kind = Widget::Kind::Picture;
-    logo.name = "logo";
-    logo.picture = winui::to_wide(assets + "\\logo-128.png");
-    logo.fixed = true;
-    scene_.add(logo);
-    label("word1", "Halvenor", 20, true, kWhite, "").fixed = true;
-    label("word2", "Deskbridge", 14, false, kGold, "").fixed = true;
-    for (const auto& nav : kNav) {
-        Widget& b = button(std::string("nav:") + nav.key, nav.label,
-                           {Command::Kind::ShowPage, nav.key}, 14, false, "");
-        b.fixed = true;
-        b.centred = false;
-        b.radius = 10;
-        b.look.hover = kNavy2;
-        b.look.text_colour = kNavText;
-    }
-    Widget& pill = label(widget::kSideStatus, "", 12, true, kWhite, "");
-    pill.kind = Widget::Kind::Button;  // drawn as a filled, centred strip
-    pill.centred = true;
-    pill.fixed = true;
-    pill.radius = 8;
-    pill.look.command = {};
-    Widget& version =
-        button(kUpdateButton, version_button_text(), {Command::Kind::CheckUpdate}, 11, false, "");
-    version.fixed = true;
-    version.centred = false;
-    version.radius = 6;
-    version.look = version_button_look(version_button_text());
-
-    // Overview page.
-    label("title", "Tổng quan", 24, true, kText);
-    label("subtitle", "Cho phép Claude dùng phần mềm trên máy tính của bạn như một người dùng.", 13,
-          false, kMuted);
-    Widget& notice = label(widget::kSettingsNotice, "", 13, true, kRed);
-    notice.wrap = 640;
-    notice.visible = false;
-    Widget status;
-    status.kind = Widget::Kind::Box;
-    status.name = widget::kStatusCard;
-    status.page = "overview";
-    status.radius = 16;
-    status.look = look(kGreen, kWhite);
-    scene_.add(status);
-    label(widget::kStatusTitle, "", 22, true, kWhite);
-    label(widget::kStatusDesc, "", 13, false, kWhite);
-    Widget& stop = button(widget::kStopButton, "", {Command::Kind::Stop}, 16, true);
-    stop.radius = 12;
-    stop.look.fill = kWhite;
-
-    card("card:claude");
-    label("claude_caption", "Claude Desktop", 13, false, kMuted);
-    label(std::string(widget::kRowLabel) + "claude", "", 18, true, kText);
-    Widget& connect = button(std::string(widget::kRowButton) + "claude", "",
-                             {Command::Kind::ToggleClient, "claude"}, 13, true);
-    connect.radius = 8;
-    Widget& use = button(std::string(widget::kRowUse) + "claude", "Dùng AI này",
-                         {Command::Kind::UseClient, "claude"}, 12, true);
-    use.radius = 8;
-    use.look = look(kTransparent, kBlue, kBorder, 1, kBlue);
-    use.look.text = "Dùng AI này";
-    use.look.command = {Command::Kind::UseClient, "claude"};
-    use.visible = false;
-    Widget& open = button("claude_open", "Mở khung chat…", {Command::Kind::AskOpen, "claude"}, 12,
-                          false);
-    open.radius = 8;
-    open.look.hover = kBorder;
-    open.look.text_colour = kBlue;
-    open.centred = false;
-
-    card("card:mode");
-    label("mode_caption", "Chế độ hỏi", 13, false, kMuted);
-    label(widget::kModeLabel, "", 18, true, kText);
-    Widget& change = button("mode_change", "Thay đổi", {Command::Kind::ShowPage, "settings"}, 13,
-                            false);
-    change.radius = 8;
-    change.look.border_width = 1;
-    change.look.border = kBorder;
-    change.look.hover = kBorder;
-    change.look.text_colour = kText;
-
-    card("card:today");
-    label("today_caption", "Thao tác hôm nay", 13, false, kMuted);
-    label(widget::kCountLabel, "0", 26, true, kBlue);
-    label(widget::kLastLabel, "", 12, false, kMuted);
-
-    for (const auto& client : others_) {
-        const std::string& key = client.key;
-        card("card:" + key);
-        label("name:" + key, client.name, 13, false, kMuted);
-        label(std::string(widget::kRowLabel) + key, "", 16, true, kText);
-        Widget& client_use = button(std::string(widget::kRowUse) + key, "Dùng AI này",
-                                    {Command::Kind::UseClient, key}, 12, true);
-        client_use.radius = 8;
-        client_use.look = use.look;
-        client_use.look.command = {Command::Kind::UseClient, key};
-        client_use.visible = false;
-        Widget& client_connect = button(std::string(widget::kRowButton) + key, "",
-                                        {Command::Kind::ToggleClient, key}, 13, true);
-        client_connect.radius = 8;
-        Widget& client_open = button("open:" + key, "Mở khung chat…",
-                                     {Command::Kind::AskOpen, key}, 12, false);
-        client_open.radius = 8;
-        client_open.look.hover = kBorder;
-        client_open.look.text_colour = kBlue;
-    }
-
-    card("card:check");
-    label("check_title", "Kiểm tra máy đã sẵn sàng chưa", 15, true, kText);
-    label(widget::kCheckLabel, "Kiểm tra để chắc chắn Claude dùng được máy của bạn.", 13, false,
-          kMuted)
-        .wrap = 480;
-    Widget& check = button("check_btn", "Kiểm tra ngay", {Command::Kind::TestCapture}, 13, true);
-    check.radius = 8;
-    check.look.fill = kBlue;
-    check.look.hover = kBlueHover;
-    check.look.text_colour = kWhite;
-
-    card("card:split");
-    label("split_title", "Chia đôi màn hình", 15, true, kText);
-    label(widget::kSplitLabel,
-          "Phần mềm đang làm một bên, Claude một bên, để bạn vừa xem Claude làm vừa ra lệnh tiếp.",
-          13, false, kMuted)
-        .wrap = 480;
-    Widget& split = button("split_btn", "Chia đôi màn hình", {Command::Kind::SplitScreen}, 13, true);
-    split.radius = 8;
-    split.look = check.look;
-    split.look.text = "Chia đôi màn hình";
-    split.look.command = {Command::Kind::SplitScreen};
-
-    card("card:recent");
-    label("recent_title", "Thao tác gần đây", 15, true, kText);
-    Widget& all = button("recent_all", "Xem tất cả →", {Command::Kind::ShowPage, "log"}, 13, false);
-    all.look.hover = kBorder;
-    all.look.text_colour = kBlue;
-    Widget& recent = label(widget::kRecentBox, "", 12, false, kText);
-    recent.mono = true;
-
-    show_page("overview");
+    scene_.add(sidebar_widgets(assets));
 }
 
-Widget& PanelScene::label(const std::string& name, const std::string& text, int font, bool bold,
-                          Colour colour, const std::string& page) {
-    Widget w;
-    w.kind = Widget::Kind::Label;
-    w.role = Role::StaticText;
-    w.name = name;
-    w.page = page;
-    w.font = font;
-    w.bold = bold;
-    w.look.text = text;
-    w.look.text_colour = colour;
-    return scene_.add(std::move(w));
-}
-
-Widget& PanelScene::button(const std::string& name, const std::string& text, Command command,
-                           int font, bool bold, const std::string& page) {
-    Widget w;
-    w.kind = Widget::Kind::Button;
-    w.role = Role::PushButton;
-    w.name = name;
-    w.page = page;
-    w.font = font;
-    w.bold = bold;
-    w.centred = true;
-    w.look.text = text;
-    w.look.command = std::move(command);
-    w.look.text_colour = kWhite;
-    return scene_.add(std::move(w));
-}
-
-Widget& PanelScene::card(const std::string& name, const std::string& page) {
-    Widget w;
-    w.kind = Widget::Kind::Box;
-    w.name = name;
-    w.page = page;
-    w.radius = kCardRadius;
-    w.look = look(kCard, kText, kTransparent, 1, kBorder);
-    return scene_.add(std::move(w));
-}
-
-void PanelScene::build_page(const std::string& key) {
-    if (key == "log") {
-        build_log_page();
-    } else if (key == "guide") {
-        build_guide_page();
+void PanelScene::build_page(PageKey key, const WidgetList& widgets) {
+    if (built_.insert(key).second) {
+        scene_.add(widgets);
     }
 }
 
-void PanelScene::heading(const std::string& page, const std::string& title,
-                         const std::string& subtitle) {
-    label(page + ":title", title, 24, true, kText, page);
-    label(page + ":subtitle", subtitle, 13, false, kMuted, page);
-}
-
-int PanelScene::layout_heading(const std::string& page, int x, int top, int width,
+int PanelScene::layout_heading(const std::string& prefix, int x, int top, int width,
                                int space_below) {
-    const int title = height_of(page + ":title", width);
-    place(page + ":title", x, top, width, title);
+    const int title = height_of(prefix + "title", width);
+    place(prefix + "title", x, top, width, title);
     top += title + scene_.px(2);
-    const int subtitle = height_of(page + ":subtitle", width);
-    place(page + ":subtitle", x, top, width, subtitle);
+    const int subtitle = height_of(prefix + "subtitle", width);
+    place(prefix + "subtitle", x, top, width, subtitle);
     return top + subtitle + scene_.px(space_below);
 }
 
-void PanelScene::show_page(const std::string& key) {
+void PanelScene::show_page(PageKey key) {
     scene_.set_page(key);
-    for (const auto& nav : kNav) {
-        Widget* b = scene_.find(std::string("nav:") + nav.key);
-        b->look.fill = key == nav.key ? kNavy2 : kTransparent;
-        b->look.text_colour = key == nav.key ? kWhite : kNavText;
+    for (const Page& page : pages()) {
+        Widget* b = scene_.find(nav_name(page.key));
+        b->look.fill = key == page.key ? kNavy2 : kTransparent;
+        b->look.text_colour = key == page.key ? kWhite : kNavText;
     }
 }
 
 void PanelScene::place(const std::string& name, int x, int y, int width, int height) {
     Widget* w = scene_.find(name);
     if (w != nullptr) {
-        w->box = RECT{x, y, x + width, y + height};
+        w->box = platform::Rect{x, y, x + width, y + height};
     }
 }
 
@@ -309,8 +86,8 @@ int PanelScene::layout(int width, int height) {
     place("word1", words_x, px(26 + 27) - word1, side - words_x, word1);
     place("word2", words_x, px(26 + 27), side - words_x, height_of("word2", 0));
     int y = px(26 + 54 + 30);
-    for (const auto& nav : kNav) {
-        place(std::string("nav:") + nav.key, px(14), y + px(3), side - px(28), px(42));
+    for (const Page& page : pages()) {
+        place(nav_name(page.key), px(14), y + px(3), side - px(28), px(42));
         y += px(48);
     }
     place(kUpdateButton, px(12), height - px(16 + 24), side - px(24), px(24));
@@ -318,26 +95,30 @@ int PanelScene::layout(int width, int height) {
 
     // The page shown, in its own scrolling column.
     const Column column = page_column(s, width);
-    const int x0 = column.x;
-    const int w = column.width;
-    if (s.page() == "log") {
-        return layout_log_page(x0, w, height);
+    const std::optional<PageKey> shown = s.page();
+    switch (shown.value_or(PageKey::Settings)) {
+        case PageKey::Overview:
+            return layout_overview(column.x, column.width);
+        case PageKey::Log:
+            return layout_log_page(column.x, column.width, height);
+        case PageKey::Guide:
+            return layout_guide_page(column.x, column.width);
+        case PageKey::Settings:  // laid out by the safety scene
+        default:
+            return height;  // a page laid out nowhere here has nothing to scroll
     }
-    if (s.page() == "guide") {
-        return layout_guide_page(x0, w);
-    }
-    if (s.page() != "overview") {
-        return height;  // a page laid out nowhere here has nothing to scroll
-    }
-    y = px(24);
+}
+
+int PanelScene::layout_overview(int x0, int w) {
+    Scene& s = scene_;
+    const auto px = [&](double units) { return s.px(units); };
+    int y = px(24);
     const auto text_row = [&](const std::string& name, int x, int top, int row_width) {
         const int h = height_of(name, row_width);
         place(name, x, top, row_width, h);
         return h;
     };
-    y += text_row("title", x0, y, w);
-    y += px(2);
-    y += text_row("subtitle", x0, y, w) + px(18);
+    y = layout_heading("", x0, y, w);
 
     Widget* notice = s.find(widget::kSettingsNotice);
     if (notice->visible) {

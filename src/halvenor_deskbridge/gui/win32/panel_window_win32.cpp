@@ -6,6 +6,7 @@
 
 #include "dialog_win32.h"
 #include "folder_picker_win32.h"
+#include "gui/dialogs.h"
 #include "gui/geometry.h"
 #include "gui/gui.h"
 #include "keys_win32.h"
@@ -164,7 +165,7 @@ platform::BgraImage PanelWindow::render() {
         scene_->scene(), client, colour_ref(kBg), scroll_,
         [this](HDC dc) {
             edits_->print(dc);
-            if (safety_ && scene_->scene().page() == "settings") {
+            if (safety_ && scene_->scene().page() == PageKey::Settings) {
                 safety_->print_controls(dc);
             }
         },
@@ -176,7 +177,7 @@ std::optional<RECT> PanelWindow::place_of(const std::string& widget) {
     if (w == nullptr || !scene_->scene().shows(*w)) {
         return std::nullopt;
     }
-    RECT box = w->box;
+    RECT box = to_rect(w->box);
     if (!w->fixed) {
         OffsetRect(&box, 0, -scroll_);
     }
@@ -192,7 +193,7 @@ void PanelWindow::relayout() {
     content_height_ = scene_->layout(client.right, client.bottom);
     if (safety_) {
         const int height = safety_->layout(client.right, scroll_);
-        if (scene_->scene().page() == "settings") {
+        if (scene_->scene().page() == PageKey::Settings) {
             content_height_ = height;
         }
     }
@@ -205,7 +206,7 @@ void PanelWindow::relayout() {
 
 void PanelWindow::place_controls() {
     if (safety_) {
-        safety_->place_controls(scroll_, scene_->scene().page() == "settings");
+        safety_->place_controls(scroll_, scene_->scene().page() == PageKey::Settings);
     }
 }
 
@@ -252,7 +253,7 @@ void PanelWindow::place_scroll_thumb() {
     const int top =
         track.top + static_cast<int>(static_cast<int64_t>(length - thumb) * scroll_ / most);
     const int inset = scene_->scene().px(3);
-    scroll_thumb_->box = RECT{track.left + inset, top, track.right - inset, top + thumb};
+    scroll_thumb_->box = platform::Rect{track.left + inset, top, track.right - inset, top + thumb};
 }
 
 // A press on the scroll bar: the thumb is gripped, the track pages.
@@ -264,7 +265,7 @@ bool PanelWindow::scroll_bar_pressed(POINT p) {
     if (!PtInRect(&track, p)) {
         return false;
     }
-    const RECT& thumb = scroll_thumb_->box;
+    const RECT thumb = to_rect(scroll_thumb_->box);
     if (p.y >= thumb.top && p.y < thumb.bottom) {
         thumb_grip_ = p.y - thumb.top;
         SetCapture(handle());
@@ -301,18 +302,18 @@ void PanelWindow::set_visible(const std::string& widget, bool shown) {
     relayout();
 }
 
-bool PanelWindow::page_built(const std::string& key) const {
-    return key == "overview" || built_.count(key) != 0;
+bool PanelWindow::page_built(PageKey key) const {
+    return built_.count(key) != 0;
 }
 
 std::string PanelWindow::text_of(const std::string& widget) const {
     return edits_ ? edits_->text(widget).value_or("") : "";
 }
 
-void PanelWindow::build_page(const std::string& key) {
-    scene_->build_page(key);
+void PanelWindow::build_page(PageKey key, const WidgetList& widgets) {
+    scene_->build_page(key, widgets);
     built_.insert(key);
-    if (key == "settings") {
+    if (key == PageKey::Settings) {
         if (!safety_) {
             safety_ = std::make_unique<SafetyScene>(
                 *scene_, handle(),
@@ -330,16 +331,16 @@ void PanelWindow::build_page(const std::string& key) {
     }
 }
 
-void PanelWindow::page_changed(const std::string& key) {
+void PanelWindow::page_changed(PageKey key) {
     SafetyPage* page = panel_ ? panel_->safety_page() : nullptr;
-    if (key != "settings" || !safety_ || page == nullptr) {
+    if (key != PageKey::Settings || !safety_ || page == nullptr) {
         return;
     }
     safety_->sync(*page);
     relayout();
 }
 
-void PanelWindow::show_page(const std::string& key) {
+void PanelWindow::show_page(PageKey key) {
     scene_->show_page(key);
     scroll_ = 0;
     pointer_.forget();
@@ -360,7 +361,7 @@ void PanelWindow::show_page(const std::string& key) {
 
 void PanelWindow::sync_focus() {
     std::vector<Focusable> controls = scene_->scene().focusables();
-    if (safety_ && scene_->scene().page() == "settings") {
+    if (safety_ && scene_->scene().page() == PageKey::Settings) {
         safety_->add_focusables(controls);
     }
     focus_.set_controls(std::move(controls));
@@ -475,42 +476,16 @@ bool PanelWindow::choice(const std::string& text, const std::string& ok, const s
                   [&](const std::string& key) { chosen = key == "ok"; });
     Scene& s = dialog.scene();
     const auto px = [&](int units) { return s.px(units); };
-    Widget message;
-    message.name = "text";
-    message.role = Role::StaticText;
-    message.look.text = text;
-    message.look.text_colour = kText;
-    message.font = 14;
-    message.wrap = 370;
+    WidgetList widgets = choice_widgets(text, ok, cancel);
+    Widget& message = *widgets.find("text");
     const SIZE size = s.measure(message);
-    message.box = RECT{px(24), px(24), px(24) + size.cx, px(24) + size.cy};
-    s.add(message);
-    Widget yes;
-    yes.kind = Widget::Kind::Button;
-    yes.role = Role::PushButton;
-    yes.name = "ok";
-    yes.centred = true;
-    yes.font = 13;
-    yes.bold = true;
-    yes.radius = 8;
-    yes.look.text = ok;
-    yes.look.fill = kBlue;
-    yes.look.hover = kBlueHover;
-    yes.look.text_colour = kWhite;
-    yes.look.command = {Command::Kind::None, "ok"};
+    message.box = platform::Rect{px(24), px(24), px(24) + size.cx, px(24) + size.cy};
+    Widget& yes = *widgets.find("ok");
     const int yes_w = std::max<int>(px(140), s.measure(yes).cx + px(28));
-    yes.box = RECT{px(24), px(200 - 20 - 38), px(24) + yes_w, px(200 - 20)};
-    s.add(yes);
-    Widget no = yes;
-    no.bold = false;
-    no.look.text = cancel;
-    no.look.fill = kTransparent;
-    no.look.hover = kBorder;
-    no.look.text_colour = kMuted;
-    no.look.command = {Command::Kind::None, "cancel"};
-    no.name = "cancel";
-    no.box = RECT{px(420 - 24 - 90), px(200 - 20 - 38), px(420 - 24), px(200 - 20)};
-    s.add(no);
+    yes.box = platform::Rect{px(24), px(200 - 20 - 38), px(24) + yes_w, px(200 - 20)};
+    widgets.find("cancel")->box =
+        platform::Rect{px(420 - 24 - 90), px(200 - 20 - 38), px(420 - 24), px(200 - 20)};
+    s.add(widgets);
     dialog.show("ok", "cancel");
     wait_until_closed(dialog);
     return chosen;
@@ -527,62 +502,24 @@ void PanelWindow::open_chat_dialog(const std::string& question,
         });
     Scene& s = chat_dialog_->scene();
     const auto px = [&](int units) { return s.px(units); };
-    Widget q;
-    q.role = Role::StaticText;
-    q.look.text = question;
-    q.look.text_colour = kText;
-    q.font = 14;
-    q.bold = true;
+    WidgetList widgets = chat_widgets(question);
+    Widget& q = *widgets.find("question");
     const SIZE qs = s.measure(q);
-    q.box = RECT{px(24), px(22), px(24) + qs.cx, px(22) + qs.cy};
-    s.add(q);
-    Widget hint;
-    hint.role = Role::StaticText;
-    hint.look.text = "Khung chat cũ: bấm vào nó trong danh sách bên trái sau khi mở.";
-    hint.look.text_colour = kMuted;
-    hint.font = 12;
-    hint.wrap = 390;
+    q.box = platform::Rect{px(24), px(22), px(24) + qs.cx, px(22) + qs.cy};
+    Widget& hint = *widgets.find("hint");
     const SIZE hs = s.measure(hint);
-    hint.box = RECT{px(24), q.box.bottom + px(4), px(24) + hs.cx, q.box.bottom + px(4) + hs.cy};
-    s.add(hint);
-    Widget fresh;
-    fresh.kind = Widget::Kind::Button;
-    fresh.role = Role::PushButton;
-    fresh.name = "new";
-    fresh.centred = true;
-    fresh.font = 13;
-    fresh.bold = true;
-    fresh.radius = 8;
-    fresh.look.text = "Khung chat mới";
-    fresh.look.fill = kBlue;
-    fresh.look.hover = kBlueHover;
-    fresh.look.text_colour = kWhite;
-    fresh.look.command = {Command::Kind::None, "new"};
+    hint.box =
+        platform::Rect{px(24), q.box.bottom + px(4), px(24) + hs.cx, q.box.bottom + px(4) + hs.cy};
     const int top = px(210 - 20 - 38);
+    Widget& fresh = *widgets.find("new");
     const int fresh_w = std::max<int>(px(140), s.measure(fresh).cx + px(28));
-    fresh.box = RECT{px(24), top, px(24) + fresh_w, top + px(38)};
-    s.add(fresh);
-    Widget old = fresh;
-    old.bold = false;
-    old.look.text = "Khung chat cũ";
-    old.look.fill = kTransparent;
-    old.look.border_width = 1;
-    old.look.border = kBorder;
-    old.look.hover = kBorder;
-    old.look.text_colour = kText;
-    old.look.command = {Command::Kind::None, "old"};
-    old.name = "old";
+    fresh.box = platform::Rect{px(24), top, px(24) + fresh_w, top + px(38)};
+    Widget& old = *widgets.find("old");
     const int old_w = std::max<int>(px(140), s.measure(old).cx + px(28));
-    old.box = RECT{fresh.box.right + px(10), top, fresh.box.right + px(10) + old_w, top + px(38)};
-    s.add(old);
-    Widget later = old;
-    later.look.text = "Để sau";
-    later.look.border_width = 0;
-    later.look.text_colour = kMuted;
-    later.look.command = {Command::Kind::None, "later"};
-    later.name = "later";
-    later.box = RECT{px(440 - 24 - 80), top, px(440 - 24), top + px(38)};
-    s.add(later);
+    old.box = platform::Rect{fresh.box.right + px(10), top, fresh.box.right + px(10) + old_w,
+                             top + px(38)};
+    widgets.find("later")->box = platform::Rect{px(440 - 24 - 80), top, px(440 - 24), top + px(38)};
+    s.add(widgets);
     chat_dialog_->show("new", "later");
 }
 
@@ -750,7 +687,7 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
         case WM_MOUSEMOVE: {
             if (thumb_grip_) {
                 const RECT track = scroll_track();
-                const RECT& thumb = scroll_thumb_->box;
+                const RECT thumb = to_rect(scroll_thumb_->box);
                 const int room = (track.bottom - track.top) - (thumb.bottom - thumb.top);
                 RECT client{};
                 GetClientRect(handle(), &client);

@@ -54,10 +54,10 @@ class PanelWindow : public PanelView, public winui::Window {
     void apply(const std::string& widget, const Look& look) override;
     void set_visible(const std::string& widget, bool shown) override;
     std::string text_of(const std::string& widget) const override;
-    bool page_built(const std::string& key) const override;
-    void build_page(const std::string& key) override;
-    void show_page(const std::string& key) override;
-    void page_changed(const std::string& key) override;
+    bool page_built(PageKey key) const override;
+    void build_page(PageKey key, const WidgetList& widgets) override;
+    void show_page(PageKey key) override;
+    void page_changed(PageKey key) override;
     bool ask(const std::string& message) override;
     void info(const std::string& message) override;
     void warn(const std::string& message) override;
@@ -121,7 +121,7 @@ class PanelWindow : public PanelView, public winui::Window {
     Widget* scroll_thumb_ = nullptr;
     std::optional<int> thumb_grip_;  // while the thumb is dragged: the pointer's offset in it
     bool wheel_to_box_ = false;      // while a text box is handed the wheel
-    std::set<std::string> built_;
+    std::set<PageKey> built_;
     std::map<UINT_PTR, std::unique_ptr<std::function<void()>>> timers_;
     UINT_PTR next_timer_ = 100;
     UINT taskbar_created_ = 0;

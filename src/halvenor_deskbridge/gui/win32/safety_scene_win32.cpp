@@ -1,7 +1,8 @@
-// The safety page's widgets and where they go. Sizes are the design's
+// The safety page's widgets as its state says, and where they go. Sizes are the design's
 // layout units; `px` turns them into pixels for the window's DPI.
 #include <algorithm>
 
+#include "gui/safety_widgets.h"
 #include "keys_win32.h"
 #include "safety_scene_win32.h"
 #include "text/trim.h"
@@ -11,36 +12,12 @@ namespace hdb::gui::win32 {
 
 namespace {
 
-const std::string kPage = "settings";
-
-// The bar that says there are unsaved changes.
-constexpr Colour kDirtyFill = 0xFFF4D6;
-constexpr Colour kDirtyText = 0x7A5400;
-constexpr Colour kDirtyHover = 0xFBE9BE;
-// The side button's segment that is not chosen.
-constexpr Colour kSegment = 0x9A86C9;
-constexpr Colour kSegmentHover = 0x8A74BD;
-// A switch that is off, the slider's track, a disabled check box.
-constexpr Colour kOff = 0x939BA2;
-constexpr Colour kDisabled = 0xB9C2D0;
-
 constexpr int kCardPad = 18;  // the cards' side margins
-constexpr int kWrap = 640;
 constexpr int kModeButtonWidth = 180;
 constexpr int kModeButtonHeight = 46;
 constexpr int kCheckSize = 22;
 constexpr int kSwitchWidth = 36;
-constexpr int kSwitchHeight = 18;
-constexpr int kSliderHeight = 18;
 constexpr int kPinsHeight = 120;
-
-std::string name(const std::string& part) {
-    return "safety:" + part;
-}
-
-std::string share_part(int64_t percent) {
-    return "share:" + std::to_string(percent);
-}
 
 std::string crlf(const std::string& text) {
     std::string out;
@@ -53,18 +30,6 @@ std::string crlf(const std::string& text) {
     return out;
 }
 
-Look filled(Colour fill, Colour text, Colour hover, Command command, int border = 0,
-            Colour border_colour = kTransparent) {
-    Look look;
-    look.fill = fill;
-    look.text_colour = text;
-    look.hover = hover;
-    look.command = std::move(command);
-    look.border_width = border;
-    look.border = border_colour;
-    return look;
-}
-
 }  // namespace
 
 SafetyScene::SafetyScene(PanelScene& scene, HWND parent,
@@ -75,122 +40,6 @@ SafetyScene::SafetyScene(PanelScene& scene, HWND parent,
       resized_(std::move(resized)),
       fonts_(scene.scene().scale()),
       pins_released_(std::move(pins_released)) {
-    PanelScene& p = panel_;
-    const auto text = [&](const std::string& part, std::string_view value, int font, bool bold,
-                          Colour colour, int wrap = 0) -> Widget& {
-        Widget& w = p.label(name(part), std::string(value), font, bold, colour, kPage);
-        w.wrap = wrap;
-        return w;
-    };
-    const auto button = [&](const std::string& part, std::string_view value, Command command,
-                            int font, bool bold, int radius) -> Widget& {
-        Widget& w = p.button(name(part), std::string(value), std::move(command), font, bold, kPage);
-        w.radius = radius;
-        return w;
-    };
-    const auto flat = [&](const std::string& part, std::string_view value, Command command,
-                          int font) -> Widget& {
-        Widget& w = button(part, value, command, font, false, 0);
-        w.centred = false;
-        w.look = filled(kTransparent, kText, kTransparent, std::move(command));
-        w.look.text = std::string(value);
-        return w;
-    };
-    const auto box = [&](const std::string& part, int radius) -> Widget& {
-        Widget& w = p.card(name(part), kPage);
-        w.radius = radius;
-        return w;
-    };
-
-    text("title", safety_text::kTitle, 24, true, kText);
-    text("subtitle", safety_text::kSubtitle, 13, false, kMuted);
-
-    Widget& bar = box("dirty_bar", 12);
-    bar.look = filled(kDirtyFill, kText, kTransparent, {}, 1, kGold);
-    text("dirty_text", safety_text::kDirty, 13, true, kDirtyText);
-    Widget& bar_save =
-        button("dirty_save", safety_text::kSave, {Command::Kind::SaveSettings}, 13, true, 8);
-    bar_save.look = filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings});
-    bar_save.look.text = std::string(safety_text::kSave);
-    Widget& bar_revert =
-        button("dirty_revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 8);
-    bar_revert.look =
-        filled(kTransparent, kDirtyText, kDirtyHover, {Command::Kind::RevertSettings}, 1, kGold);
-    bar_revert.look.text = std::string(safety_text::kRevert);
-
-    // The ask-mode picker.
-    box("mode_card", kCardRadius);
-    text("mode_title", ModePicker::kTitle, 15, true, kText);
-    text("mode_desc", ModePicker::kDescription, 12, false, kMuted, kWrap);
-    for (const auto key : ModePicker::kKeys) {
-        Widget& mode = button("mode:" + std::string(key), "",
-                              {Command::Kind::PickMode, std::string(key)}, 14, true, 10);
-        mode.role = Role::RadioButton;
-        mode.group = name("mode");
-    }
-    text("mode_status", "", 12, true, kText);
-    text("mode_hint", "", 12, false, kMuted, kWrap);
-    Widget& every_box = button("every_box", "", {}, 12, true, 6);
-    every_box.centred = true;
-    every_box.role = Role::CheckBox;
-    flat("every_text", ModePicker::kEveryAction, {}, 12).role = Role::None;  // the box's label
-
-    // A card with a title, a description and a switch: its track and
-    // label take the click, the knob is drawn over the track.
-    const auto switch_card = [&](const std::string& prefix, std::string_view title,
-                                 std::string_view description, std::string_view label,
-                                 const Command& command) {
-        box(prefix + "_card", kCardRadius);
-        text(prefix + "_title", title, 15, true, kText);
-        text(prefix + "_desc", description, 12, false, kMuted, kWrap);
-        button(prefix + "_switch", "", command, 13, false, kSwitchHeight / 2).role = Role::CheckBox;
-        box(prefix + "_knob", kSwitchHeight / 2 - 3).look = filled(kWhite, kText, kTransparent, {});
-        flat(prefix + "_text", label, command, 13).role = Role::None;  // the switch's label
-    };
-    switch_card("full", FullAccessCard::kTitle, FullAccessCard::kDescription,
-                FullAccessCard::kSwitch, {Command::Kind::ToggleFullAccess});
-    switch_card("split", safety_text::kSplitTitle, safety_text::kSplitDescription,
-                safety_text::kSplitSwitch, {Command::Kind::ToggleSplit});
-    box("sides", 8).look = filled(kSegment, kText, kTransparent, {});
-    for (const auto& [side, text] :
-         {std::pair{"left", safety_text::kLeft}, std::pair{"right", safety_text::kRight}}) {
-        Widget& b = button(std::string("side:") + side, text, {Command::Kind::PickSide, side}, 13,
-                           false, 8);
-        b.role = Role::RadioButton;
-        b.group = name("side");
-    }
-    text("share_hint", "", 12, false, kMuted);
-    box("share_track", kSliderHeight / 4).look = filled(kOff, kText, kTransparent, {});
-    box("share_done", kSliderHeight / 4).look = filled(kBlue, kText, kTransparent, {});
-    // The knob is the slider to the keyboard; the mouse picks a position
-    // through the hit areas along the track.
-    Widget& knob = box("share_knob", kSliderHeight / 2);
-    knob.look = filled(kBlue, kText, kTransparent, {Command::Kind::PickWidthShare});
-    knob.role = Role::Slider;
-    for (int64_t v = kWidthShareMin; v <= kWidthShareMax; v += kWidthShareStep) {
-        Widget& hit =
-            p.button(name(share_part(v)), "", {Command::Kind::PickWidthShare, std::to_string(v)},
-                     12, false, kPage);
-        hit.look = filled(kTransparent, kText, kTransparent,
-                          {Command::Kind::PickWidthShare, std::to_string(v)});
-        hit.role = Role::None;
-    }
-
-    // Pinned notes.
-    box("pins_card", kCardRadius);
-    text("pins_title", safety_text::kPinsTitle, 15, true, kText);
-    text("pins_desc", safety_text::kPinsDescription, 12, false, kMuted, kWrap);
-    box("pins_box", 8).role = Role::EditableText;  // the notes' edit control lies inside
-    text("pins_count", "", 12, false, kMuted);
-
-    // The bottom bar.
-    button("save", safety_text::kSave, {}, 14, true, 10);
-    text("saved", "", 13, false, kGreen);
-    Widget& revert =
-        button("revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 10);
-    revert.look = filled(kTransparent, kText, kBorder, {Command::Kind::RevertSettings}, 1, kBorder);
-    revert.look.text = std::string(safety_text::kRevert);
-
     edit_.reset(CreateWindowExW(
         0, L"EDIT", L"", WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0,
         0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr));
@@ -267,88 +116,12 @@ void SafetyScene::sync(SafetyPage& page) {
         }
         bound_ = &page;
     }
-    const auto set = [&](const std::string& part, const Look& look) {
-        if (Widget* w = s.find(name(part))) {
-            w->look = look;
-        }
-    };
-    const auto set_text = [&](const std::string& part, const std::string& text,
-                              std::optional<Colour> colour = std::nullopt) {
-        if (Widget* w = s.find(name(part))) {
-            w->look.text = text;
-            if (colour) {
-                w->look.text_colour = *colour;
-            }
-        }
-    };
-    const auto mark = [&](const std::string& part, ControlState state) {
-        if (Widget* w = s.find(name(part))) {
-            w->state = state;
-        }
-    };
-    const auto show = [&](const std::string& part, bool shown) {
-        if (Widget* w = s.find(name(part))) {
-            w->visible = shown;
-        }
-    };
+    show_safety_state(page, [&s](const std::string& widget) { return s.find(widget); });
     dirty_ = page.dirty();
-    show("dirty_bar", dirty_);
-    show("dirty_text", dirty_);
-    show("dirty_save", dirty_);
-    show("dirty_revert", dirty_);
-    show("revert", dirty_);
-    Look save = dirty_ ? filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings})
-                       : filled(kSaveDisabled, kWhite, kTransparent, {});
-    save.text = std::string(safety_text::kSave);
-    set("save", save);
-    set_text("saved", page.saved_message());
-
-    const ModePicker& picker = page.mode_picker();
-    for (const auto key : ModePicker::kKeys) {
-        Look look = picker.button(key);
-        look.command = {Command::Kind::PickMode, std::string(key)};
-        set("mode:" + std::string(key), look);
-        mark("mode:" + std::string(key), {.selected = picker.selected() == key});
-    }
-    const Look status = picker.status();
-    set_text("mode_status", status.text, status.text_colour);
-    set_text("mode_hint", picker.hint());
-    every_ticked_ = picker.every();
-    const bool every_on = picker.every_enabled();
-    const Command every = every_on ? Command{Command::Kind::ToggleEveryAction} : Command{};
-    const Colour every_colour = every_on ? kBlue : kDisabled;
-    Look tick = every_ticked_
-                    ? filled(every_colour, kWhite, every_on ? kBlueHover : kTransparent, every)
-                    : filled(kTransparent, kWhite, kTransparent, every, 2, every_colour);
-    tick.text = every_ticked_ ? "✓" : "";
-    set("every_box", tick);
-    Look every_text = filled(kTransparent, every_on ? kText : kMuted, kTransparent, every);
-    every_text.text = std::string(ModePicker::kEveryAction);
-    set("every_text", every_text);
-    mark("every_box", {.checked = every_ticked_, .unavailable = !every_on});
-
     full_on_ = page.full_card().value();
-    set("full_switch", filled(full_on_ ? FullAccessCard::kOnColour : kOff, kWhite, kTransparent,
-                              {Command::Kind::ToggleFullAccess}));
     split_on_ = page.split();
-    set("split_switch",
-        filled(split_on_ ? kBlue : kOff, kWhite, kTransparent, {Command::Kind::ToggleSplit}));
-    mark("full_switch", {.checked = full_on_});
-    mark("split_switch", {.checked = split_on_});
-    for (const auto* side : {"left", "right"}) {
-        const bool chosen = page.side() == side;
-        Look look = filled(chosen ? kBlue : kSegment, kWhite, chosen ? kBlueHover : kSegmentHover,
-                           {Command::Kind::PickSide, side});
-        look.text =
-            std::string(side == std::string("left") ? safety_text::kLeft : safety_text::kRight);
-        set(std::string("side:") + side, look);
-        mark(std::string("side:") + side, {.selected = chosen});
-    }
-    set_text("share_hint", page.width_hint());
     width_share_ = page.width_share();
 
-    const Look counter = page.pins_counter();
-    set_text("pins_count", counter.text, counter.text_colour);
     if (edit_.get() != nullptr) {
         const int length = GetWindowTextLengthW(edit_.get());
         std::wstring shown(static_cast<size_t>(length) + 1, L'\0');
@@ -367,20 +140,20 @@ int SafetyScene::layout(int width, int scroll) {
     const int x0 = column.x;
     const int w = column.width;
     const auto place = [&](const std::string& part, int x, int y, int pw, int ph) {
-        panel_.place(name(part), x, y, pw, ph);
+        panel_.place(safety_widget(part), x, y, pw, ph);
     };
     // A text in the column from x, wrapped at its own width when it has one.
     const auto text_row = [&](const std::string& part, int x, int y, int row_width) {
-        Widget* widget = s.find(name(part));
+        Widget* widget = s.find(safety_widget(part));
         if (widget != nullptr && widget->wrap > 0) {
             row_width = std::min(row_width, px(widget->wrap));
         }
-        const int h = panel_.height_of(name(part), row_width);
+        const int h = panel_.height_of(safety_widget(part), row_width);
         place(part, x, y, row_width, h);
         return h;
     };
     const auto width_of = [&](const std::string& part, int minimum) {
-        return panel_.button_width(name(part), minimum);
+        return panel_.button_width(safety_widget(part), minimum);
     };
     const int ix = x0 + px(kCardPad);
     const int iw = w - 2 * px(kCardPad);
@@ -390,7 +163,7 @@ int SafetyScene::layout(int width, int scroll) {
     y += text_row("subtitle", x0, y, w) + px(18);
 
     if (dirty_) {
-        const int label_h = panel_.height_of(name("dirty_text"), w / 2);
+        const int label_h = panel_.height_of(safety_widget("dirty_text"), w / 2);
         const int bar_h = std::max(label_h + px(20), px(34 + 8));
         place("dirty_bar", x0, y, w, bar_h);
         place("dirty_text", x0 + px(16), y + (bar_h - label_h) / 2, w / 2, label_h);
@@ -420,7 +193,7 @@ int SafetyScene::layout(int width, int scroll) {
     c += text_row("mode_status", ix, c, iw) + px(2);
     c += text_row("mode_hint", ix, c, iw) + px(10);
     const int check = px(kCheckSize);
-    const int every_h = std::max(check, panel_.height_of(name("every_text"), 0));
+    const int every_h = std::max(check, panel_.height_of(safety_widget("every_text"), 0));
     place("every_box", ix, c + (every_h - check) / 2, check, check);
     place("every_text", ix + check + px(2), c, std::min(iw - check, width_of("every_text", 0)),
           every_h);
@@ -445,7 +218,7 @@ int SafetyScene::layout(int width, int scroll) {
     const auto switch_row = [&](const std::string& prefix, int x, int row_y) {
         const int sw = px(kSwitchWidth);
         const int sh = px(kSwitchHeight);
-        const int text_h = panel_.height_of(name(prefix + "_text"), 0);
+        const int text_h = panel_.height_of(safety_widget(prefix + "_text"), 0);
         const int h = std::max(sh, text_h);
         place(prefix + "_switch", x, row_y + (h - sh) / 2, sw, sh);
         const bool on = prefix == "full" ? full_on_ : split_on_;
@@ -517,9 +290,9 @@ int SafetyScene::layout(int width, int scroll) {
     y += px(16);
     place("save", x0, y, px(160), px(40));
     int bar_x = x0 + px(160 + 14);
-    Widget* saved = s.find(name("saved"));
+    Widget* saved = s.find(safety_widget("saved"));
     const int saved_w = saved->look.text.empty() ? 0 : s.measure(*saved).cx;
-    const int saved_h = panel_.height_of(name("saved"), 0);
+    const int saved_h = panel_.height_of(safety_widget("saved"), 0);
     place("saved", bar_x, y + (px(40) - saved_h) / 2, saved_w, saved_h);
     bar_x += saved_w + px(14 + 8);
     place("revert", bar_x, y, px(110), px(40));
@@ -595,51 +368,14 @@ std::optional<int64_t> SafetyScene::width_share_at(POINT page_point) const {
 
 namespace hdb::gui::win32 {
 
-namespace {
-
-// The card windows' places in the page's Tab order: after the control named.
-constexpr const char* kAppsCard = "safety:apps_card";
-constexpr const char* kFoldersCard = "safety:folders_card";
-constexpr const char* kAdminCard = "safety:admin_card";
-
-}  // namespace
-
 void SafetyScene::add_focusables(std::vector<Focusable>& controls) const {
-    const auto at = [&](const std::string& widget) {
-        return std::find_if(controls.begin(), controls.end(),
-                            [&](const Focusable& f) { return f.name == widget; });
-    };
-    const auto card = [](const char* card_name, const CardWindow* window) {
-        Focusable f;
-        f.name = card_name;
-        f.child_window = true;
-        f.shown = window != nullptr;
-        return f;
-    };
-    for (auto& f : controls) {
-        if (f.name == name("share_knob")) {
-            f.slider = SliderRange{.value = width_share_,
-                                   .min = kWidthShareMin,
-                                   .max = kWidthShareMax,
-                                   .step = kWidthShareStep,
-                                   .page = 2 * kWidthShareStep};
-        } else if (f.name == name("pins_box")) {
-            f.child_window = true;
-        }
-    }
-    auto after = at(name("every_box"));
-    if (after != controls.end()) {
-        after = controls.insert(after + 1, card(kAppsCard, apps_window_.get()));
-        controls.insert(after + 1, card(kFoldersCard, folders_window_.get()));
-    }
-    after = at(name("full_switch"));
-    if (after != controls.end()) {
-        controls.insert(after + 1, card(kAdminCard, admin_window_.get()));
+    if (bound_ != nullptr) {
+        add_safety_focusables(*bound_, admin_window_ != nullptr, controls);
     }
 }
 
 HWND SafetyScene::window_of(const std::string& control) const {
-    if (control == name("pins_box")) {
+    if (control == safety_widget("pins_box")) {
         return edit_.get();
     }
     const CardWindow* card = card_of(control);

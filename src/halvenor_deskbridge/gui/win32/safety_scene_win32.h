@@ -1,7 +1,8 @@
 #pragma once
-// The safety page's widgets in the panel window: the ask-mode picker, the
-// full-access card, split screen, pinned notes and the save bar, drawn from
-// the page's state; the pinned notes are edited in a system edit control
+// The safety page's widgets in the panel window (built by the portable
+// page, `gui/safety_widgets.h`): the ask-mode picker, the full-access card,
+// split screen, pinned notes and the save bar, drawn from the page's state;
+// the pinned notes are edited in a system edit control
 // over the drawn box, and the applications and folders cards are child
 // windows of their own, moved with the page.
 #include <windows.h>
@@ -23,7 +24,8 @@ namespace hdb::gui::win32 {
 
 class SafetyScene {
   public:
-    // `pins_released` gets the notes' whole text after each key release;
+    // The page's widgets are in `scene` already. `pins_released` gets the
+    // notes' whole text after each key release;
     // `resized` runs when a card window changed its height.
     SafetyScene(PanelScene& scene, HWND parent, std::function<void(std::string)> pins_released,
                 std::function<void()> resized);
@@ -31,8 +33,8 @@ class SafetyScene {
     SafetyScene(const SafetyScene&) = delete;
     SafetyScene& operator=(const SafetyScene&) = delete;
 
-    // Every widget as the page's state says; a page built anew gets card
-    // windows of its own.
+    // Every widget as the page's state says (`show_safety_state`); a page
+    // built anew gets card windows of its own.
     void sync(SafetyPage& page);
     // The administrator-mode card, under the full-access card.
     void show_admin_card(AdminCard& card);
@@ -80,7 +82,6 @@ class SafetyScene {
     RECT edit_box_{};
     RECT slider_{};
     bool dirty_ = false;
-    bool every_ticked_ = false;
     bool split_on_ = false;
     bool full_on_ = false;
     int64_t width_share_ = 35;

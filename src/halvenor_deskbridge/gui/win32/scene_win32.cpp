@@ -35,7 +35,7 @@ void rounded_path(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float ra
 void draw_focus_mark(Gdiplus::Graphics& g, const Widget& w, int scroll, const Scene& scene) {
     const float gap = static_cast<float>(scene.px(3));
     const float pen_width = static_cast<float>(scene.px(2));
-    const RECT& b = w.box;
+    const platform::Rect& b = w.box;
     const Gdiplus::RectF r(static_cast<float>(b.left) - gap,
                            static_cast<float>(b.top - scroll) - gap,
                            static_cast<float>(b.right - b.left) + 2 * gap,
@@ -146,6 +146,10 @@ Widget& Scene::add(Widget widget) {
     return widgets_.back();
 }
 
+void Scene::add(const WidgetList& list) {
+    widgets_.insert(widgets_.end(), list.all().begin(), list.all().end());
+}
+
 Widget* Scene::find(const std::string& name) {
     for (auto& w : widgets_) {
         if (w.name == name) {
@@ -183,7 +187,7 @@ void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
                 if (!shows(w)) {
                     continue;
                 }
-                RECT box = w.box;
+                RECT box = to_rect(w.box);
                 if (!w.fixed) {
                     OffsetRect(&box, 0, -scroll);
                 }
@@ -196,7 +200,7 @@ void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
                 if (w.kind == Widget::Kind::Picture) {
                     auto found = pictures_.find(w.picture);
                     if (found == pictures_.end()) {
-                        auto* bitmap_file = new Gdiplus::Bitmap(w.picture.c_str());
+                        auto* bitmap_file = new Gdiplus::Bitmap(winui::to_wide(w.picture).c_str());
                         found = pictures_
                                     .emplace(w.picture, std::unique_ptr<void, void (*)(void*)>(
                                                             bitmap_file, delete_picture))
@@ -248,26 +252,7 @@ void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
 }
 
 std::vector<Focusable> Scene::focusables() const {
-    std::vector<Focusable> controls;
-    for (const auto& w : widgets_) {
-        if (w.role == Role::None || (!w.page.empty() && w.page != page_)) {
-            continue;
-        }
-        Focusable f;
-        f.name = w.name;
-        f.role = w.role;
-        f.group = w.group;
-        f.command = w.look.command;
-        f.state = w.state;
-        f.shown = w.visible;
-        f.child_window = w.kind == Widget::Kind::Edit;
-        if (w.role != Role::StaticText && w.role != Role::EditableText && w.role != Role::List &&
-            w.role != Role::Slider && f.command == Command{}) {
-            f.state.unavailable = true;
-        }
-        controls.push_back(std::move(f));
-    }
-    return controls;
+    return gui::focusables(widgets_, page_);
 }
 
 Widget* Scene::button_at(POINT p, int scroll) {
@@ -279,7 +264,8 @@ Widget* Scene::button_at(POINT p, int scroll) {
         if (!it->fixed) {
             q.y += scroll;
         }
-        if (PtInRect(&it->box, q)) {
+        const RECT box = to_rect(it->box);
+        if (PtInRect(&box, q)) {
             return &*it;
         }
     }

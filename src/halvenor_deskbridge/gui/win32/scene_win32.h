@@ -1,6 +1,7 @@
 #pragma once
-// The panel's drawing: a flat list of widgets (boxes, labels, buttons,
-// pictures) with their looks and their rectangles, painted in one pass into
+// The panel's drawing: a flat list of widgets (`gui/widget.h`: boxes,
+// labels, buttons, pictures) with their looks and their rectangles, painted
+// in one pass into
 // an off-screen bitmap and then copied to the window, so a redraw never
 // flickers. Sizes are layout units times the DPI scale.
 #include <windows.h>
@@ -9,45 +10,24 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gui/focus.h"
-#include "gui/role.h"
-#include "gui/status_view.h"
+#include "gui/widget.h"
 #include "platform/image.h"
 #include "winui/gdi.h"
 #include "winui/utf16.h"
 
 namespace hdb::gui::win32 {
 
-struct Widget {
-    // Edit: a frame like Box, with a native text control inside it
-    // (edit_win32.h); look.text_colour and look.fill are the control's.
-    enum class Kind { Box, Label, Button, Picture, Edit };
-    Kind kind = Kind::Label;
-    std::string name;
-    Look look;
-    int font = 13;  // layout units
-    bool bold = false;
-    bool mono = false;
-    int radius = 0;  // layout units
-    int wrap = 0;    // layout units; 0: lines only at line breaks
-    bool centred = false;
-    bool visible = true;
-    bool fixed = false;    // does not scroll (the sidebar)
-    std::string page;      // the page it belongs to; "" for every page
-    std::wstring picture;  // Picture: the image file
-    bool multiline = false;   // Edit: several lines, scroll bars, no wrapping
-    bool read_only = false;   // Edit: the user selects and copies, never types
-    std::string placeholder;  // Edit: shown greyed while empty and not focused
-    // What it is to the keyboard and assistive tools (None: drawn only),
-    // the group the arrow keys move in, and the states it shows.
-    Role role = Role::None;
-    std::string group;
-    ControlState state;
-    RECT box{};            // pixels; for scrolling widgets, within the page
-};
+inline RECT to_rect(const platform::Rect& r) {
+    return RECT{r.left, r.top, r.right, r.bottom};
+}
+inline platform::Rect from_rect(const RECT& r) {
+    return platform::Rect{r.left, r.top, r.right, r.bottom};
+}
 
 // Fonts by size, weight and family, made once per DPI.
 class Fonts {
@@ -68,10 +48,12 @@ class Scene {
     int px(double units) const { return static_cast<int>(units * scale_ + 0.5); }
 
     Widget& add(Widget widget);
+    // Adds every widget of the list, in its order.
+    void add(const WidgetList& list);
     // Widgets of other pages are neither drawn nor pressed.
-    void set_page(const std::string& page) { page_ = page; }
-    const std::string& page() const { return page_; }
-    bool shows(const Widget& w) const { return w.visible && (w.page.empty() || w.page == page_); }
+    void set_page(PageKey page) { page_ = page; }
+    std::optional<PageKey> page() const { return page_; }
+    bool shows(const Widget& w) const { return w.visible && (!w.page || w.page == page_); }
     Widget* find(const std::string& name);
     std::deque<Widget>& all() { return widgets_; }
 
@@ -98,8 +80,8 @@ class Scene {
     double scale_;
     Fonts fonts_;
     std::deque<Widget> widgets_;  // references stay valid as widgets are added
-    std::string page_;
-    std::map<std::wstring, std::unique_ptr<void, void (*)(void*)>> pictures_;
+    std::optional<PageKey> page_;  // none before the first page is shown
+    std::map<std::string, std::unique_ptr<void, void (*)(void*)>> pictures_;
     winui::OwnedDc measure_dc_;
 };
 

@@ -20,7 +20,7 @@ constexpr const char* kBarFill = "update_bar";
 void centre(Scene& s, Widget& w, int top) {
     const SIZE extent = s.measure(w);
     const int left = std::max(0, (s.px(kWidth) - static_cast<int>(extent.cx)) / 2);
-    w.box = RECT{left, top, left + extent.cx, top + extent.cy};
+    w.box = platform::Rect{left, top, left + extent.cx, top + extent.cy};
 }
 
 // A line of text centred across the window, `top` pixels down; returns its
@@ -71,7 +71,7 @@ void UpdateDialogs::open_download(const std::string& heading) {
     track.look.fill = kBorder;
     const int left = s.px((kWidth - kBarWidth) / 2.0);
     const int top = below_label + s.px(12);
-    track.box = RECT{left, top, left + s.px(kBarWidth), top + s.px(kBarHeight)};
+    track.box = platform::Rect{left, top, left + s.px(kBarWidth), top + s.px(kBarHeight)};
     s.add(track);
     Widget fill = track;
     fill.name = kBarFill;

@@ -15,6 +15,7 @@
 #include "platform/directory.h"
 #include "platform/folders.h"
 #include "platform_testing/environment.h"
+#include "platform_testing/replacement.h"
 #include "platform_testing/temp_folder.h"
 #include "settings/home.h"
 #include "settings_testing/data_folder.h"
@@ -86,8 +87,15 @@ TEST(RecycleBin, ScriptsAndTheReadingOfTheirOutput) {
 class ScriptedPowerShell {
   public:
     explicit ScriptedPowerShell(std::deque<platform::RunResult> answers)
-        : answers_(std::move(answers)), previous_(apps::powershell_runner()) {
-        apps::powershell_runner() = [this](const std::vector<std::string>& args, double timeout) {
+        : answers_(std::move(answers)) {}
+
+    std::vector<std::string> scripts;
+    std::vector<double> timeouts;
+
+  private:
+    std::deque<platform::RunResult> answers_;
+    platform::testing::ScopedReplacement<apps::PowerShellRunner> runner_{
+        apps::powershell_runner(), [this](const std::vector<std::string>& args, double timeout) {
             scripts.push_back(args.back());
             timeouts.push_back(timeout);
             platform::RunResult next = answers_.empty() ? platform::RunResult{} : answers_.front();
@@ -95,18 +103,7 @@ class ScriptedPowerShell {
                 answers_.pop_front();
             }
             return next;
-        };
-    }
-    ~ScriptedPowerShell() { apps::powershell_runner() = previous_; }
-    ScriptedPowerShell(const ScriptedPowerShell&) = delete;
-    ScriptedPowerShell& operator=(const ScriptedPowerShell&) = delete;
-
-    std::vector<std::string> scripts;
-    std::vector<double> timeouts;
-
-  private:
-    std::deque<platform::RunResult> answers_;
-    apps::PowerShellRunner previous_;
+        }};
 };
 
 platform::RunResult timed_out() {

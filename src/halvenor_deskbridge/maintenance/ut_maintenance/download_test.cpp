@@ -40,6 +40,7 @@ class Download : public ::testing::Test {
     ScopedEnvironment env{{"HOME", profile.path()}};
 #endif
     std::string port = platform::get_env("HDB_TEST_HTTPS_PORT").value_or("");
+    const ScopedLoopbackForTests loopback;
     std::set<std::string> before;
     bool folder_existed = false;
 
@@ -47,14 +48,12 @@ class Download : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_FALSE(port.empty()) << "run through https_server.py";
-        allow_loopback_for_tests(true);
         folder_existed = platform::is_directory(folder());
         before = names();
     }
 
     // Under Wine the profile is the prefix's: take away only what came.
     void TearDown() override {
-        allow_loopback_for_tests(false);
         for (const std::string& name : added()) {
             fs::remove_all(TempFolder::native(folder() + "/" + name));
         }

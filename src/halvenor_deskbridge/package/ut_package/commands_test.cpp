@@ -5,6 +5,7 @@
 
 #include "json/write.h"
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace hdb::package {
 namespace {
@@ -21,7 +22,17 @@ TEST(Commands, TheEntryAndThePanelCommandLieBesideThisProgram) {
     json::Value codex = server_entry("chatgpt");
     EXPECT_EQ(codex.get("env")->get("HDB_CLIENT")->as_string(), "chatgpt");
     EXPECT_EQ(codex.get("command")->as_string(), server_entry().get("command")->as_string());
+#ifdef _WIN32
     EXPECT_EQ(gui_command(), std::vector<std::string>{beside_me("HalvenorDeskbridge.exe")});
+#else
+    EXPECT_EQ(gui_command(), std::vector<std::string>{beside_me("HalvenorDeskbridge")});
+#endif
+}
+
+// The server's open_panel starts this command: it names the panel program
+// this build makes (natively without ".exe").
+TEST(Commands, ThePanelCommandNamesTheBuiltPanel) {
+    EXPECT_TRUE(platform::file_exists(gui_command().front())) << gui_command().front();
 }
 
 }  // namespace

@@ -75,11 +75,10 @@ struct Job {
 
 class WithFake : public ::testing::Test {
   protected:
-    void SetUp() override { use_powershell_program(kFake); }
-    void TearDown() override {
-        use_powershell_program(std::nullopt);
-        platform::unset_env("HDB_PS_WORKER");
-    }
+    void TearDown() override { platform::unset_env("HDB_PS_WORKER"); }
+
+  private:
+    const ScopedPowerShellProgram fake_{kFake};
 };
 
 using OneShot = WithFake;
@@ -108,7 +107,7 @@ TEST_F(OneShot, TimeOutEndsTheWholeTree) {
 
 TEST_F(OneShot, MissingPowerShellIsTheSystemsError) {
     platform::set_env("HDB_PS_WORKER", "0");
-    use_powershell_program(std::string(HDB_TEST_BINARY_DIR) + "/no-such-powershell");
+    const ScopedPowerShellProgram missing(std::string(HDB_TEST_BINARY_DIR) + "/no-such-powershell");
     EXPECT_THROW(run(find("excel"), "print x"), std::runtime_error);
 }
 
@@ -156,12 +155,14 @@ TEST_F(Worker, ProcessEndingMidJobAndTimeOut) {
 
 TEST_F(Worker, UnusableAfterThreeFailedStarts) {
     PsWorker worker;
-    use_powershell_program(std::string(HDB_TEST_BINARY_DIR) + "/no-such-powershell");
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(worker.run(Job("print x").text, 10));
+    {
+        const ScopedPowerShellProgram missing(std::string(HDB_TEST_BINARY_DIR) +
+                                              "/no-such-powershell");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(worker.run(Job("print x").text, 10));
+        }
+        EXPECT_EQ(worker.broken(), 3);
     }
-    EXPECT_EQ(worker.broken(), 3);
-    use_powershell_program(kFake);
     EXPECT_FALSE(worker.run(Job("print x").text, 10));
     EXPECT_EQ(worker.broken(), 3);
 }

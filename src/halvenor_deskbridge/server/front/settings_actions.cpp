@@ -9,7 +9,7 @@
 #include "gate/guard.h"
 #include "gate/stop_gate.h"
 #include "layout/split.h"
-#include "platform/console.h"
+#include "package/commands.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/processes.h"
@@ -76,17 +76,6 @@ std::vector<std::string> apply(const SettingsChange& c, Settings& s) {
         entries.push_back("giữ máy thức: " + on_off(*c.keep_awake));
     }
     return entries;
-}
-
-std::string control_panel_path() {
-    std::string exe = platform::executable_path().value_or("");
-    size_t slash = exe.find_last_of("/\\");
-    std::string folder = slash == std::string::npos ? "" : exe.substr(0, slash + 1);
-#ifdef _WIN32
-    return folder + "HalvenorDeskbridge.exe";
-#else
-    return folder + "HalvenorDeskbridge";
-#endif
 }
 
 }  // namespace
@@ -181,7 +170,7 @@ std::string stop_control() {
 }
 
 std::string open_control_panel() {
-    const std::string panel = control_panel_path();
+    const std::string panel = package::gui_command().front();
     if (!platform::start_detached(panel, {})) {
         throw std::runtime_error("Không mở được bảng điều khiển: " + panel);
     }

@@ -131,7 +131,7 @@ TEST_F(Save, EveryFieldReadsBackWhatSaveWrote) {
     s.active_ai = "claude";
     s.update_publisher = "Công ty";
     // Every field away from its default, so that none reads back by chance.
-#define HDB_AWAY_FROM_DEFAULT(type, name, initial, rule) \
+#define HDB_AWAY_FROM_DEFAULT(type, name, initial, scope, rule) \
     EXPECT_NE(s.name, Settings().name) << #name;
     HDB_SETTINGS_FIELDS(HDB_AWAY_FROM_DEFAULT)
 #undef HDB_AWAY_FROM_DEFAULT

@@ -46,9 +46,36 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"@'\nit's\n'@ + 'x'", "@'\nit's\n'@ + 'x'"},
         {"@\"\n$(Stop-Comp`uter) `t\"\n\"@", "@\"\n$(Stop-Computer) \t\"\n\"@"},
         {"a#b 'x' + 'y'", "a#b 'xy'"},
+        // "$( )" inside double quotes is code: its literals nest, and join.
+        {"\"$(\")\")\"; & ('Stop-'+'Computer')", "\"$(\")\")\"; & ('Stop-Computer')"},
+        {"\"$(& ('Stop-'+'Computer'))\"", "\"$(& ('Stop-Computer'))\""},
+        {"\"a $(\"(\" + ')') b\" + 'c'", "\"a $(\"()\") bc\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(as_powershell_reads(c.code), c.read) << c.code;
+    }
+}
+
+TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
+    const struct {
+        std::string_view code;
+        std::string_view read;
+    } cases[] = {
+        {"$a='Stop-'; $b=\"Computer\"; & ($a+$b)",
+         "$a='Stop-'; $b=\"Computer\"; & ('Stop-'+\"Computer\")"},
+        {"$A = 'shut'\n& \"${a}down\" /s", "$A = 'shut'\n& \"shutdown\" /s"},
+        {"$script:x = 'Stop-'; & ($x + 'Computer')",
+         "$script:x = 'Stop-'; & ('Stop-' + 'Computer')"},
+        // Given something else later, or a literal that goes on: unknown.
+        {"$a = 'Stop-'; $a = Get-Name; & ($a+'x')", "$a = 'Stop-'; $a = Get-Name; & ($a+'x')"},
+        {"$a = 'x' -replace 'x','y'; $a", "$a = 'x' -replace 'x','y'; $a"},
+        {"$a = \"$env:p\"; $a", "$a = \"$env:p\"; $a"},
+        // Single quotes expand nothing; comments stay.
+        {"$a = 'b'; '$a' # $a", "$a = 'b'; '$a' # $a"},
+        {"if ($a == 'b') { $a }", "if ($a == 'b') { $a }"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(with_string_variables(c.code), c.read) << c.code;
     }
 }
 
@@ -64,6 +91,10 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"& ('shut' + 'down') /s", "shutdown"},
         {"cmd /c \"net`tuser guest pw\"", "net\tuser guest"},
         {"Write-Output \"$(Res`tart-Computer)\"", "Restart-Computer"},
+        {"\"$(\")\")\"; & ('Stop-'+'Computer')", "Stop-Computer"},
+        {"Write-Output \"$(& ('shut'+'down') /s)\"", "shutdown"},
+        {"$a='Stop-'; $b='Computer'; & ($a+$b)", "Stop-Computer"},
+        {"$c = 'bcd'\n& \"${c}edit\" /set safeboot minimal", "bcdedit"},
         {"vssadmin `\n delete shadows /all", "vssadmin   delete"},
         {"Set\u2013MpPreference \u2014DisableRealtimeMonitoring $true",
          "Set-MpPreference -Disable"},

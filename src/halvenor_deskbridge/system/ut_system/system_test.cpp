@@ -119,6 +119,36 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
     }
 }
 
+// PowerShell's service commands expand wildcards in names and display
+// names, so a pattern that takes in a protection service stops it too.
+TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
+    const struct {
+        const char* text;
+        std::optional<std::string> fragment;
+    } cases[] = {
+        {"Stop-Service *defend* -Force", "Stop-Service *defend* -Force"},
+        {"spsv -Name 'win?efend'", "spsv -Name 'win?efend'"},
+        {"Get-Service -Name W[h-j]nDef* | Stop-Service",
+         "Get-Service -Name W[h-j]nDef* | Stop-Service"},
+        {"Stop-Service -DisplayName \"*Defender Antivirus*\"",
+         "Stop-Service -DisplayName \"*Defender Antivirus*\""},
+        {"Get-Date; Set-Service -Name:mps* -StartupType Disabled",
+         "Set-Service -Name:mps* -StartupType Disabled"},
+        {"Stop-Service *", "Stop-Service *"},
+        {"Stop-Service Win`Def*", "Stop-Service WinDef*"},
+        // Wildcards that leave the protection services alone.
+        {"Stop-Service Spool*", std::nullopt},
+        {"Stop-Service -Name 'wuau*'", std::nullopt},
+        {"Set-Service mps* -StartupType Automatic", std::nullopt},
+        {"Get-Service *defend*", std::nullopt},
+        {"Get-Service *defend*; Stop-Service Spooler", std::nullopt},
+        {"Stop-Service Spooler; Get-ChildItem *.log", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;
+    }
+}
+
 // Full access is for installing software, changing settings and running
 // commands: only the five kinds are always blocked.
 TEST(HardBlocked, OrdinaryAdministrationIsNotBlocked) {

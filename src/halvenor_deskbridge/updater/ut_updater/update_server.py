@@ -15,7 +15,7 @@ import sys
 from urllib.parse import urlsplit, parse_qs
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "..", "..", "maintenance", "ut_maintenance"))
+                                "..", "..", "maintenance", "testing"))
 import https_server  # noqa: E402
 from https_server import body_of  # noqa: E402
 

@@ -23,9 +23,18 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
+// Whether `c` separates names in a path: either slash, as Windows reads it.
+bool is_path_separator(char c);
+
 // `folder` and then each of `parts`, with a separator before each part
 // unless the path so far is empty or already ends with one.
 std::string join_path(std::string_view folder, std::initializer_list<std::string_view> parts);
+
+// `name` onto `folder` as Windows joins a name to a folder written in its
+// own form: `separator` between them, unless the folder is empty, already
+// ends with a separator or is a drive alone ("C:" and "x" are "C:x", the
+// name in that drive's current folder).
+std::string join_name(std::string_view folder, std::string_view name, char separator);
 
 // Everything before the last separator; empty when there is none.
 std::string parent_folder(std::string_view path);

@@ -61,6 +61,14 @@ ClaudeLink claude_link(const ClientTable& clients, Panel& panel);
 // outcome that arrives after the page was built again redraws the new card.
 class AdminCard {
   public:
+    // The card's heading.
+    static constexpr const char* kTitle = "Điều khiển phần mềm chạy quyền quản trị";
+    static constexpr const char* kDescription =
+        "Cho AI bấm và gõ vào phần mềm chạy quyền quản trị (KingView, SCADA, bộ cài phần "
+        "mềm...) và cài phần mềm không hiện hộp hỏi UAC. Bật một lần: Windows hỏi quyền quản "
+        "trị (UAC) đúng một lần, về sau tự chạy. Các việc xoá, cài, gửi đi vẫn hỏi bạn như cũ. "
+        "Lưu ý: khi bật, phần mềm độc (nếu máy bị nhiễm) cũng có thể lợi dụng quyền này.";
+
     AdminCard(PanelView& view, std::shared_ptr<AdminBridge> bridge, ClaudeLink claude,
               StartWorker start = start_worker);
     ~AdminCard();

@@ -48,6 +48,15 @@ struct AppRow {
 
 class AppPicker {
   public:
+    // The card's heading.
+    static constexpr const char* kTitle = "Phần mềm Claude được dùng";
+    static constexpr const char* kDescription =
+        "Tích những phần mềm Claude được mở và thao tác. Phần mềm không được tích thì Claude "
+        "không mở được và không click / gõ vào được. \"Chọn tất cả\" = mọi phần mềm, kể cả "
+        "phần mềm cài sau này.";
+    // The search box's greyed text.
+    static constexpr const char* kSearchPlaceholder = "Tìm phần mềm...";
+
     using Listing = std::function<std::vector<apps::AppEntry>()>;
 
     // Reads `limit_apps` and `allowed_apps` of `s` once and starts the

@@ -13,6 +13,7 @@
 
 #include "gui/command.h"
 #include "gui/role.h"
+#include "gui/widget.h"
 
 namespace hdb::gui {
 
@@ -68,6 +69,11 @@ struct KeyOutcome {
     Command command;
     bool operator==(const KeyOutcome&) const = default;
 };
+
+// The controls among `widgets` that are on every page or on `shown`, in
+// their order (the reading order): a text box takes the focus in a window
+// of its own; a button or box that presses nothing now is unavailable.
+std::vector<Focusable> focusables(const std::deque<Widget>& widgets, std::optional<PageKey> shown);
 
 class FocusRing {
   public:

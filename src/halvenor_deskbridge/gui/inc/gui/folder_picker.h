@@ -31,6 +31,17 @@ struct FolderChoice {
 
 class FolderPicker {
   public:
+    // The card's heading.
+    static constexpr const char* kTitle = "Ổ đĩa và thư mục Claude được vào";
+    static constexpr const char* kDescription =
+        "Tích ổ đĩa / thư mục được phép và chọn Chỉ xem hoặc Xem và sửa. Claude không mở, "
+        "không xem, không gõ đường dẫn ra ngoài vùng này, không lưu / xoá / đổi tên trong vùng "
+        "Chỉ xem. Lưu ý: đây là hàng rào của Halvenor Deskbridge cho File Explorer, hộp thoại "
+        "Mở / Lưu và đường dẫn gõ vào; phần mềm tự mở file theo cách riêng của nó thì không "
+        "kiểm soát hết được. Muốn khoá tuyệt đối, hãy phân quyền thư mục trong Windows / macOS.";
+    // The button that adds a folder.
+    static constexpr const char* kAddFolder = "Thêm thư mục...";
+
     using Roots = std::function<std::vector<std::string>()>;
     // The modal folder dialog: the chosen folder, "" when cancelled.
     using ChooseFolder = std::function<std::string()>;

@@ -54,4 +54,9 @@ inline constexpr std::string_view kStopTip =
 // points), else its first 92 and "...". A click copies the whole sample.
 std::string sample_label(std::string_view sample);
 
+// The names of the widgets of step `i` ("card", "badge", "title", "body")
+// and of sample `i`.
+std::string guide_step_name(size_t i, const char* part);
+std::string guide_sample_name(size_t i);
+
 }  // namespace hdb::gui

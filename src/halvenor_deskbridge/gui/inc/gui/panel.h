@@ -17,6 +17,7 @@
 #include "gui/clients.h"
 #include "gui/command.h"
 #include "gui/connection.h"
+#include "gui/pages.h"
 #include "gui/panel_view.h"
 #include "gui/readiness.h"
 #include "gui/safety_page.h"
@@ -45,9 +46,6 @@ inline constexpr const char* kRowUse = "row_use:";
 inline constexpr const char* kFilterEntry = "filter_entry";  // the log page's search box
 inline constexpr const char* kLogBox = "log_box";            // the log page's read-only list
 }  // namespace widget
-
-// The pages besides the overview, in the order they are built ahead.
-inline const std::vector<std::string> kLazyPages = {"settings", "log", "guide"};
 
 // The services the panel calls beyond the clients and the data folder.
 struct PanelServices {
@@ -119,6 +117,10 @@ class Panel {
     AdminCard* admin_card() { return admin_card_.get(); }
     // Undo: the safety page built anew from the stored settings and shown.
     void revert_settings();
+    // The safety page made anew from the stored settings, and the
+    // administrator-mode card built again; gives the page it replaces,
+    // which the view may still show until it is built again.
+    std::unique_ptr<SafetyPage> renew_safety_page();
 
     // The latest states of the poll (tests).
     const StateMap& states() const { return states_; }
@@ -127,9 +129,10 @@ class Panel {
   private:
     void cfg(const std::string& widget, const Look& look);
     void set_visible(const std::string& widget, bool shown);
-    void show_page(const std::string& key);
-    void build_page(const std::string& key);
-    void run_safety(const Command& command);
+    void show_page(PageKey key);
+    void build_page(PageKey key);
+    // The page's widgets from its builder.
+    WidgetList widgets_of(PageKey key) const;
     void post(std::function<void()> call, int delay_ms = 0);
 
     PanelView& view_;
@@ -147,7 +150,7 @@ class Panel {
     std::map<std::string, bool> shown_;
     std::unique_ptr<tray::ShowListener> show_listener_;
     std::unique_ptr<UpdateFlow> update_;
-    std::string shown_page_;
+    std::optional<PageKey> shown_page_;
     int64_t last_log_size_ = -1;  // -1: matches no size, so the first fill reads the log
     std::unique_ptr<SafetyHost> safety_host_;
     std::unique_ptr<SafetyPage> safety_;

@@ -8,6 +8,7 @@
 
 #include "gui/status_view.h"
 #include "gui/update_windows.h"
+#include "gui/widget.h"
 
 namespace hdb::gui {
 
@@ -33,12 +34,14 @@ class PanelView {
     // widget does not exist yet).
     virtual std::string text_of(const std::string& widget) const = 0;
 
-    // Pages: built at most once, shown one at a time.
-    virtual bool page_built(const std::string& key) const = 0;
-    virtual void build_page(const std::string& key) = 0;
-    virtual void show_page(const std::string& key) = 0;
+    // Pages (`gui/pages.h`), shown one at a time. A page is built with the
+    // widgets its builder made; built again (undo on the safety page), it
+    // keeps the widgets it has and shows the panel's page made anew.
+    virtual bool page_built(PageKey key) const = 0;
+    virtual void build_page(PageKey key, const WidgetList& widgets) = 0;
+    virtual void show_page(PageKey key) = 0;
     // What a built page shows has changed: draw it again.
-    virtual void page_changed(const std::string& key) = 0;
+    virtual void page_changed(PageKey key) = 0;
 
     // Each brings the panel forward first and blocks until answered.
     virtual bool ask(const std::string& message) = 0;

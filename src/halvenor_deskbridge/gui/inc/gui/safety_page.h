@@ -134,10 +134,10 @@ class SafetyPage {
     FolderPicker& folder_picker() { return *folder_picker_; }
     const ModePicker& mode_picker() const { return *mode_picker_; }
     const FullAccessCard& full_card() const { return *full_card_; }
-    bool split() const { return split_; }
-    const std::string& side() const { return side_; }
-    int64_t width_share() const { return width_share_; }
-    int64_t max_width() const { return max_width_; }
+    bool split() const { return draft_.side_by_side; }
+    const std::string& side() const { return draft_.ai_side; }
+    int64_t width_share() const { return draft_.ai_width_pct; }
+    int64_t max_width() const { return draft_.max_width; }
     // "Claude chiếm 35% chiều ngang màn hình, phần mềm chiếm phần còn lại."
     std::string width_hint() const;
     const std::string& pins() const { return pins_; }
@@ -145,18 +145,20 @@ class SafetyPage {
     Look pins_counter() const;
 
   private:
+    // Every safety setting as the page shows it.
+    settings::Settings edited() const;
+
     SafetyHost& host_;
     SafetyServices services_;
     std::shared_ptr<bool> alive_;
+    // The settings the page was built from, with the changes of its own
+    // switches (split, side, width share); the cards keep theirs.
+    settings::Settings draft_;
     bool dirty_ = false;
     std::unique_ptr<ModePicker> mode_picker_;
     std::unique_ptr<AppPicker> app_picker_;
     std::unique_ptr<FolderPicker> folder_picker_;
     std::unique_ptr<FullAccessCard> full_card_;
-    int64_t max_width_ = 0;
-    bool split_ = true;
-    std::string side_;
-    int64_t width_share_ = 0;
     int64_t width_shown_ = 0;
     std::string pins_;
     std::string pins_kept_;  // the box's text as last loaded or saved

@@ -23,6 +23,7 @@ inline constexpr Colour kGold = 0xFFD21F;
 inline constexpr Colour kGreen = 0x12A150;
 inline constexpr Colour kRed = 0xE03131;
 inline constexpr Colour kWhite = 0xFFFFFF;
+inline constexpr Colour kNavText = 0xC9D6EE;  // a sidebar entry not shown
 
 inline constexpr std::string_view kFont = "Segoe UI";
 inline constexpr std::string_view kMono = "Consolas";

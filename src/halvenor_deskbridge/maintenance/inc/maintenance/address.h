@@ -30,8 +30,15 @@ std::string resolve_reference(const std::string& base, std::string_view referenc
 // none (no ".", only a leading one, or a final one).
 std::string suffix_of(std::string_view name);
 
-// Tests only: lets addresses on 127.0.0.1 through the host check, so that
-// downloads can be tested against a server on the loopback.
-void allow_loopback_for_tests(bool allow);
+// Tests only: lets addresses on 127.0.0.1 through the host check for the
+// lifetime of the object, so that downloads can be tested against a server
+// on the loopback.
+class ScopedLoopbackForTests {
+  public:
+    ScopedLoopbackForTests();
+    ~ScopedLoopbackForTests();
+    ScopedLoopbackForTests(const ScopedLoopbackForTests&) = delete;
+    ScopedLoopbackForTests& operator=(const ScopedLoopbackForTests&) = delete;
+};
 
 }  // namespace hdb::maintenance

@@ -62,6 +62,18 @@ inline constexpr std::string_view kNoPowerShell =
 // The PowerShell every script, worker and command starts: the system's
 // powershell.exe by its full path, or the program tests put in its place.
 std::optional<std::string> powershell_program();
-void use_powershell_program(std::optional<std::string> path);
+
+// Tests: starts `path` in place of the system's PowerShell for the lifetime
+// of the object, then the one in force before.
+class ScopedPowerShellProgram {
+  public:
+    explicit ScopedPowerShellProgram(std::string path);
+    ~ScopedPowerShellProgram();
+    ScopedPowerShellProgram(const ScopedPowerShellProgram&) = delete;
+    ScopedPowerShellProgram& operator=(const ScopedPowerShellProgram&) = delete;
+
+  private:
+    std::optional<std::string> previous_;
+};
 
 }  // namespace hdb::scripting

@@ -13,6 +13,7 @@
 #include "platform/clipboard.h"
 #include "platform/folders.h"
 #include "platform_testing/environment.h"
+#include "platform_testing/replacement.h"
 #include "platform_testing/temp_folder.h"
 
 namespace hdb::server {
@@ -39,9 +40,6 @@ class OpenApp : public GateTest {
         GateTest::SetUp();
         use_manual_clock();
         configure([](settings::Settings&) {});
-        // No application is scriptable unless a test says so.
-        saved_hooks_ = scripting_hooks();
-        scripting_hooks() = {};
         fs::create_directories(menu());
         env_.emplace(std::initializer_list<std::pair<std::string, std::optional<std::string>>>{
             {"APPDATA", (dir_ / "roaming").string()},
@@ -50,7 +48,6 @@ class OpenApp : public GateTest {
         });
     }
     void TearDown() override {
-        scripting_hooks() = saved_hooks_;
         env_.reset();
         GateTest::TearDown();
     }
@@ -92,7 +89,8 @@ class OpenApp : public GateTest {
     const platform::testing::TempFolder temp_;
     const fs::path dir_{temp_.path()};
     std::optional<platform::testing::ScopedEnvironment> env_;
-    ScriptingHooks saved_hooks_;
+    // No application is scriptable unless a test says so.
+    platform::testing::ScopedReplacement<ScriptingHooks> no_scripting_{scripting_hooks(), {}};
     // No Store list: the catalogue is the Start menu folder alone.
     apps::test::FakePowerShell no_store_{platform::RunResult{}};
 };

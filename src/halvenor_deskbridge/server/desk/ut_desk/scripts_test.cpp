@@ -49,7 +49,6 @@ class Scripts : public settings::testing::DataFolder {
         settings::ensure_home();
         set_client("claude");
         reset_approvals();
-        scripting::use_powershell_program(kFake);
         set_settings([](settings::Settings&) {});
 #ifndef _WIN32
         sim::reset_scene();
@@ -57,7 +56,6 @@ class Scripts : public settings::testing::DataFolder {
 #endif
     }
     void TearDown() override {
-        scripting::use_powershell_program(std::nullopt);
         settings::testing::empty_test_home();
     }
 
@@ -97,6 +95,7 @@ class Scripts : public settings::testing::DataFolder {
         return "(no refusal)";
     }
 
+    const scripting::ScopedPowerShellProgram fake_{kFake};
     // No worker: each run its own stand-in process.
     const ScopedEnvironment one_shot_{{"HDB_PS_WORKER", "0"}};
     // A Windows user "me" for the file-place checks.

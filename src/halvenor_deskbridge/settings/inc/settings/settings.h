@@ -34,10 +34,16 @@ inline constexpr Bounds kMaxWidthBounds{640, 3840};
 inline constexpr Bounds kAiWidthBounds{20, 50};
 inline constexpr std::array<std::string_view, 2> kAiSides{"left", "right"};
 
+// Whether a field is one of the safety settings, which their editor (the
+// control panel's safety page) stores together in one write, or is changed
+// on its own (by its action, the tray, the updater, a client's connection).
+enum class Scope { Safety, Own };
+
 // The record's fields in the order of the file, one row each: type, member
-// (also its key in the file), default, and the rule by which load takes the
-// file's value (field_rules.h beside load.cpp). To add a setting, add its
-// row here; the defaults, load and save follow from it.
+// (also its key in the file), default, scope, and the rule by which load
+// takes the file's value (field_rules.h beside load.cpp). To add a setting,
+// add its row here; the defaults, load, save and the safety settings' one
+// write follow from it.
 //
 //   confirm_mode       what needs consent: a key of kConfirmModes
 //   allowed_exes       lower-case program stems of the allowed applications
@@ -49,31 +55,31 @@ inline constexpr std::array<std::string_view, 2> kAiSides{"left", "right"};
 //                      update installer must carry before it runs
 //
 // clang-format off
-#define HDB_SETTINGS_FIELDS(X)                                                              \
-    X(std::string,              confirm_mode,      "risky",      OneOf(kConfirmModes))      \
-    X(std::vector<std::string>, allowed_apps,      {},           Names(Case::AsGiven))      \
-    X(std::vector<std::string>, allowed_exes,      {},           Names(Case::Lower))        \
-    X(bool,                     limit_apps,        false,        FlagElseAnyAllowedApp())   \
-    X(bool,                     full_access,       false,        Flag())                    \
-    X(bool,                     limit_folders,     false,        Flag())                    \
-    X(std::vector<FolderRule>,  folder_rules,      {},           FolderRules())             \
-    X(int64_t,                  max_width,         1280,         Clamped(kMaxWidthBounds, Bools::AreNumbers)) \
-    X(bool,                     side_by_side,      true,         Flag())                    \
-    X(std::string,              ai_side,           "right",      OneOf(kAiSides))           \
-    X(int64_t,                  ai_width_pct,      35,           Clamped(kAiWidthBounds))   \
-    X(bool,                     keep_awake,        false,        Flag())                    \
-    X(bool,                     admin_mode,        false,        Flag())                    \
-    X(bool,                     away_mode,         false,        Flag())                    \
-    X(std::string,              last_version,      "",           Text())                    \
-    X(double,                   last_update_check, 0.0,          FiniteNumber())            \
-    X(std::string,              pinned_notes,      "",           Notes())                   \
-    X(std::optional<std::vector<std::string>>, connected_ais, std::nullopt, TextsOfList()) \
-    X(std::string,              active_ai,         "",           ClientKey())               \
-    X(std::string,              update_publisher,  "Halvenor",   NonBlankText())
+#define HDB_SETTINGS_FIELDS(X)                                                                   \
+    X(std::string,              confirm_mode,      "risky",    Safety, OneOf(kConfirmModes))     \
+    X(std::vector<std::string>, allowed_apps,      {},         Safety, Names(Case::AsGiven))     \
+    X(std::vector<std::string>, allowed_exes,      {},         Own,    Names(Case::Lower))       \
+    X(bool,                     limit_apps,        false,      Safety, FlagElseAnyAllowedApp())  \
+    X(bool,                     full_access,       false,      Safety, Flag())                   \
+    X(bool,                     limit_folders,     false,      Safety, Flag())                   \
+    X(std::vector<FolderRule>,  folder_rules,      {},         Safety, FolderRules())            \
+    X(int64_t,                  max_width,         1280,       Safety, Clamped(kMaxWidthBounds, Bools::AreNumbers)) \
+    X(bool,                     side_by_side,      true,       Safety, Flag())                   \
+    X(std::string,              ai_side,           "right",    Safety, OneOf(kAiSides))          \
+    X(int64_t,                  ai_width_pct,      35,         Safety, Clamped(kAiWidthBounds))  \
+    X(bool,                     keep_awake,        false,      Own,    Flag())                   \
+    X(bool,                     admin_mode,        false,      Own,    Flag())                   \
+    X(bool,                     away_mode,         false,      Safety, Flag())                   \
+    X(std::string,              last_version,      "",         Own,    Text())                   \
+    X(double,                   last_update_check, 0.0,        Own,    FiniteNumber())           \
+    X(std::string,              pinned_notes,      "",         Safety, Notes())                  \
+    X(std::optional<std::vector<std::string>>, connected_ais, std::nullopt, Own, TextsOfList()) \
+    X(std::string,              active_ai,         "",         Own,    ClientKey())              \
+    X(std::string,              update_publisher,  "Halvenor", Own,    NonBlankText())
 // clang-format on
 
 struct Settings {
-#define HDB_SETTINGS_MEMBER(type, name, initial, rule) type name = initial;
+#define HDB_SETTINGS_MEMBER(type, name, initial, scope, rule) type name = initial;
     HDB_SETTINGS_FIELDS(HDB_SETTINGS_MEMBER)
 #undef HDB_SETTINGS_MEMBER
 
@@ -90,6 +96,10 @@ struct Settings {
     // Returns the saved record. Throws FileError; an error of `change`
     // leaves the file as it was.
     static Settings update(const std::function<void(Settings&)>& change);
+
+    // Sets every safety setting (Scope::Safety) to `edited`'s; the others
+    // stay as they are.
+    void take_safety_settings(const Settings& edited);
 
     // The client key that may work now, or "".
     std::string working_ai() const;

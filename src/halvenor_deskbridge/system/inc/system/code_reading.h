@@ -26,6 +26,12 @@ std::string joined_literals(std::string_view code);
 // it would read then), then joined_literals. Comments stay as written.
 std::string as_powershell_reads(std::string_view code);
 
+// The code with each use of a variable that was last given a plain literal
+// replaced by that literal, in code and inside double quotes, where
+// PowerShell expands it: "$a='Stop-'; $b='Computer'; & ($a+$b)" reads
+// "& ('Stop-'+'Computer')". A variable given anything else is left as it is.
+std::string with_string_variables(std::string_view code);
+
 // The code with cmd's escape character read: a caret leaves the character
 // after it (shut^down runs shutdown), also inside quotes, which cmd /c may
 // strip before it reads the rest.

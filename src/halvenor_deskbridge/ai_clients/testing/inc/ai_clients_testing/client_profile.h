@@ -23,31 +23,6 @@
 
 namespace hdb::ai_clients::test {
 
-// Unsets the variables and sets them back as they were when the test ends.
-class SavedEnvironment {
-  public:
-    explicit SavedEnvironment(std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            saved_.emplace_back(name, platform::get_env(name));
-            platform::unset_env(name);
-        }
-    }
-    ~SavedEnvironment() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                platform::set_env(name, *value);
-            } else {
-                platform::unset_env(name);
-            }
-        }
-    }
-    SavedEnvironment(const SavedEnvironment&) = delete;
-    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
-
-  private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 class ClientProfile : public settings::testing::DataFolder {
   protected:
     void SetUp() override {
@@ -62,7 +37,6 @@ class ClientProfile : public settings::testing::DataFolder {
         platform::unset_env("HDB_AI_APPS");
         platform::create_directories(profile);
     }
-    void TearDown() override { file_writer() = platform::overwrite_file; }
 
     static std::string read(const std::string& path) { return platform::read_file(path).bytes; }
     static void write(const std::string& path, std::string_view bytes) {

@@ -10,6 +10,7 @@
 #include "apps/powershell.h"
 #include "crypto/base64.h"
 #include "platform/process.h"
+#include "platform_testing/replacement.h"
 #include "text/utf.h"
 
 namespace hdb::ai_clients::test {
@@ -18,26 +19,7 @@ class FakePowerShell : public ClientProfile {
   protected:
     void SetUp() override {
         ClientProfile::SetUp();
-        saved_runner_ = apps::powershell_runner();
-        saved_starter_ = detached_starter();
-        apps::powershell_runner() = [this](const std::vector<std::string>& arguments,
-                                           double timeout) {
-            EXPECT_EQ(timeout, 30);
-            EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.end() - 1),
-                      (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command"}));
-            scripts.push_back(arguments.back());
-            return answer;
-        };
-        detached_starter() = [this](const std::vector<std::string>& arguments) {
-            started.push_back(arguments);
-            return start_works;
-        };
         answer.started = true;
-    }
-    void TearDown() override {
-        apps::powershell_runner() = saved_runner_;
-        detached_starter() = saved_starter_;
-        ClientProfile::TearDown();
     }
     static std::string decoded(const std::vector<std::string>& arguments) {
         const std::string bytes = crypto::base64_decode(arguments.back()).value();
@@ -60,8 +42,20 @@ class FakePowerShell : public ClientProfile {
     bool start_works = true;
 
   private:
-    apps::PowerShellRunner saved_runner_;
-    DetachedStarter saved_starter_;
+    platform::testing::ScopedReplacement<apps::PowerShellRunner> runner_{
+        apps::powershell_runner(),
+        [this](const std::vector<std::string>& arguments, double timeout) {
+            EXPECT_EQ(timeout, 30);
+            EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.end() - 1),
+                      (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command"}));
+            scripts.push_back(arguments.back());
+            return answer;
+        }};
+    platform::testing::ScopedReplacement<DetachedStarter> starter_{
+        detached_starter(), [this](const std::vector<std::string>& arguments) {
+            started.push_back(arguments);
+            return start_works;
+        }};
 };
 
 }  // namespace hdb::ai_clients::test

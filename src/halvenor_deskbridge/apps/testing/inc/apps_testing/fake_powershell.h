@@ -6,29 +6,25 @@
 
 #include "apps/powershell.h"
 #include "platform/environment.h"
+#include "platform_testing/replacement.h"
 
 namespace hdb::apps::test {
 
 class FakePowerShell {
   public:
-    explicit FakePowerShell(platform::RunResult first_answer)
-        : answer(std::move(first_answer)), previous_(powershell_runner()) {
-        powershell_runner() = [this](const std::vector<std::string>& args, double timeout) {
-            calls.push_back(args);
-            timeouts.push_back(timeout);
-            return answer;
-        };
-    }
-    ~FakePowerShell() { powershell_runner() = previous_; }
-    FakePowerShell(const FakePowerShell&) = delete;
-    FakePowerShell& operator=(const FakePowerShell&) = delete;
+    explicit FakePowerShell(platform::RunResult first_answer) : answer(std::move(first_answer)) {}
 
     platform::RunResult answer;  // may be changed between runs
     std::vector<std::vector<std::string>> calls;
     std::vector<double> timeouts;
 
   private:
-    PowerShellRunner previous_;
+    platform::testing::ScopedReplacement<PowerShellRunner> runner_{
+        powershell_runner(), [this](const std::vector<std::string>& args, double timeout) {
+            calls.push_back(args);
+            timeouts.push_back(timeout);
+            return answer;
+        }};
 };
 
 inline platform::RunResult printed(std::string out) {
