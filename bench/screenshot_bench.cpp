@@ -7,7 +7,8 @@
 // comparison gives the ratios of the times and of the files' sizes, and on
 // one core also with Pillow's rows unfiltered as ours are. Then the whole
 // reply: a screenshot of the noisy frame asked of the real server over its
-// pipes, until the reply's last byte, beside the pipeline in this process.
+// pipes, until the reply's last byte, beside the same capture and pipeline
+// in this process.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -264,7 +265,8 @@ BENCHMARK(BM_ScreenshotBesidePillow)
 
 // A screenshot of the noisy frame asked of the real server (its simulated
 // screen shows the frame) until the last byte of its reply is read, beside
-// the pipeline over the same frame in this process, alternately in rounds;
+// the same work in this process, alternately in rounds: the capture of a
+// simulated screen that shows the frame, then the pipeline over it;
 // range(0) 1: this process and the server pinned to one core. Counters: the
 // medians (reply_ms, pipeline_ms), the median of the rounds' ratios (ratio)
 // and the reply's size (reply_mib).
@@ -285,6 +287,9 @@ void BM_NoisyScreenshotReplyBesidePipeline(benchmark::State& state) {
     hdb::bench::McpChild server({(hdb::bench::bin_dir() / "HalvenorDeskbridge-Server").string()});
     hdb::platform::unset_env("HDB_SIM_SCENE");
     hdb::platform::unset_env("HDB_HOME");
+    // This process's simulated screen shows the frame as the server's does.
+    hdb::sim::reset_scene();
+    hdb::sim::edit_scene([&](hdb::sim::Scene& s) { s.screen.picture = shot; });
     const std::string request =
         R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"halvenor_computer","arguments":{"action":"screenshot","args":{"region":"screen","full":true}}}})";
     std::string reply;
@@ -306,7 +311,7 @@ void BM_NoisyScreenshotReplyBesidePipeline(benchmark::State& state) {
         std::vector<double> ms;
         for (int i = 0; i < kCallsPerRound; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(pipeline(shot));
+            benchmark::DoNotOptimize(pipeline(hdb::platform::capture({0, 0, 1920, 1080}).value()));
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());

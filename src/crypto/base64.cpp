@@ -34,12 +34,9 @@ constexpr std::array<std::array<char, 2>, 4096> kPairs = make_pair_table();
 
 }  // namespace
 
-void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
-    // Written in place, two characters (twelve bits) a look-up: a screenshot's
-    // megabytes go out at memory speed.
-    const size_t at = out.size();
-    out.resize(at + base64_size(bytes.size()), '=');
-    char* to = out.data() + at;
+void write_base64(char* to, std::span<const std::uint8_t> bytes) {
+    // Two characters (twelve bits) a look-up: a screenshot's megabytes go
+    // out at memory speed.
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3, to += 4) {
         const std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
@@ -54,10 +51,16 @@ void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
         }
         to[0] = kAlphabet[group >> 18];
         to[1] = kAlphabet[(group >> 12) & 63];
-        if (rest == 2) {
-            to[2] = kAlphabet[(group >> 6) & 63];
-        }
+        to[2] = rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        to[3] = '=';
     }
+}
+
+void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
+    // Written in place.
+    const size_t at = out.size();
+    out.resize(at + base64_size(bytes.size()));
+    write_base64(out.data() + at, bytes);
 }
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {

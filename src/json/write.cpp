@@ -112,13 +112,13 @@ void append_string(std::string& out, std::string_view s, bool ascii_only) {
             if (byte == 0x7F && !ascii_only) {
                 continue;
             }
+        } else if (const size_t length = ascii_only ? 0 : text::well_formed_utf8_length(s, i)) {
+            // Valid UTF-8 stays as it is.
+            i += length;
+            continue;
         } else {
+            // Invalid bytes become U+FFFD.
             c = text::decode_utf8(s, i);
-            // Valid UTF-8 stays as it is (U+FFFD too, whether it stood there
-            // or replaces invalid bytes).
-            if (!ascii_only && c != text::kReplacementChar) {
-                continue;
-            }
         }
         out.append(s, run_start, start - run_start);
         append_escaped(out, c, ascii_only);

@@ -1,40 +1,49 @@
 #include "line_reader.h"
 
 #include <istream>
-#include <streambuf>
 
 namespace hdb::mcp {
 
 LineStatus read_line(std::istream& in, std::string& line, size_t max_bytes) {
     line.clear();
-    std::streambuf* buf = in.rdbuf();
+    // The stream's own line reading, a chunk at a time: it scans what its
+    // buffer holds for the line break at once instead of a byte at a time.
+    char chunk[4096];
     bool any = false;
     bool too_long = false;
     for (;;) {
-        const int c = buf->sbumpc();
-        if (c == std::streambuf::traits_type::eof()) {
-            in.setstate(std::ios::eofbit);
-            if (!any)
-                return LineStatus::End;
-            break;
+        in.getline(chunk, sizeof chunk);
+        const auto got = static_cast<size_t>(in.gcount());
+        // The chunk filled before the line ended: failbit without the end of
+        // the input. The line break itself is counted but not stored.
+        const bool full = in.fail() && !in.eof() && got > 0;
+        const bool ended = !in.fail() && !in.eof();
+        const size_t stored = ended ? got - 1 : got;
+        any = any || got > 0;
+        if (!too_long) {
+            if (line.size() + stored > max_bytes) {
+                too_long = true;
+                line.clear();
+                line.shrink_to_fit();
+            } else {
+                line.append(chunk, stored);
+            }
         }
-        any = true;
-        if (c == '\n')
-            break;
-        if (too_long)
-            continue;
-        if (line.size() >= max_bytes) {
-            too_long = true;
-            line.clear();
-            line.shrink_to_fit();
+        if (full) {
+            in.clear(in.rdstate() & ~std::ios::failbit);
             continue;
         }
-        line.push_back(static_cast<char>(c));
+        break;
     }
-    if (too_long)
+    if (!any) {
+        return LineStatus::End;
+    }
+    if (too_long) {
         return LineStatus::TooLong;
-    if (!line.empty() && line.back() == '\r')
+    }
+    if (!line.empty() && line.back() == '\r') {
         line.pop_back();
+    }
     return LineStatus::Line;
 }
 

@@ -4,6 +4,7 @@
 
 #include "crypto/base64.h"
 #include "json/write.h"
+#include "platform/parallel.h"
 
 namespace hdb::mcp {
 
@@ -17,6 +18,28 @@ std::string error_response(const json::Value& id, int code, std::string_view mes
     return json::write_compact(
         json::Object{{{"jsonrpc", "2.0"}, {"id", id}, {"error", std::move(error)}}});
 }
+
+namespace {
+
+// A picture's Base64 text appended in place, stretches of it written side by
+// side on the machine's cores: each of its megabytes is otherwise written
+// after the picture is made and before the first byte leaves.
+void append_picture_text(std::string& out, std::string_view bytes) {
+    constexpr size_t kStretch = 3 * (64 << 10);  // whole three-byte groups
+    constexpr int kMaxThreads = 8;
+    const size_t at = out.size();
+    out.resize(at + crypto::base64_size(bytes.size()));
+    const auto stretches = static_cast<int>((bytes.size() + kStretch - 1) / kStretch);
+    platform::for_bands(stretches, kMaxThreads, [&](int first, int end) {
+        const size_t from = static_cast<size_t>(first) * kStretch;
+        const size_t to = std::min(bytes.size(), static_cast<size_t>(end) * kStretch);
+        crypto::write_base64(
+            out.data() + at + from / 3 * 4,
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + from, to - from));
+    });
+}
+
+}  // namespace
 
 std::string call_response(const json::Value& id, const CallResult& result) {
     // Sized once and built in place: an image's Base64 text is written
@@ -37,7 +60,7 @@ std::string call_response(const json::Value& id, const CallResult& result) {
             case Content::Type::Image:
                 // Base64 text is all plain ASCII: nothing in it needs escaping.
                 out += R"({"type":"image","data":")";
-                crypto::append_base64(out, c.data);
+                append_picture_text(out, c.data);
                 out += R"(","mimeType":)";
                 json::append_compact_string(out, c.mime_type);
                 break;

@@ -6,6 +6,13 @@
 namespace hdb::text {
 
 std::string trim(std::string_view text) {
+    // Most texts (an action's name at every call) end in printable ASCII,
+    // which is never white space: valid UTF-8 then comes back as it is.
+    const auto printable_ascii = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (!text.empty() && printable_ascii(text.front()) && printable_ascii(text.back()) &&
+        is_valid_utf8(text)) {
+        return std::string(text);
+    }
     const std::u32string code_points = to_u32(text);
     std::size_t begin = 0, end = code_points.size();
     while (begin < end && is_space(code_points[begin])) {
@@ -36,6 +43,11 @@ std::vector<std::string> split_whitespace(std::string_view text) {
 
 std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
     std::string out;
+    std::size_t size = pieces.empty() ? 0 : separator.size() * (pieces.size() - 1);
+    for (const std::string& piece : pieces) {
+        size += piece.size();
+    }
+    out.reserve(size);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0) {
             out += separator;

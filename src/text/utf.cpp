@@ -144,8 +144,11 @@ std::u16string to_utf16(std::u32string_view code_points) {
 
 bool is_valid_utf8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t start = pos;
-        if (decode_utf8(text, pos) == kReplacementChar && text.substr(start, 3) != "\xEF\xBF\xBD") {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+        } else if (const std::size_t length = well_formed_utf8_length(text, pos)) {
+            pos += length;
+        } else {
             return false;
         }
     }

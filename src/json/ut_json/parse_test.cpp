@@ -1,6 +1,7 @@
 #include "json/parse.h"
 
 #include "json/number_text.h"
+#include "json/write.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,25 @@ TEST(Parse, RefusesMalformedText) {
         "\"\xED\xA0\x80\"",  // encoded surrogate
         "\"\xFF\"",
         "\"\\ud800\"",  // lone surrogate escape
+        "[1 2]",
+        "[,1]",
+        "[1}",
+        "{]",
+        "{\"a\" 1}",
+        "{\"a\":}",
+        "{\"a\":1 \"b\":2}",
+        "{1:2}",
+        "{a\":1}",
+        "{\"a\":1,b\":2}",
+        "tru",
+        "nulll",
+        "-",
+        "-a",
+        "[-01]",
+        "12a",
+        "\"\\x\"",
+        "\"\\u12\"",
+        "\"\\u12G4\"",
         std::string("[1]\0", 4),
     };
     for (const std::string& text : cases) {
@@ -135,6 +155,30 @@ TEST(Parse, AcceptsEscapesAndSurrogatePairs) {
     EXPECT_EQ(parse(R"("\ud83d\ude00 \"\\\/\b\f\n\r\t")").as_string(),
               "\xF0\x9F\x98\x80 \"\\/\b\f\n\r\t");
     EXPECT_EQ(parse("\"Ti\xe1\xba\xbfng\"").as_string(), "Ti\xe1\xba\xbfng");
+}
+
+// Common text is read by a quick reader of its own, anything else by the
+// general parser: a float beside a value sends the whole text to the
+// general one, so each value is read both ways and must come out the same.
+TEST(Parse, QuickAndGeneralReadingsAgree) {
+    const std::string cases[] = {
+        R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"halvenor_computer","arguments":{"action":"status"}}})",
+        R"( { "a" : [ 1 , -2 , 0 , -0 , 999999999999999999 , -999999999999999999 ] } )",
+        "\t[\r\n[], {}, [[]], {\"\": {}}, true, false, null]\n",
+        R"("\" \\ \/ \b \f \n \r \t \u00e9 \u20AC \u0000 \uFFFD")",
+        "\"Ti\xe1\xba\xbfng Vi\xe1\xbb\x87t \xc3\xa9 \xf0\x9f\x98\x80 \xef\xbf\xbd\"",
+        R"({"a": 1, "b": 2, "a": {"c": [3]}})",
+        R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,"k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k3":"again","k16":"last"})",
+        "123456789012345678",
+        "\"\"",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const Value quick = parse("[" + text + "]");
+        const Value general = parse("[" + text + ", 0.5]");
+        ASSERT_EQ(general.as_array().size(), 2u);
+        EXPECT_EQ(write_compact(quick.as_array()[0]), write_compact(general.as_array()[0]));
+    }
 }
 
 TEST(Parse, EnforcesLimits) {

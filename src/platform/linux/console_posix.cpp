@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +36,13 @@ bool write_standard_output(std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(wrote));
     }
     return true;
+}
+
+void widen_standard_output() {
+    // What an unprivileged process may ask for by default
+    // (/proc/sys/fs/pipe-max-size); refused, or not a pipe, it stays as it is.
+    constexpr int kWidth = 1 << 20;
+    ::fcntl(1, F_SETPIPE_SZ, kWidth);
 }
 
 std::vector<std::string> command_line_args(int argc, char** argv) {

@@ -39,15 +39,29 @@ std::vector<std::string> spellings(const std::string& name) {
 }  // namespace
 
 std::optional<std::string> get_env(const std::string& name) {
-    if (const char* value = std::getenv(name.c_str()); value != nullptr) {
-        return std::string(value);
+    if (name.empty() || name.find('=') != std::string::npos) {
+        const char* value = std::getenv(name.c_str());
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
     }
-    for (const std::string& spelling : spellings(name)) {
-        if (const char* value = std::getenv(spelling.c_str()); value != nullptr) {
-            return std::string(value);
+    // One pass, as getenv and then each other spelling would answer: the
+    // exact spelling wherever it stands, else the first entry whose name
+    // differs only in case.
+    const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
+    const char* other_spelling = nullptr;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char* text = *entry;
+        if (folded(text[0]) != folded(name[0]) ||
+            ::strncasecmp(text, name.c_str(), name.size()) != 0 || text[name.size()] != '=') {
+            continue;
+        }
+        if (std::string_view(text, name.size()) == name) {
+            return std::string(text + name.size() + 1);
+        }
+        if (other_spelling == nullptr) {
+            other_spelling = text + name.size() + 1;
         }
     }
-    return std::nullopt;
+    return other_spelling != nullptr ? std::optional<std::string>(other_spelling) : std::nullopt;
 }
 
 bool set_env(const std::string& name, const std::string& value) {

@@ -17,6 +17,8 @@ void set_binary_stdio() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+void widen_standard_output() {}
+
 void release_console() {
     FreeConsole();
 }

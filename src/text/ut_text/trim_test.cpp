@@ -12,6 +12,10 @@ TEST(Trim, RemovesUnicodeWhiteSpaceLikeStrip) {
     EXPECT_EQ(trim("\x1C\x1D\x1E\x1F\u0085"), "");
     EXPECT_EQ(trim(""), "");
     EXPECT_EQ(trim("Claude"), "Claude");
+    EXPECT_EQ(trim("Ti\u1EBFng Vi\u1EC7t"), "Ti\u1EBFng Vi\u1EC7t");
+    // Invalid UTF-8 comes back valid, whatever stands at the ends.
+    EXPECT_EQ(trim("a\xFFz"), "a\uFFFDz");
+    EXPECT_EQ(trim(" a\xFF "), "a\uFFFD");
 }
 
 TEST(Trim, SplitsOnRunsOfWhiteSpace) {

@@ -18,6 +18,10 @@ void append_base64(std::string& out, std::span<const std::uint8_t> bytes);
 constexpr std::size_t base64_size(std::size_t count) {
     return (count + 2) / 3 * 4;
 }
+// Writes the base64_size(bytes.size()) characters of the Base64 text of
+// `bytes` at `to`: stretches of one text can be written apart, each from
+// bytes that begin at a multiple of three.
+void write_base64(char* to, std::span<const std::uint8_t> bytes);
 
 // The decoded bytes, or nullopt unless the text is whole groups of four
 // alphabet characters with "=" padding only at the end (no white space).

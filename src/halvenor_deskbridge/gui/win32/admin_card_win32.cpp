@@ -36,8 +36,8 @@ int AdminCardWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     y += px(8);
     Widget button;
     button.kind = Widget::Kind::Button;
-    button.name = "toggle";
     button.role = Role::PushButton;
+    button.name = "toggle";
     button.centred = true;
     button.font = 13;
     button.bold = true;

@@ -85,8 +85,8 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     if (const auto toggle = picker_.toggle_text(); toggle && !toggle->empty()) {
         Widget t;
         t.kind = Widget::Kind::Button;
-        t.name = "toggle";
         t.role = Role::PushButton;
+        t.name = "toggle";
         t.centred = true;
         t.font = 12;
         t.radius = 8;

@@ -401,12 +401,12 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
     const int top = y + (height - side) / 2;
     Widget box;
     box.kind = Widget::Kind::Button;
+    box.role = Role::CheckBox;
     box.centred = true;
     box.font = 12;
     box.bold = true;
     box.radius = 5;
     box.name = key;
-    box.role = Role::CheckBox;
     box.state.checked = ticked;
     box.look.command = {Command::Kind::None, key};
     if (ticked) {
@@ -425,6 +425,7 @@ void add_check_box(Scene& scene, const std::string& text, bool ticked, const std
     // The text is part of the check box: a click on it ticks too.
     Widget label;
     label.kind = Widget::Kind::Button;
+    label.role = Role::StaticText;
     label.font = 12;
     label.look.text = text;
     label.look.text_colour = kText;

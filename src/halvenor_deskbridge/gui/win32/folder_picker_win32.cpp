@@ -68,6 +68,7 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
     const int right = width - pad - (any_removable ? px(kRemoveSide + 6) : 0);
     Widget segment;
     segment.kind = Widget::Kind::Button;
+    segment.role = Role::RadioButton;
     segment.centred = true;
     segment.font = 12;
     segment.radius = 5;
@@ -82,23 +83,23 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
         const int h = px(kRowHeight);
         const int sel_right = right - px(6);
         const int sel_left = sel_right - 2 * segment_w - px(4);
+        // Left to right, the reading order: the check box, the selector.
+        const int text_right = sel_left - px(6) - px(8);
+        // A long path is cut short rather than run under the selector.
+        add_check_box(card, row.path, row.on, row_key("tick", row.id), pad + px(8), top, h,
+                      text_right);
         Widget back;
         back.kind = Widget::Kind::Box;
         back.radius = 6;
         back.look.fill = kSegmentBack;
         back.box = platform::Rect{sel_left, top, sel_right, top + h};
         card.add(back);
-        const int text_right = sel_left - px(6) - px(8);
-        // A long path is cut short rather than run under the selector.
-        add_check_box(card, row.path, row.on, row_key("tick", row.id), pad + px(8), top, h,
-                      text_right);
         int sx = sel_left + px(2);
         for (const auto& name : folders::kModeNames) {
             const bool chosen = row.mode == name.mode;
             Widget s = segment;
             s.name = row_key("mode", row.id, name.mode);
-            s.role = Role::RadioButton;  // the row's two values: the arrows choose
-            s.group = row_key("mode", row.id);
+            s.group = row_key("mode", row.id);  // the row's two values: the arrows choose
             s.state.selected = chosen;
             s.look.text = std::string(name.name);
             s.look.text_colour = kWhite;
@@ -112,8 +113,8 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
         if (row.removable) {
             Widget remove;
             remove.kind = Widget::Kind::Button;
-            remove.name = row_key("remove", row.id);
             remove.role = Role::PushButton;
+            remove.name = row_key("remove", row.id);
             remove.centred = true;
             remove.font = 12;
             remove.radius = 6;

@@ -11,6 +11,7 @@
 #include "gate/stop_gate.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/memory.h"
 #include "settings/home.h"
 #include "settings/markers.h"
 
@@ -61,6 +62,10 @@ void clear_on_interrupt(std::function<void()> clear) {
     // Requests are read from std::cin's own buffer, filled by one read of
     // whatever the pipe holds, instead of one C-library call a byte.
     std::ios::sync_with_stdio(false);
+    // A picture's buffers are made anew at every call, and its reply is
+    // megabytes long.
+    platform::keep_freed_memory();
+    platform::widen_standard_output();
     try {
         server.run(std::cin, [&clear](const std::string& message) {
             if (!platform::write_standard_output(message)) {

@@ -124,41 +124,47 @@ std::string change_settings(const SettingsChange& c) {
 }
 
 std::string safety_status() {
-    // One reading of the file for the whole report.
+    // One reading of the file for the whole report, written into one text.
     const settings::SettingsReading reading = settings::read_settings();
     const Settings& cfg = reading.record;
-    const std::string working = cfg.working_ai();
-    std::string ai_line = "AI đang làm việc: ";
-    if (working.empty()) {
-        ai_line += "mọi AI đã kết nối";
-    } else {
-        ai_line += ai_name(working) + (working != client_key() ? " (AI này đang chờ)" : "");
-    }
-    std::vector<std::string> lines = {
-        connected_line(cfg),
-        "Hệ điều hành: Windows",
-        std::string("Kết nối: ") + (platform::file_exists(client_disconnect_file())
-                                        ? "ĐÃ NGẮT (Claude không được điều khiển máy)"
-                                        : "đang bật"),
-        ai_line,
-        "Mức hỏi: " + label(settings::kConfirmModes, cfg.confirm_mode),
-        "Ứng dụng được phép: " +
-            (cfg.allowed_apps.empty() ? std::string("tất cả") : text::join(cfg.allowed_apps, ", ")),
-        "Tự chia màn hình với Claude: " + on_off(cfg.side_by_side) + " (Claude bên " +
-            (cfg.ai_side == "right" ? "phải" : "trái") + ", " + std::to_string(cfg.ai_width_pct) +
-            "% màn hình)",
-        "Chế độ hỏi: " + label(settings::kAskModes, settings::ask_mode(cfg)) +
-            (cfg.confirm_mode == "all" ? " (mọi thao tác)" : ""),
-        "Giữ máy thức (điều khiển từ xa): " + on_off(cfg.keep_awake),
-        std::string("Dừng khẩn cấp: ") +
-            (platform::file_exists(settings::stop_file()) ? "ĐANG BẬT" : "tắt"),
-        std::string("Quyền quản trị: ") +
-            (elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)" : "không"),
+    std::string report;
+    report.reserve(1024);
+    const auto line = [&report](std::initializer_list<std::string_view> parts) {
+        if (!report.empty()) {
+            report += '\n';
+        }
+        for (const std::string_view part : parts) {
+            report += part;
+        }
     };
-    if (reading.damage) {
-        lines.push_back("Tệp cài đặt: " + settings::damaged_text(*reading.damage));
+    const std::string working = cfg.working_ai();
+    line({connected_line(cfg)});
+    line({"Hệ điều hành: Windows"});
+    line({"Kết nối: ", platform::file_exists(client_disconnect_file())
+                           ? "ĐÃ NGẮT (Claude không được điều khiển máy)"
+                           : "đang bật"});
+    if (working.empty()) {
+        line({"AI đang làm việc: mọi AI đã kết nối"});
+    } else {
+        line({"AI đang làm việc: ", ai_name(working),
+              working != client_key() ? " (AI này đang chờ)" : ""});
     }
-    return text::join(lines, "\n");
+    line({"Mức hỏi: ", label(settings::kConfirmModes, cfg.confirm_mode)});
+    line({"Ứng dụng được phép: ",
+          cfg.allowed_apps.empty() ? std::string("tất cả") : text::join(cfg.allowed_apps, ", ")});
+    line({"Tự chia màn hình với Claude: ", on_off(cfg.side_by_side), " (Claude bên ",
+          cfg.ai_side == "right" ? "phải" : "trái", ", ", std::to_string(cfg.ai_width_pct),
+          "% màn hình)"});
+    line({"Chế độ hỏi: ", label(settings::kAskModes, settings::ask_mode(cfg)),
+          cfg.confirm_mode == "all" ? " (mọi thao tác)" : ""});
+    line({"Giữ máy thức (điều khiển từ xa): ", on_off(cfg.keep_awake)});
+    line({"Dừng khẩn cấp: ", platform::file_exists(settings::stop_file()) ? "ĐANG BẬT" : "tắt"});
+    line({"Quyền quản trị: ",
+          elevated() ? "có (điều khiển được phần mềm chạy quyền quản trị)" : "không"});
+    if (reading.damage) {
+        line({"Tệp cài đặt: ", settings::damaged_text(*reading.damage)});
+    }
+    return report;
 }
 
 std::string stop_control() {

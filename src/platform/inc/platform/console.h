@@ -24,6 +24,11 @@ std::optional<size_t> read_standard_input(char* buffer, size_t size);
 // Writes all of `bytes` to standard output straight to its handle; false
 // when the write failed (the reader went away).
 bool write_standard_output(std::string_view bytes);
+// Makes a pipe on standard output as wide as the system lets a process
+// make it, so that a reply of megabytes passes in a few hand-overs to the
+// reader instead of one for every 64 KB, each waking it. Nothing where the
+// pipe's size is the reader's to choose (Windows, where the client makes it).
+void widen_standard_output();
 
 // Lets go of a console window that the system gave this process (Task
 // Scheduler opens one for a console program it starts on the desktop), so

@@ -26,6 +26,35 @@ void append_utf8(std::string& out, char32_t code_point);
 // gives U+FFFD and advances past its maximal valid prefix (at least one byte).
 char32_t decode_utf8(std::string_view utf8, std::size_t& pos);
 
+// The length of the well-formed UTF-8 sequence of a code point outside ASCII
+// at `pos`, 0 when none starts there: no overlong forms, no surrogates,
+// nothing above U+10FFFF. Inline: text writers run it on every letter.
+inline std::size_t well_formed_utf8_length(std::string_view utf8, std::size_t pos) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[pos + k]); };
+    const auto within = [](unsigned char b, unsigned char low, unsigned char high) {
+        return b >= low && b <= high;
+    };
+    const std::size_t left = utf8.size() - pos;
+    const unsigned char lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return left >= 2 && within(byte(1), 0x80, 0xBF) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+        return left >= 3 && within(byte(1), low, high) && within(byte(2), 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+        return left >= 4 && within(byte(1), low, high) && within(byte(2), 0x80, 0xBF) &&
+                       within(byte(3), 0x80, 0xBF)
+                   ? 4
+                   : 0;
+    }
+    return 0;
+}
+
 bool is_valid_utf8(std::string_view text);
 // The text with every invalid sequence replaced by U+FFFD.
 std::string sanitize_utf8(std::string_view text);
