@@ -678,13 +678,29 @@ TEST_F(PanelTest, KeysRunWhatAClickRuns) {
     EXPECT_EQ(settings::Settings::load().ai_width_pct, kWidthShareMax - 2 * kWidthShareStep);
 }
 
-// The dialogs' buttons are their Tab stops, the texts are not.
+// The dialogs' buttons are their Tab stops, the texts are not; Enter
+// presses the chief button, Escape the one that answers as the close box.
 TEST(DialogKeyboard, TheButtonsAreTheStops) {
-    FocusRing ring;
-    ring.set_controls(focusables(choice_widgets("Tiếp tục?", "Có", "Không").all(), std::nullopt));
-    EXPECT_EQ(tab_stops(ring), (std::vector<std::string>{"ok", "cancel"}));
-    ring.set_controls(focusables(chat_widgets("Mở Claude?").all(), std::nullopt));
-    EXPECT_EQ(tab_stops(ring), (std::vector<std::string>{"new", "old", "later"}));
+    struct Case {
+        WidgetList widgets;
+        DialogButtons buttons;
+        std::vector<std::string> stops;
+        std::string escape_answer;
+    };
+    const std::vector<Case> cases = {
+        {choice_widgets("Tiếp tục?", "Có", "Không"), kChoiceButtons, {"ok", "cancel"}, "cancel"},
+        {chat_widgets("Mở Claude?"), kChatButtons, {"new", "old", "later"}, "later"},
+    };
+    for (const auto& c : cases) {
+        FocusRing ring;
+        ring.set_controls(focusables(c.widgets.all(), std::nullopt));
+        ring.set_default(c.buttons.enter);
+        ring.set_cancel(c.buttons.escape);
+        EXPECT_EQ(tab_stops(ring), c.stops);
+        ring.clear();
+        EXPECT_EQ(ring.press({Key::Enter}).command, Command(Command::Kind::None, c.stops.front()));
+        EXPECT_EQ(ring.press({Key::Escape}).command, Command(Command::Kind::None, c.escape_answer));
+    }
 }
 
 }  // namespace

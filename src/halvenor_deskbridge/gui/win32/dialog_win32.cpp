@@ -39,14 +39,14 @@ Dialog::~Dialog() {
     close("");
 }
 
-void Dialog::show(const std::string& default_key, const std::string& cancel_key) {
+void Dialog::show(DialogButtons keys) {
     if (handle() == nullptr) {
         return;
     }
     focus_.set_controls(scene_.focusables());
-    focus_.set_default(default_key);
-    focus_.set_cancel(cancel_key);
-    focus_.focus(default_key);
+    focus_.set_default(keys.enter);
+    focus_.set_cancel(keys.escape);
+    focus_.focus(keys.enter);
     focus_cues_ = focus_cues_shown(owner_);  // opened by a key: the mark shows at once
     ShowWindow(handle(), SW_SHOW);
     UpdateWindow(handle());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/dialogs.h"
 #include "gui/focus.h"
 #include "scene_win32.h"
 #include "winui/window.h"
@@ -28,7 +29,7 @@ class Dialog : public winui::Window {
     // its default button; Enter presses that one where the focus is on no
     // button, Escape the cancel button.
     // Its buttons are named by the keys they hand back.
-    void show(const std::string& default_key = "", const std::string& cancel_key = "");
+    void show(DialogButtons keys = {"", ""});
     void close(const std::string& key);
 
   private:

@@ -486,7 +486,7 @@ bool PanelWindow::choice(const std::string& text, const std::string& ok, const s
     widgets.find("cancel")->box =
         platform::Rect{px(420 - 24 - 90), px(200 - 20 - 38), px(420 - 24), px(200 - 20)};
     s.add(widgets);
-    dialog.show("ok", "cancel");
+    dialog.show(kChoiceButtons);
     wait_until_closed(dialog);
     return chosen;
 }
@@ -520,7 +520,7 @@ void PanelWindow::open_chat_dialog(const std::string& question,
                              top + px(38)};
     widgets.find("later")->box = platform::Rect{px(440 - 24 - 80), top, px(440 - 24), top + px(38)};
     s.add(widgets);
-    chat_dialog_->show("new", "later");
+    chat_dialog_->show(kChatButtons);
 }
 
 void PanelWindow::open_url(const std::string& url) {
