@@ -14,8 +14,8 @@ namespace hdb::gui {
 namespace {
 
 constexpr std::array kSafetyCommands = {
-    Command::Kind::PickMode,     Command::Kind::ToggleEveryAction, Command::Kind::ToggleFullAccess,
-    Command::Kind::ToggleSplit,  Command::Kind::PickSide,          Command::Kind::PickWidthShare,
+    Command::Kind::PickMode,   Command::Kind::ToggleEveryAction, Command::Kind::ToggleFullAccess,
+    Command::Kind::ToggleSplit, Command::Kind::PickSide,         Command::Kind::PickWidthShare,
     Command::Kind::SaveSettings, Command::Kind::RevertSettings,
 };
 constexpr std::array kLogCommands = {Command::Kind::FilterLog, Command::Kind::ClearLog};

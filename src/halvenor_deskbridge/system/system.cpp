@@ -444,8 +444,8 @@ std::vector<std::string> wildcard_arguments(std::string_view statement) {
             i = end + 1;
         } else {
             const size_t end = statement.find_first_of(" \t,|(){}=", i);
-            word = statement.substr(
-                i, end == std::string_view::npos ? std::string_view::npos : end - i);
+            word = statement.substr(i, end == std::string_view::npos ? std::string_view::npos
+                                                                     : end - i);
             i = end == std::string_view::npos ? statement.size() : end;
             if (word.starts_with('-')) {
                 const size_t colon = word.find(':');

@@ -39,8 +39,7 @@ TEST(ReadLine, HoldsTheLimitAndTheBreaksAtEveryLength) {
     EXPECT_EQ(lines_of("\n\n", 10), (Lines{"", ""}));
     EXPECT_EQ(lines_of("\r\n\r", 10), (Lines{"", ""}));
     EXPECT_EQ(lines_of(std::string("a\0b\n", 4), 10), Lines{std::string("a\0b", 3)});
-    EXPECT_EQ(lines_of("0123456789\n0123456789A\nok", 10),
-              (Lines{"0123456789", "<too long>", "ok"}));
+    EXPECT_EQ(lines_of("0123456789\n0123456789A\nok", 10), (Lines{"0123456789", "<too long>", "ok"}));
     for (const size_t length : {4094u, 4095u, 4096u, 4097u, 8190u, 8191u, 8192u, 20000u}) {
         SCOPED_TRACE(length);
         const std::string long_line(length, 'x');

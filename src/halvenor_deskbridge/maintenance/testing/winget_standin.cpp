@@ -40,8 +40,8 @@ std::string folder_of(const std::string& path) {
 
 // `name` as it stands when absolute, else in the script's folder.
 std::string beside(const std::string& script, const std::string& name) {
-    const bool absolute =
-        name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
+    const bool absolute = name.starts_with('/') || name.starts_with('\\') ||
+                          (name.size() > 1 && name[1] == ':');
     return absolute ? name : folder_of(script) + "/" + name;
 }
 

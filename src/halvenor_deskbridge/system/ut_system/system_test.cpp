@@ -128,8 +128,7 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
     } cases[] = {
         {"Stop-Service *defend* -Force", "Stop-Service *defend* -Force"},
         {"spsv -Name 'win?efend'", "spsv -Name 'win?efend'"},
-        {"Get-Service -Name W[h-j]nDef* | Stop-Service",
-         "Get-Service -Name W[h-j]nDef* | Stop-Service"},
+        {"Get-Service -Name W[h-j]nDef* | Stop-Service", "Get-Service -Name W[h-j]nDef* | Stop-Service"},
         {"Stop-Service -DisplayName \"*Defender Antivirus*\"",
          "Stop-Service -DisplayName \"*Defender Antivirus*\""},
         {"Get-Date; Set-Service -Name:mps* -StartupType Disabled",

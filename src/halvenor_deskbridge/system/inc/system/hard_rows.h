@@ -295,21 +295,10 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
 // PowerShell's service commands expand (Stop-Service *defend*) is judged
 // against this list.
 inline constexpr auto kProtectedServices = std::to_array<std::string_view>({
-    "windefend",
-    "wdnissvc",
-    "wdfilter",
-    "wdboot",
-    "sense",
-    "wscsvc",
-    "mpssvc",
-    "securityhealthservice",
-    "bfe",
-    "microsoft defender antivirus service",
-    "microsoft defender antivirus network inspection service",
-    "windows defender firewall",
-    "security center",
-    "windows security service",
-    "base filtering engine",
+    "windefend", "wdnissvc", "wdfilter", "wdboot", "sense", "wscsvc", "mpssvc",
+    "securityhealthservice", "bfe", "microsoft defender antivirus service",
+    "microsoft defender antivirus network inspection service", "windows defender firewall",
+    "security center", "windows security service", "base filtering engine",
     "windows defender advanced threat protection service",
     "microsoft defender for endpoint service",
 });
