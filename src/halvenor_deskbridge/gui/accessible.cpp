@@ -62,8 +62,9 @@ ControlState control_state(Role role, const Look& look) {
     ControlState state;
     state.checked = role == Role::CheckBox && look.on;
     state.selected = role == Role::RadioButton && look.on;
-    const bool pressed = role == Role::PushButton || role == Role::CheckBox ||
-                         role == Role::RadioButton || role == Role::Slider;
+    // A slider is moved, not pressed: its command is its own kind of step.
+    const bool pressed =
+        role == Role::PushButton || role == Role::CheckBox || role == Role::RadioButton;
     state.unavailable = pressed && look.command == Command{};
     return state;
 }

@@ -4,6 +4,7 @@
 // administrator cards are windows of their own that the view puts between.
 #include "gui/safety_widgets.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -232,6 +233,42 @@ void show_safety_state(const SafetyPage& page,
 
     const Look counter = page.pins_counter();
     set_text("pins_count", counter.text, counter.text_colour);
+}
+
+void add_safety_focusables(const SafetyPage& page, bool admin_card,
+                           std::vector<Focusable>& controls) {
+    const auto at = [&](const std::string& part) {
+        return std::find_if(controls.begin(), controls.end(),
+                            [&](const Focusable& f) { return f.name == safety_widget(part); });
+    };
+    const auto card = [](const char* name, bool shown) {
+        Focusable f;
+        f.name = name;
+        f.child_window = true;
+        f.shown = shown;
+        return f;
+    };
+    for (auto& f : controls) {
+        if (f.name == safety_widget("share_track")) {
+            f.command = {Command::Kind::PickWidthShare};
+            f.slider = SliderRange{.value = page.width_share(),
+                                   .min = kWidthShareMin,
+                                   .max = kWidthShareMax,
+                                   .step = kWidthShareStep,
+                                   .page = 2 * kWidthShareStep};
+        } else if (f.name == safety_widget("pins_box")) {
+            f.child_window = true;
+        }
+    }
+    auto after = at("every_box");
+    if (after != controls.end()) {
+        after = controls.insert(after + 1, card(kAppsCard, true));
+        controls.insert(after + 1, card(kFoldersCard, true));
+    }
+    after = at("full_switch");
+    if (after != controls.end()) {
+        controls.insert(after + 1, card(kAdminCard, admin_card));
+    }
 }
 
 }  // namespace hdb::gui

@@ -478,9 +478,15 @@ TEST_F(AccessibleWindowTest, FocusAndNameChangesAreTold) {
     const std::vector<Child> before = children_of(root.get());
     const Child* connect = named(before, "Kết nối Claude");
     ASSERT_NE(connect, nullptr);
-    const auto items = window->accessible().items();
-    const Widget* widget = items[static_cast<size_t>(connect->id) - 1].widget;
-    window->accessible().focus_changed(window->handle(), widget);
+    // The page gave the status card's button the focus; Tab, as a user
+    // does, once round until it has it again.
+    ASSERT_EQ(window->focused(), widget::kStopButton);
+    for (int presses = 0;
+         presses == 0 || (presses < 40 && window->focused() != widget::kStopButton); ++presses) {
+        SendMessageW(window->handle(), WM_KEYDOWN, VK_TAB, 0);
+        SendMessageW(window->handle(), WM_KEYUP, VK_TAB, 0);
+    }
+    ASSERT_EQ(window->focused(), widget::kStopButton);  // "Kết nối Claude" while not connected
     window->pump(100);
     const std::vector<Child> focused = children_of(root.get());
     EXPECT_NE(named(focused, "Kết nối Claude")->state & STATE_SYSTEM_FOCUSED, 0);

@@ -57,6 +57,7 @@ TEST(AccessibleTest, StatesAndDefaultActionsFollowTheLook) {
         {Role::PushButton, idle, {.unavailable = true}, ""},
         {Role::CheckBox, idle, {.checked = true, .unavailable = true}, ""},
         {Role::Slider, on, {}, ""},
+        {Role::Slider, idle, {}, ""},  // moved, never unavailable for want of a press
         {Role::StaticText, idle, {}, ""},
         {Role::List, idle, {}, ""},
         {Role::EditableText, idle, {}, ""},

@@ -18,7 +18,12 @@ namespace {
 // The width of the page's column in a window of the wanted size.
 constexpr int kColumnUnits = 754;
 
+// Stands in for the panel, which hides the focus mark until the keyboard
+// moves the focus.
 LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_QUERYUISTATE) {
+        return UISF_HIDEFOCUS;
+    }
     return DefWindowProcW(window, message, w, l);
 }
 
@@ -192,6 +197,54 @@ TEST_F(CardWindowsTest, TheFolderCard) {
         EXPECT_EQ(changes, 4);
         changes = 0;
     }
+}
+
+// The folder card by keyboard: Tab from its first button through the rows,
+// a row's check box and then its two values, between which the arrows
+// choose; Tab past its last control hands the focus back to the page.
+TEST_F(CardWindowsTest, TheFolderCardByKeyboard) {
+    settings::Settings s;
+    s.limit_folders = true;
+    s.folder_rules = {{"c:", "write"}};
+    FolderPicker picker(
+        s,
+        [] {
+            return std::vector<std::string>{"C:\\", "D:\\"};
+        },
+        [] { return std::string(); }, [this] { ++changes; });
+    win32::FolderPickerWindow card(host, 1.0, picker);
+    card.place(0, 0, kColumnUnits);
+    const auto key = [&](WPARAM k) {
+        SendMessageW(card.handle(), WM_KEYDOWN, k, 0);
+        pump(20);
+    };
+    ASSERT_TRUE(card.enter(false));
+    EXPECT_EQ(card.focused(), "all");
+    const std::string c = std::to_string(picker.rows()[0].id);
+    const std::string d = std::to_string(picker.rows()[1].id);
+    std::vector<std::string> order;
+    for (int i = 0; i < 6; ++i) {
+        key(VK_TAB);
+        order.push_back(card.focused());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"none", "add", "tick:" + c, "mode:" + c + ":write",
+                                               "tick:" + d, "mode:" + d + ":read"}));
+    key(VK_RIGHT);
+    EXPECT_EQ(card.focused(), "mode:" + d + ":write");
+    EXPECT_EQ(picker.rows()[1].mode, "write");
+    key(VK_TAB);  // past the last control: the page takes the focus on
+    EXPECT_EQ(card.focused(), "");
+    ASSERT_TRUE(card.enter(true));  // back from below: at the chosen value
+    EXPECT_EQ(card.focused(), "mode:" + d + ":write");
+
+    ASSERT_TRUE(card.enter(false));
+    for (int i = 0; i < 3; ++i) {
+        key(VK_TAB);
+    }
+    EXPECT_TRUE(picker.rows()[0].on);
+    key(VK_SPACE);
+    EXPECT_FALSE(picker.rows()[0].on);
+    EXPECT_EQ(card.focused(), "tick:" + c);  // the card built anew keeps it
 }
 
 // Closes the dialogs that this thread shows: the folder dialog, cancelled.

@@ -7,6 +7,8 @@
 
 #include "fakes.h"
 #include "gui/accessible.h"
+#include "gui/dialogs.h"
+#include "gui/focus.h"
 #include "gui/guide.h"
 #include "gui/log_reader.h"
 #include "gui/pages.h"
@@ -396,15 +398,15 @@ TEST_F(PanelTest, TheGuideCopiesWholeSamples) {
 }
 
 // The controls of a widget list that the keyboard reaches, in Tab order.
-struct Focusable {
+struct Control {
     std::string name;
     Role role;
     std::string group;
-    bool operator==(const Focusable&) const = default;
+    bool operator==(const Control&) const = default;
 };
 
-std::vector<Focusable> focusable(const WidgetList& list) {
-    std::vector<Focusable> out;
+std::vector<Control> focusable(const WidgetList& list) {
+    std::vector<Control> out;
     for (const Widget& w : list.all()) {
         if (is_focusable(w.role)) {
             out.push_back({w.name, w.role, w.group});
@@ -413,7 +415,7 @@ std::vector<Focusable> focusable(const WidgetList& list) {
     return out;
 }
 
-std::ostream& operator<<(std::ostream& os, const Focusable& f) {
+std::ostream& operator<<(std::ostream& os, const Control& f) {
     return os << f.name << " " << static_cast<int>(f.role) << " " << f.group;
 }
 
@@ -421,7 +423,7 @@ std::ostream& operator<<(std::ostream& os, const Focusable& f) {
 // the keyboard reaches these controls and no others.
 TEST_F(PanelTest, EachPageGivesTheViewItsControlsInReadingOrder) {
     constexpr Role kPush = Role::PushButton;
-    const std::vector<Focusable> overview = {
+    const std::vector<Control> overview = {
         {"stop_btn", kPush, ""},
         {"row_button:claude", kPush, ""},
         {"row_use:claude", kPush, ""},
@@ -437,7 +439,7 @@ TEST_F(PanelTest, EachPageGivesTheViewItsControlsInReadingOrder) {
         {"split_btn", kPush, ""},
         {"recent_all", kPush, ""},
     };
-    const std::vector<Focusable> settings = {
+    const std::vector<Control> settings = {
         {"safety:dirty_save", kPush, ""},
         {"safety:dirty_revert", kPush, ""},
         {"safety:mode:pc", Role::RadioButton, "mode"},
@@ -453,17 +455,17 @@ TEST_F(PanelTest, EachPageGivesTheViewItsControlsInReadingOrder) {
         {"safety:save", kPush, ""},
         {"safety:revert", kPush, ""},
     };
-    const std::vector<Focusable> log = {
+    const std::vector<Control> log = {
         {widget::kFilterEntry, Role::EditableText, ""},
         {"log_clear", kPush, ""},
         {widget::kLogBox, Role::List, ""},
     };
-    const std::vector<Focusable> guide = {
+    const std::vector<Control> guide = {
         {"guide:sample0", kPush, ""},
         {"guide:sample1", kPush, ""},
         {"guide:sample2", kPush, ""},
     };
-    const std::map<PageKey, std::vector<Focusable>> expected = {
+    const std::map<PageKey, std::vector<Control>> expected = {
         {PageKey::Overview, overview},
         {PageKey::Settings, settings},
         {PageKey::Log, log},
@@ -481,7 +483,7 @@ TEST_F(PanelTest, EachPageGivesTheViewItsControlsInReadingOrder) {
     }
 
     const WidgetList sidebar = sidebar_widgets("assets");
-    EXPECT_EQ(focusable(sidebar), (std::vector<Focusable>{
+    EXPECT_EQ(focusable(sidebar), (std::vector<Control>{
                                       {"nav:overview", kPush, ""},
                                       {"nav:settings", kPush, ""},
                                       {"nav:log", kPush, ""},
@@ -589,6 +591,154 @@ TEST_F(PanelTest, TheSafetyPagesControlsTellTheirStates) {
     EXPECT_EQ(state_of("side:left"), selected);
     EXPECT_EQ(state_of("side:right"), off);
     EXPECT_EQ(state_of("save"), off);
+}
+
+// The sidebar's and the shown page's controls for the focus model as the
+// view shows them: the looks and visibility the panel set, the safety
+// page's state.
+std::vector<Focusable> shown_controls(Panel& panel, FakeView& view, PageKey key) {
+    panel.run(show_page_command(key));
+    run_scheduled(*view.calls, 0, true);
+    const WidgetList sidebar = sidebar_widgets("assets");
+    std::deque<Widget> all(sidebar.all().begin(), sidebar.all().end());
+    const auto& page_widgets = view.widgets.at(key).all();
+    all.insert(all.end(), page_widgets.begin(), page_widgets.end());
+    for (Widget& w : all) {
+        if (const auto look = view.looks.find(w.name); look != view.looks.end()) {
+            w.look = look->second;
+        }
+        if (const auto shown = view.shown.find(w.name); shown != view.shown.end()) {
+            w.visible = shown->second;
+        }
+    }
+    if (key != PageKey::Settings) {
+        return focusables(all, key);
+    }
+    show_safety_state(*panel.safety_page(), [&](const std::string& name) -> Widget* {
+        const auto found =
+            std::find_if(all.begin(), all.end(), [&](const Widget& w) { return w.name == name; });
+        return found != all.end() ? &*found : nullptr;
+    });
+    std::vector<Focusable> controls = focusables(all, key);
+    add_safety_focusables(*panel.safety_page(), false, controls);
+    return controls;
+}
+
+// Tab from no focus, once round.
+std::vector<std::string> tab_stops(FocusRing& ring) {
+    ring.clear();
+    std::vector<std::string> stops;
+    for (size_t i = 0; i < ring.controls().size(); ++i) {
+        const KeyOutcome o = ring.press({Key::Tab});
+        if (o.kind != KeyOutcome::Kind::Moved || (!stops.empty() && o.focused == stops.front())) {
+            break;
+        }
+        stops.push_back(o.focused);
+    }
+    return stops;
+}
+
+// The sidebar first, then the page in reading order: one stop per group
+// (at its chosen member), nothing hidden or unavailable, the safety page's
+// cards and notes where they lie.
+TEST_F(PanelTest, EachPagesTabStops) {
+    panel->start();
+    const std::vector<std::string> nav = {"nav:overview", "nav:settings", "nav:log", "nav:guide",
+                                          kUpdateButton};
+    const std::map<PageKey, std::vector<std::string>> pages_stops = {
+        {PageKey::Overview,
+         {widget::kStopButton, "row_button:claude", "claude_open", "mode_change",
+          "row_button:chatgpt", "open:chatgpt", "row_button:antigravity", "open:antigravity",
+          "check_btn", "split_btn", "recent_all"}},
+        {PageKey::Settings,
+         {"safety:mode:pc", "safety:every_box", kAppsCard, kFoldersCard, "safety:full_switch",
+          "safety:split_switch", "safety:side:right", "safety:share_track", "safety:pins_box"}},
+        {PageKey::Log, {widget::kFilterEntry, "log_clear", widget::kLogBox}},
+        {PageKey::Guide, {"guide:sample0", "guide:sample1", "guide:sample2"}},
+    };
+    FocusRing ring;
+    for (const auto& [key, stops] : pages_stops) {
+        ring.set_controls(shown_controls(*panel, view, key));
+        std::vector<std::string> expected = nav;
+        expected.insert(expected.end(), stops.begin(), stops.end());
+        EXPECT_EQ(tab_stops(ring), expected) << page(key).name;
+    }
+}
+
+// Space, Enter and the arrows give the command a click gives; the panel
+// runs it.
+TEST_F(PanelTest, KeysRunWhatAClickRuns) {
+    panel->start();
+    FocusRing ring;
+    const auto show = [&](PageKey key) { ring.set_controls(shown_controls(*panel, view, key)); };
+    // A key on the control `at`; what it runs goes to the panel, as the
+    // window hands it on.
+    const auto press = [&](const std::string& at, KeyPress key) {
+        EXPECT_TRUE(ring.focus(at)) << at;
+        const KeyOutcome outcome = ring.press(key);
+        if (outcome.kind == KeyOutcome::Kind::Run) {
+            panel->run(outcome.command);
+            run_scheduled(*view.calls, 0, true);
+        }
+        return outcome;
+    };
+    // Stopped, the stop button allows again, by Space as by a click.
+    settings::set_stopped(true);
+    panel->refresh_status();
+    show(PageKey::Overview);
+    EXPECT_EQ(press(widget::kStopButton, {Key::Space}).command, Command(Command::Kind::AllowAgain));
+    EXPECT_FALSE(settings::is_stopped());
+    EXPECT_EQ(press("check_btn", {Key::Enter}).command, Command(Command::Kind::TestCapture));
+    press("nav:settings", {Key::Enter});
+    EXPECT_EQ(view.pages.back(), "settings");
+
+    show(PageKey::Settings);
+    SafetyPage& page = *panel->safety_page();
+    EXPECT_EQ(press("safety:mode:pc", {Key::Right}).focused, "safety:mode:chat");
+    EXPECT_EQ(page.mode_picker().selected(), "chat");
+    show(PageKey::Settings);
+    press("safety:every_box", {Key::Space});
+    EXPECT_TRUE(page.mode_picker().every());
+    press("safety:share_track", {Key::End});
+    EXPECT_EQ(page.width_share(), kWidthShareMax);
+    show(PageKey::Settings);
+    press("safety:share_track", {Key::PageDown});
+    EXPECT_EQ(page.width_share(), kWidthShareMax - 2 * kWidthShareStep);
+    const bool split = page.split();
+    press("safety:split_switch", {Key::Space});
+    EXPECT_NE(page.split(), split);
+    press("safety:side:right", {Key::Left});
+    EXPECT_EQ(page.side(), "left");
+    EXPECT_TRUE(page.dirty());
+    show(PageKey::Settings);
+    EXPECT_EQ(press("safety:save", {Key::Space}).command, Command(Command::Kind::SaveSettings));
+    EXPECT_FALSE(page.dirty());
+    EXPECT_EQ(settings::Settings::load().ai_width_pct, kWidthShareMax - 2 * kWidthShareStep);
+}
+
+// The dialogs' buttons are their Tab stops, the texts are not; Enter
+// presses the chief button, Escape the one that answers as the close box.
+TEST(DialogKeyboard, TheButtonsAreTheStops) {
+    struct Case {
+        WidgetList widgets;
+        DialogButtons buttons;
+        std::vector<std::string> stops;
+        std::string escape_answer;
+    };
+    const std::vector<Case> cases = {
+        {choice_widgets("Tiếp tục?", "Có", "Không"), kChoiceButtons, {"ok", "cancel"}, "cancel"},
+        {chat_widgets("Mở Claude?"), kChatButtons, {"new", "old", "later"}, "later"},
+    };
+    for (const auto& c : cases) {
+        FocusRing ring;
+        ring.set_controls(focusables(c.widgets.all(), std::nullopt));
+        ring.set_default(c.buttons.enter);
+        ring.set_cancel(c.buttons.escape);
+        EXPECT_EQ(tab_stops(ring), c.stops);
+        ring.clear();
+        EXPECT_EQ(ring.press({Key::Enter}).command, Command(Command::Kind::None, c.stops.front()));
+        EXPECT_EQ(ring.press({Key::Escape}).command, Command(Command::Kind::None, c.escape_answer));
+    }
 }
 
 }  // namespace

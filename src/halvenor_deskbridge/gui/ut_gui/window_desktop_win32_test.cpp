@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "win32/panel_window_win32.h"
 #include "win32/scene_win32.h"
+#include "winui/utf16.h"
 
 namespace hdb::gui {
 namespace {
@@ -327,6 +328,240 @@ TEST_F(PanelWindowTest, TheUpdateWindowsAtBothDpis) {
         window->panel().run({Command::Kind::Quit});
         window->pump(100);
     }
+}
+
+// A key pressed where the keyboard's focus is in the panel (the panel
+// itself, a text box or a card), Shift held with `shift`.
+void press(win32::PanelWindow& window, WPARAM key, bool shift = false) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    const HWND focus = GetFocus();
+    const HWND to = focus != nullptr && IsChild(window.handle(), focus) ? focus : window.handle();
+    SendMessageW(to, WM_KEYDOWN, key, 0);
+    SendMessageW(to, WM_KEYUP, key, 0);
+    window.pump(30);  // what the text boxes and cards hand back
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+}
+
+// Tab until `control` has the focus; the controls passed on the way.
+std::vector<std::string> tab_to(win32::PanelWindow& window, const std::string& control,
+                                bool shift = false) {
+    std::vector<std::string> passed;
+    for (int i = 0; i < 60 && (passed.empty() || passed.back() != control); ++i) {
+        press(window, VK_TAB, shift);
+        passed.push_back(window.focused());
+    }
+    return passed;
+}
+
+// The overview and the sidebar in reading order by Tab; Space on the
+// emergency stop switches it on; the focus mark at both DPIs.
+TEST_F(PanelWindowTest, TheKeyboardReachesTheEmergencyStop) {
+    for (const double scale : {1.0, 1.5}) {
+        std::filesystem::remove(std::filesystem::u8path(settings::stop_file()));
+        table["claude"].in_config = true;
+        table["claude"].running = true;
+        const auto claude = settings::mark_server_running("claude");
+        auto window = open(scale);
+        // The page's first control; no mark before the keyboard moves the
+        // focus (the other pictures show none).
+        EXPECT_EQ(window->focused(), widget::kStopButton);
+        const std::vector<std::string> order = tab_to(*window, widget::kStopButton);
+        const std::vector<std::string> expected = {"row_button:claude", "claude_open",
+                                                   "mode_change",       "row_button:chatgpt",
+                                                   "open:chatgpt",      "row_button:antigravity",
+                                                   "open:antigravity",  "check_btn",
+                                                   "split_btn",         "recent_all",
+                                                   "nav:overview",      "nav:settings",
+                                                   "nav:log",           "nav:guide",
+                                                   kUpdateButton,       widget::kStopButton};
+        EXPECT_EQ(order, expected);
+        ASSERT_EQ(window->focused(), widget::kStopButton);
+        check(*window, "overview-focus");
+        EXPECT_FALSE(settings::is_stopped());
+        press(*window, VK_SPACE);
+        EXPECT_TRUE(platform::file_exists(settings::stop_file()));
+        EXPECT_TRUE(settings::is_stopped());
+        // Space held down: its repeats do not press the button, now "allow
+        // again", a second time.
+        EXPECT_EQ(window->focused(), widget::kStopButton);
+        SendMessageW(window->handle(), WM_KEYDOWN, VK_SPACE, LPARAM{1} << 30);
+        window->pump(30);
+        EXPECT_TRUE(settings::is_stopped());
+        press(*window, VK_TAB, true);
+        EXPECT_EQ(window->focused(), kUpdateButton);
+        claude();
+        window->destroy();
+        window->pump(100);
+    }
+}
+
+// The safety page by keyboard: shown from the sidebar with the focus on its
+// mode picker; Tab into and out of the notes and cards; the arrows choose
+// and move the slider, Space toggles and saves.
+TEST_F(PanelWindowTest, TheSafetyPageAnswersTheKeyboard) {
+    auto window = open(1.0);
+    const auto class_of_focus = [] {
+        wchar_t name[64] = {};
+        GetClassNameW(GetFocus(), name, 64);
+        return winui::to_utf8(name);
+    };
+    tab_to(*window, "nav:settings");
+    press(*window, VK_RETURN);
+    window->pump(200);
+    SafetyPage* page = window->panel().safety_page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(window->place_of("safety:mode:pc").has_value());
+    EXPECT_EQ(window->focused(), "safety:mode:pc");  // the chosen mode
+
+    // Through the notes and out of them: a Tab changes nothing.
+    tab_to(*window, "safety:pins_box");
+    EXPECT_EQ(class_of_focus(), "Edit");
+    press(*window, VK_TAB);
+    EXPECT_EQ(window->focused(), "nav:overview");  // nothing to save, nothing to undo
+    EXPECT_FALSE(page->dirty());
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(class_of_focus(), "Edit");
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), "safety:share_track");
+    EXPECT_FALSE(page->dirty());
+
+    for (const auto& [key, share] : std::vector<std::pair<WPARAM, int64_t>>{
+             {VK_END, 50}, {VK_HOME, 25}, {VK_PRIOR, 35}, {VK_RIGHT, 40}}) {
+        press(*window, key);
+        EXPECT_EQ(page->width_share(), share) << key;
+    }
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), "safety:side:" + page->side());
+    const std::string side = page->side();
+    press(*window, VK_LEFT);
+    EXPECT_NE(page->side(), side);
+    EXPECT_EQ(window->focused(), "safety:side:" + page->side());
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), "safety:split_switch");
+    const bool split = page->split();
+    press(*window, VK_SPACE);
+    EXPECT_NE(page->split(), split);
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), "safety:admin_card");
+    EXPECT_EQ(class_of_focus(), "HalvenorDeskbridge.Card");
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), "safety:full_switch");
+    EXPECT_EQ(class_of_focus(), "HalvenorDeskbridge.Panel");
+
+    // Back to the picker, a mode chosen by arrow, its check box ticked.
+    tab_to(*window, "safety:mode:pc", true);
+    press(*window, VK_RIGHT);
+    EXPECT_EQ(page->mode_picker().selected(), "chat");
+    press(*window, VK_TAB);
+    EXPECT_EQ(window->focused(), "safety:every_box");
+    press(*window, VK_SPACE);
+    EXPECT_TRUE(page->mode_picker().every());
+    // Into the applications card and back out of it.
+    press(*window, VK_TAB);
+    EXPECT_EQ(window->focused(), "safety:apps_card");
+    EXPECT_EQ(class_of_focus(), "HalvenorDeskbridge.Card");
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), "safety:every_box");
+    EXPECT_EQ(class_of_focus(), "HalvenorDeskbridge.Panel");
+
+    tab_to(*window, "safety:save");
+    press(*window, VK_SPACE);
+    EXPECT_FALSE(page->dirty());
+    const settings::Settings saved = settings::Settings::load();
+    EXPECT_EQ(saved.confirm_mode, "all");
+    EXPECT_TRUE(saved.away_mode);
+    EXPECT_EQ(saved.ai_width_pct, 40);
+    EXPECT_EQ(saved.side_by_side, !split);
+    window->destroy();
+}
+
+// The panel's dialogs: the focus on the default button, Tab between the
+// buttons, Enter and Space press the focused one, Escape the cancel
+// button; the focus goes back to the control that had it.
+TEST_F(PanelWindowTest, TheDialogsAnswerTheKeyboard) {
+    auto window = open(1.0);
+    tab_to(*window, "check_btn");
+    const auto keys_to_dialog = [](const std::vector<WPARAM>& keys) {
+        const HWND dialog = FindWindowW(L"HalvenorDeskbridge.Dialog", nullptr);
+        EXPECT_NE(dialog, nullptr);
+        for (const WPARAM key : keys) {
+            SendMessageW(dialog, WM_KEYDOWN, key, 0);
+        }
+    };
+    const auto choose = [&](std::vector<WPARAM> keys) {
+        window->dispatcher()->post([&, keys] { keys_to_dialog(keys); }, 300);
+        return window->choice("Tiếp tục?", "Có", "Không");
+    };
+    EXPECT_TRUE(choose({VK_RETURN}));
+    EXPECT_FALSE(choose({VK_ESCAPE}));
+    EXPECT_FALSE(choose({VK_TAB, VK_RETURN}));
+    EXPECT_TRUE(choose({VK_TAB, VK_TAB, VK_SPACE}));
+    window->pump(100);
+    EXPECT_EQ(window->focused(), "check_btn");
+    EXPECT_EQ(GetFocus(), window->handle());
+
+    std::optional<bool> new_chat;
+    const auto ask_open = [&](std::vector<WPARAM> keys) {
+        new_chat.reset();
+        window->open_chat_dialog("Mở Claude?", [&](bool fresh) { new_chat = fresh; });
+        window->pump(200);
+        keys_to_dialog(keys);
+        window->pump(100);
+        EXPECT_EQ(FindWindowW(L"HalvenorDeskbridge.Dialog", nullptr), nullptr);
+    };
+    ask_open({VK_RETURN});
+    EXPECT_EQ(new_chat, true);
+    ask_open({VK_TAB, VK_RETURN});
+    EXPECT_EQ(new_chat, false);
+    ask_open({VK_ESCAPE});  // "Để sau"
+    EXPECT_EQ(new_chat, std::nullopt);
+    window->destroy();
+}
+
+// The history's search box and list are in the Tab order and Tab leaves
+// them; the guide's sample buttons copy by keyboard, the page scrolled to
+// show the one focused.
+TEST_F(PanelWindowTest, TheHistoryAndGuidePagesByKeyboard) {
+    auto window = open(1.0);
+    const auto in_text_box = [] {
+        wchar_t name[16] = {};
+        GetClassNameW(GetFocus(), name, 16);
+        return std::wstring(name) == L"Edit";
+    };
+    tab_to(*window, "nav:log");
+    press(*window, VK_RETURN);
+    EXPECT_EQ(window->focused(), widget::kFilterEntry);
+    EXPECT_TRUE(in_text_box());
+    press(*window, VK_TAB);
+    EXPECT_EQ(window->focused(), "log_clear");
+    EXPECT_EQ(GetFocus(), window->handle());
+    press(*window, VK_TAB);
+    EXPECT_EQ(window->focused(), widget::kLogBox);
+    EXPECT_TRUE(in_text_box());
+    press(*window, VK_TAB);
+    EXPECT_EQ(window->focused(), "nav:overview");
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), widget::kLogBox);
+    EXPECT_TRUE(in_text_box());
+    press(*window, VK_TAB, true);
+    EXPECT_EQ(window->focused(), "log_clear");
+
+    tab_to(*window, "nav:guide");
+    press(*window, VK_RETURN);
+    tab_to(*window, "guide:sample2");
+    const auto box = window->place_of("guide:sample2");
+    ASSERT_TRUE(box.has_value());
+    RECT client{};
+    GetClientRect(window->handle(), &client);
+    EXPECT_GE(box->top, 0);
+    EXPECT_LE(box->bottom, client.bottom);
+    press(*window, VK_SPACE);
+    EXPECT_EQ(platform::clipboard_text(), std::string(kSamplePrompts[2]));
+    window->destroy();
 }
 
 }  // namespace

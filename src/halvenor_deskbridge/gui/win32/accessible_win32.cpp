@@ -26,6 +26,13 @@ UINT press_message() {
     return message;
 }
 
+// The message through which a focus change is told once the message that
+// moved the focus has ended, so a tool that asks at once finds it done.
+UINT focus_message() {
+    static const UINT message = RegisterWindowMessageW(L"HalvenorDeskbridge.AccessibleFocus");
+    return message;
+}
+
 LONG system_role(Role role) {
     switch (role) {
         case Role::PushButton:
@@ -475,6 +482,10 @@ std::vector<AccessibleItem> AccessibleRoot::items() {
 }
 
 std::optional<LRESULT> AccessibleRoot::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == focus_message()) {
+        tell_focus(window);
+        return 0;
+    }
     if (message == WM_GETOBJECT) {
         if (static_cast<DWORD>(l) != static_cast<DWORD>(OBJID_CLIENT)) {
             return std::nullopt;
@@ -500,6 +511,11 @@ std::optional<LRESULT> AccessibleRoot::handle(HWND window, UINT message, WPARAM 
 
 void AccessibleRoot::focus_changed(HWND window, const Widget* widget) {
     focused_ = widget;
+    PostMessageW(window, focus_message(), 0, 0);
+}
+
+void AccessibleRoot::tell_focus(HWND window) {
+    const Widget* widget = focused_;
     if (widget == nullptr) {
         NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, CHILDID_SELF);
         return;

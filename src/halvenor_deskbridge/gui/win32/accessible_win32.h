@@ -64,9 +64,17 @@ class AccessibleRoot {
     // WM_GETOBJECT, and the presses the object hands to the window; nullopt
     // for any other message.
     std::optional<LRESULT> handle(HWND window, UINT message, WPARAM w, LPARAM l);
-    // The keyboard focus moved to `widget` (nullptr: to none of the
-    // controls): the focus event for assistive tools.
-    void focus_changed(HWND window, const Widget* widget);
+    // After each message of the window: when the keyboard's focus moved
+    // since the last call to the control named `focused` ("" for none),
+    // whose widget `find` gives, the focus event for assistive tools.
+    template <typename Find>
+    void focus_is(HWND window, const std::string& focused, Find&& find) {
+        if (window == nullptr || focused == focused_name_) {
+            return;
+        }
+        focused_name_ = focused;
+        focus_changed(window, focused.empty() ? nullptr : find(focused));
+    }
     // After a refresh: the name and state events of the controls that
     // changed since the last one, while a tool holds the object.
     void refreshed(HWND window);
@@ -79,6 +87,8 @@ class AccessibleRoot {
 
   private:
     class Object;
+    void focus_changed(HWND window, const Widget* widget);
+    void tell_focus(HWND window);
     struct Seen {
         std::string name;
         ControlState state;
@@ -87,6 +97,7 @@ class AccessibleRoot {
     AccessibleHost& host_;
     Object* object_ = nullptr;
     const Widget* focused_ = nullptr;
+    std::string focused_name_;
     std::map<const Widget*, Seen> seen_;  // as the last refresh showed them
 };
 

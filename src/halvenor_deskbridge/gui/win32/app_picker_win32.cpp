@@ -39,6 +39,7 @@ int AppPickerWindow::build(Scene& card, Scene& list, ListPart& part, int width) 
     Widget entry;
     entry.kind = Widget::Kind::Box;
     entry.name = "search";
+    entry.role = Role::EditableText;
     entry.radius = 6;
     entry.look.fill = kWhite;
     entry.look.border_width = 1;
@@ -118,6 +119,10 @@ void AppPickerWindow::pressed(const std::string& key) {
     } else if (key.rfind(kTickPrefix, 0) == 0) {
         picker_.toggle(key.substr(std::string(kTickPrefix).size()));
     }
+}
+
+HWND AppPickerWindow::child_of(const std::string& name) const {
+    return name == "search" ? search_.handle() : nullptr;
 }
 
 void AppPickerWindow::child_command(WPARAM w, LPARAM l) {

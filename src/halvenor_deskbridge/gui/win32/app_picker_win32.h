@@ -19,6 +19,7 @@ class AppPickerWindow : public CardWindow {
     int build(Scene& card, Scene& list, ListPart& part, int width) override;
     void pressed(const std::string& key) override;
     void child_command(WPARAM w, LPARAM l) override;
+    HWND child_of(const std::string& name) const override;
 
   private:
     AppPicker& picker_;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "card_window_win32.h"
+#include "keys_win32.h"
 
 namespace hdb::gui::win32 {
 
@@ -47,6 +48,11 @@ std::vector<AccessibleItem> CardWindow::accessible_items() {
     add_scene_items(items, *card_, 0);
     add_scene_items(items, *list_, list_scroll_,
                     {part_.box.left + px(kListInsetX), part_.box.top + px(kListInsetY)});
+    // A drawn frame whose control is a child window (the search box) is
+    // told as that window, not twice.
+    std::erase_if(items, [&](const AccessibleItem& item) {
+        return item.widget != nullptr && child_of(item.widget->name) != nullptr;
+    });
     for (HWND child = GetWindow(handle(), GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
         add_window_item(items, handle(), child);
@@ -117,9 +123,16 @@ Widget* CardWindow::button_at(POINT p) {
     return card_->button_at(p, 0);
 }
 
+const Widget* CardWindow::focus_mark_in(Scene& scene) {
+    if (GetFocus() != handle() || !focus_cues_shown(handle()) || focus_.focused().empty()) {
+        return nullptr;
+    }
+    return scene.find(focus_.focused());
+}
+
 void CardWindow::paint_into(HDC dc, const Widget* hovered) {
     RECT client{0, 0, width_, height_};
-    card_->paint(dc, client, colour_ref(kBg), 0, hovered);
+    card_->paint(dc, client, colour_ref(kBg), 0, hovered, focus_mark_in(*card_));
     const RECT inner{part_.box.left + px(kListInsetX), part_.box.top + px(kListInsetY),
                      part_.box.right - px(kListInsetX), part_.box.bottom - px(kListInsetY)};
     const int w = inner.right - inner.left;
@@ -129,7 +142,8 @@ void CardWindow::paint_into(HDC dc, const Widget* hovered) {
     }
     const RECT list_client{0, 0, w, h};
     winui::paint_buffered(dc, inner, [&](HDC memory) {
-        list_->paint(memory, list_client, colour_ref(kBg), list_scroll_, hovered);
+        list_->paint(memory, list_client, colour_ref(kBg), list_scroll_, hovered,
+                     focus_mark_in(*list_));
     });
 }
 
@@ -169,11 +183,79 @@ std::optional<RECT> CardWindow::button_box(const std::string& key) {
     return std::nullopt;
 }
 
+bool CardWindow::enter(bool backwards) {
+    sync_focus();
+    if (!focus_.focus_first(backwards)) {
+        return false;
+    }
+    carry_out({KeyOutcome::Kind::Moved, focus_.focused(), {}}, backwards);
+    return true;
+}
+
+void CardWindow::sync_focus() {
+    std::vector<Focusable> before;
+    std::vector<Focusable> after;
+    for (auto& f : card_->focusables()) {
+        const Widget* w = card_->find(f.name);
+        f.child_window = child_of(f.name) != nullptr;
+        (w != nullptr && w->box.top < part_.box.top ? before : after).push_back(std::move(f));
+    }
+    std::vector<Focusable> list = list_->focusables();
+    before.insert(before.end(), list.begin(), list.end());
+    before.insert(before.end(), after.begin(), after.end());
+    focus_.set_controls(std::move(before));
+}
+
+void CardWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
+    switch (outcome.kind) {
+        case KeyOutcome::Kind::Moved: {
+            const HWND child = child_of(outcome.focused);
+            SetFocus(child != nullptr ? child : handle());
+            // A line of the list part scrolls into its view, and the page
+            // scrolls to show it.
+            if (const Widget* w = list_->find(outcome.focused)) {
+                const int shown = part_.box.bottom - part_.box.top - 2 * px(kListInsetY);
+                if (w->box.top < list_scroll_) {
+                    scroll_list(w->box.top - list_scroll_);
+                } else if (w->box.bottom > list_scroll_ + shown) {
+                    scroll_list(w->box.bottom - list_scroll_ - shown);
+                }
+            }
+            if (auto box = button_box(outcome.focused)) {
+                MapWindowPoints(handle(), nullptr, reinterpret_cast<POINT*>(&*box), 2);
+                SendMessageW(parent_, kShowFocus, 0, reinterpret_cast<LPARAM>(&*box));
+            }
+            InvalidateRect(handle(), nullptr, FALSE);
+            return;
+        }
+        case KeyOutcome::Kind::Run:
+            InvalidateRect(handle(), nullptr, FALSE);
+            pressed(outcome.command.key);  // may build the widgets again
+            return;
+        case KeyOutcome::Kind::Left:
+            PostMessageW(parent_, kTabOut, backwards ? 1 : 0, reinterpret_cast<LPARAM>(handle()));
+            return;
+        case KeyOutcome::Kind::Nothing:
+        default:
+            return;
+    }
+}
+
 void CardWindow::paint(HDC dc, const RECT&) {
     paint_into(dc, pointer_.hovered());
 }
 
+// Whatever the message did to the focus, assistive tools hear of it.
 LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
+    const LRESULT result = answer(message, w, l);
+    accessible_.focus_is(handle(), focus_.focused(), [&](const std::string& name) {
+        const Widget* in_card = card_ ? card_->find(name) : nullptr;
+        return in_card != nullptr || !list_ ? in_card : list_->find(name);
+    });
+    return result;
+}
+
+LRESULT CardWindow::answer(UINT message, WPARAM w, LPARAM l) {
     if (const auto answer = accessible_.handle(handle(), message, w, l)) {
         return *answer;
     }
@@ -205,9 +287,51 @@ LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
                 return TRUE;
             }
             break;
-        case WM_LBUTTONDOWN:
-            pointer_.press(button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}));
+        case WM_LBUTTONDOWN: {
+            Widget* at = button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+            pointer_.press(at);
+            sync_focus();
+            if (at == nullptr || !focus_.focus(at->name)) {
+                focus_.clear();
+            }
             SetFocus(handle());
+            return 0;
+        }
+        case WM_KEYDOWN: {
+            const auto key = key_press(w, l);
+            if (!key) {
+                break;
+            }
+            show_focus_cues(handle());
+            sync_focus();
+            const KeyOutcome outcome = focus_.press(*key);
+            if (outcome.kind == KeyOutcome::Kind::Nothing) {
+                break;
+            }
+            carry_out(outcome, key->shift);
+            return 0;
+        }
+        case kTabOut:  // Tab in the search entry: on from it
+        case kChildFocused: {
+            sync_focus();
+            for (const auto& f : focus_.controls()) {
+                if (child_of(f.name) == reinterpret_cast<HWND>(l)) {
+                    focus_.focus(f.name);
+                }
+            }
+            if (message == kTabOut) {
+                carry_out(focus_.press({Key::Tab, w == 1}), w == 1);
+            } else {
+                PostMessageW(parent_, kChildFocused, 0, reinterpret_cast<LPARAM>(handle()));
+            }
+            return 0;
+        }
+        case WM_SETFOCUS:
+            PostMessageW(parent_, kChildFocused, 0, reinterpret_cast<LPARAM>(handle()));
+            InvalidateRect(handle(), nullptr, FALSE);
+            return 0;
+        case WM_KILLFOCUS:
+            InvalidateRect(handle(), nullptr, FALSE);
             return 0;
         case WM_LBUTTONUP: {
             const Widget* released =

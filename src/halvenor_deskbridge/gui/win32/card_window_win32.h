@@ -15,6 +15,7 @@
 #include <string>
 
 #include "accessible_win32.h"
+#include "gui/focus.h"
 #include "platform/image.h"
 #include "scene_win32.h"
 #include "winui/window.h"
@@ -43,6 +44,11 @@ class CardWindow : public winui::Window, public AccessibleHost {
     std::vector<AccessibleItem> accessible_items() override;
     // A button: its key goes to the card.
     void press(const Widget& button) override;
+    // Tab has come to the card from the page: the focus goes to its first
+    // control (its last with `backwards`); false when it has none.
+    bool enter(bool backwards);
+    // The control that has the card's focus, "" for none (tests).
+    const std::string& focused() const { return focus_.focused(); }
 
   protected:
     // Where the list part shows within the card, and the height of what
@@ -59,6 +65,9 @@ class CardWindow : public winui::Window, public AccessibleHost {
     virtual void pressed(const std::string& key) = 0;
     // A notification of a child control (WM_COMMAND).
     virtual void child_command(WPARAM, LPARAM) {}
+    // The system's control behind a widget that takes the focus in a window
+    // of its own (the search entry), else nullptr.
+    virtual HWND child_of(const std::string&) const { return nullptr; }
 
     // Builds the widgets again after the card's state changed.
     void rebuild();
@@ -67,10 +76,19 @@ class CardWindow : public winui::Window, public AccessibleHost {
   private:
     void paint(HDC dc, const RECT& client) override;
     LRESULT handle_message(UINT message, WPARAM w, LPARAM l) override;
+    LRESULT answer(UINT message, WPARAM w, LPARAM l);
     void paint_into(HDC dc, const Widget* hovered);
     Widget* button_at(POINT p);
     bool in_list(POINT p) const;
     void scroll_list(int pixels);
+    // The card's controls in reading order: those above the list part, the
+    // list's, the rest.
+    void sync_focus();
+    // The focus model's outcome of a key: the focus put where it says, or
+    // the control pressed as a click presses it.
+    void carry_out(const KeyOutcome& outcome, bool backwards);
+    // The focused widget in `scene` while the card shows the focus mark.
+    const Widget* focus_mark_in(Scene& scene);
 
     HWND parent_;
     double scale_;
@@ -83,6 +101,7 @@ class CardWindow : public winui::Window, public AccessibleHost {
     winui::Pointer<Widget> pointer_;
     std::function<void(int)> resized_;
     AccessibleRoot accessible_{*this};
+    FocusRing focus_{false};  // Tab past its ends goes back to the page
 };
 
 // Widgets the cards share, sized in layout units of `scene`.

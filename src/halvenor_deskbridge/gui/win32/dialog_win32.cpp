@@ -2,6 +2,7 @@
 
 #include "dialog_win32.h"
 #include "gui/geometry.h"
+#include "keys_win32.h"
 #include "settings/identity.h"
 #include "winui/utf16.h"
 
@@ -38,11 +39,17 @@ Dialog::~Dialog() {
     close("");
 }
 
-void Dialog::show() {
-    if (handle() != nullptr) {
-        ShowWindow(handle(), SW_SHOW);
-        UpdateWindow(handle());
+void Dialog::show(DialogButtons keys) {
+    if (handle() == nullptr) {
+        return;
     }
+    focus_.set_controls(scene_.focusables());
+    focus_.set_default(keys.enter);
+    focus_.set_cancel(keys.escape);
+    focus_.focus(keys.enter);
+    focus_cues_ = focus_cues_shown(owner_);  // opened by a key: the mark shows at once
+    ShowWindow(handle(), SW_SHOW);
+    UpdateWindow(handle());
 }
 
 void Dialog::close(const std::string& key) {
@@ -72,10 +79,19 @@ void Dialog::press(const Widget& button) {
 }
 
 void Dialog::paint(HDC dc, const RECT& client) {
-    scene_.paint(dc, client, colour_ref(kBg), 0, pointer_.hovered());
+    scene_.paint(dc, client, colour_ref(kBg), 0, pointer_.hovered(),
+                 focus_cues_ ? scene_.find(focus_.focused()) : nullptr);
 }
 
+// Whatever the message did to the focus, assistive tools hear of it.
 LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
+    const LRESULT result = answer(message, w, l);
+    accessible_.focus_is(handle(), focus_.focused(),
+                         [&](const std::string& name) { return scene_.find(name); });
+    return result;
+}
+
+LRESULT Dialog::answer(UINT message, WPARAM w, LPARAM l) {
     if (const auto answer = accessible_.handle(handle(), message, w, l)) {
         return *answer;
     }
@@ -106,6 +122,19 @@ LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
             }
             return 0;
         }
+        case WM_KEYDOWN: {
+            const auto key = key_press(w, l);
+            const KeyOutcome outcome = key ? focus_.press(*key) : KeyOutcome{};
+            if (outcome.kind == KeyOutcome::Kind::Run) {
+                close(outcome.command.key);
+            } else if (outcome.kind == KeyOutcome::Kind::Moved) {
+                focus_cues_ = true;
+                InvalidateRect(handle(), nullptr, FALSE);
+            }
+            return 0;
+        }
+        case WM_QUERYUISTATE:
+            return focus_cues_ ? 0 : UISF_HIDEFOCUS;
         case WM_CLOSE:
             close("");
             return 0;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "accessible_win32.h"
+#include "gui/dialogs.h"
+#include "gui/focus.h"
 #include "scene_win32.h"
 #include "winui/window.h"
 
@@ -24,8 +26,11 @@ class Dialog : public winui::Window, public AccessibleHost {
 
     Scene& scene() { return scene_; }
     bool open() const { return handle() != nullptr; }
-    // Puts the dialog on screen once its widgets are placed.
-    void show();
+    // Puts the dialog on screen once its widgets are placed, the focus on
+    // its default button; Enter presses that one where the focus is on no
+    // button, Escape the cancel button.
+    // Its buttons are named by the keys they hand back.
+    void show(DialogButtons keys = {"", ""});
     void close(const std::string& key);
 
     std::vector<AccessibleItem> accessible_items() override;
@@ -35,6 +40,7 @@ class Dialog : public winui::Window, public AccessibleHost {
   private:
     void paint(HDC dc, const RECT& client) override;
     LRESULT handle_message(UINT message, WPARAM w, LPARAM l) override;
+    LRESULT answer(UINT message, WPARAM w, LPARAM l);
 
     HWND owner_;
     Scene scene_;
@@ -42,6 +48,8 @@ class Dialog : public winui::Window, public AccessibleHost {
     winui::Pointer<Widget> pointer_;
     bool grabbed_ = false;
     AccessibleRoot accessible_{*this};
+    FocusRing focus_;
+    bool focus_cues_ = false;
 };
 
 // Blocks, with the window's messages still flowing, until the dialog has

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "edit_win32.h"
+#include "keys_win32.h"
 #include "winui/utf16.h"
 #include "winui/window.h"
 
@@ -11,6 +12,7 @@ namespace hdb::gui::win32 {
 namespace {
 
 constexpr UINT_PTR kPlaceholderSubclass = 1;
+constexpr UINT_PTR kTabSubclass = 2;
 constexpr Colour kPlaceholder = 0x858585;
 
 // The control's own line ends; a NUL, which would end the control's text
@@ -78,6 +80,15 @@ LRESULT CALLBACK placeholder_procedure(HWND control, UINT message, WPARAM w, LPA
     return DefSubclassProc(control, message, w, l);
 }
 
+// Tab leaves the control for the next one of the page.
+LRESULT CALLBACK tab_procedure(HWND control, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                               DWORD_PTR) {
+    if (hand_tab_to_parent(control, message, w)) {
+        return 0;
+    }
+    return DefSubclassProc(control, message, w, l);
+}
+
 }  // namespace
 
 Edits::Control& Edits::control_for(Widget& widget) {
@@ -103,6 +114,7 @@ Edits::Control& Edits::control_for(Widget& widget) {
         if (widget.multiline) {
             SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // no 32K cap on the log
         }
+        SetWindowSubclass(window, tab_procedure, kTabSubclass, 0);
         if (!widget.placeholder.empty()) {
             SetWindowSubclass(window, placeholder_procedure, kPlaceholderSubclass,
                               reinterpret_cast<DWORD_PTR>(&widget));
@@ -173,6 +185,11 @@ void Edits::set_text(const std::string& name, const std::string& text) {
     SendMessageW(window, WM_HSCROLL, SB_LEFT, 0);
     SendMessageW(window, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(window, nullptr, TRUE);
+}
+
+HWND Edits::window_of(const std::string& name) const {
+    const auto found = controls_.find(name);
+    return found != controls_.end() ? found->second.window.get() : nullptr;
 }
 
 Widget* Edits::widget_of(HWND control) {

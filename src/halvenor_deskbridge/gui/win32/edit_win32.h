@@ -26,6 +26,8 @@ class Edits {
     std::optional<std::string> text(const std::string& name) const;
     // Replaces a control's text and shows it from its first line.
     void set_text(const std::string& name, const std::string& text);
+    // The control of an Edit widget; nullptr while it has none.
+    HWND window_of(const std::string& name) const;
     // The widget of one of the controls; nullptr for any other window.
     Widget* widget_of(HWND control);
     // WM_CTLCOLOREDIT and WM_CTLCOLORSTATIC: the widget's colours; nullptr

@@ -99,7 +99,7 @@ int FolderPickerWindow::build(Scene& card, Scene& list, ListPart& part, int widt
             const bool chosen = row.mode == name.mode;
             Widget s = segment;
             s.name = row_key("mode", row.id, name.mode);
-            s.group = row_key("mode", row.id);
+            s.group = row_key("mode", row.id);  // the row's two values: the arrows choose
             s.look.text = std::string(name.name);
             s.look.text_colour = kWhite;
             s.look.fill = chosen ? kBlue : kSegmentBack;

@@ -9,6 +9,7 @@
 #include "gui/dialogs.h"
 #include "gui/geometry.h"
 #include "gui/gui.h"
+#include "keys_win32.h"
 #include "panel_window_win32.h"
 #include "platform/window_system.h"
 #include "settings/home.h"
@@ -161,12 +162,15 @@ void PanelWindow::pump(int ms) {
 platform::BgraImage PanelWindow::render() {
     RECT client{};
     GetClientRect(handle(), &client);
-    return render_scene(scene_->scene(), client, colour_ref(kBg), scroll_, [this](HDC dc) {
-        edits_->print(dc);
-        if (safety_ && scene_->scene().page() == PageKey::Settings) {
-            safety_->print_controls(dc);
-        }
-    });
+    return render_scene(
+        scene_->scene(), client, colour_ref(kBg), scroll_,
+        [this](HDC dc) {
+            edits_->print(dc);
+            if (safety_ && scene_->scene().page() == PageKey::Settings) {
+                safety_->print_controls(dc);
+            }
+        },
+        focus_mark());
 }
 
 std::optional<RECT> PanelWindow::place_of(const std::string& widget) {
@@ -368,6 +372,106 @@ void PanelWindow::show_page(PageKey key) {
     scroll_ = 0;
     pointer_.forget();
     relayout();
+    // The focus lands on the page's first control; the page opens at its top.
+    sync_focus();
+    for (const Widget& w : scene_->scene().all()) {
+        if (w.page == key && focus_.focus_stop(w.name)) {
+            break;
+        }
+    }
+    const HWND now = GetFocus();
+    if (now == handle() || IsChild(handle(), now)) {  // never taken from another window
+        const HWND child = window_of(focus_.focused());
+        SetFocus(child != nullptr ? child : handle());
+    }
+}
+
+void PanelWindow::sync_focus() {
+    std::vector<Focusable> controls = scene_->scene().focusables();
+    if (safety_ && scene_->scene().page() == PageKey::Settings) {
+        safety_->add_focusables(controls);
+    }
+    focus_.set_controls(std::move(controls));
+}
+
+std::string PanelWindow::control_of(HWND child) const {
+    if (const Widget* w = edits_ ? edits_->widget_of(child) : nullptr) {
+        return w->name;
+    }
+    return safety_ ? safety_->control_of(child) : "";
+}
+
+HWND PanelWindow::window_of(const std::string& control) const {
+    if (const HWND edit = edits_ ? edits_->window_of(control) : nullptr) {
+        return edit;
+    }
+    return safety_ ? safety_->window_of(control) : nullptr;
+}
+
+void PanelWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
+    switch (outcome.kind) {
+        case KeyOutcome::Kind::Moved: {
+            // A card with nothing to focus is passed over, once round at most.
+            for (size_t tries = 0; tries <= focus_.controls().size(); ++tries) {
+                CardWindow* card = safety_ ? safety_->card_of(focus_.focused()) : nullptr;
+                if (card == nullptr) {
+                    break;
+                }
+                scroll_into_view(focus_.focused());
+                if (card->enter(backwards)) {
+                    InvalidateRect(handle(), nullptr, FALSE);
+                    return;
+                }
+                if (focus_.press({Key::Tab, backwards}).kind != KeyOutcome::Kind::Moved) {
+                    return;
+                }
+            }
+            scroll_into_view(focus_.focused());
+            const HWND child = window_of(focus_.focused());
+            if (GetFocus() != (child != nullptr ? child : handle())) {
+                SetFocus(child != nullptr ? child : handle());
+            }
+            InvalidateRect(handle(), nullptr, FALSE);
+            return;
+        }
+        case KeyOutcome::Kind::Run:
+            scroll_into_view(outcome.focused);  // an arrow may have moved it
+            InvalidateRect(handle(), nullptr, FALSE);
+            panel_->run(outcome.command);  // the click's own path
+            return;
+        case KeyOutcome::Kind::Left:
+        case KeyOutcome::Kind::Nothing:
+        default:
+            return;
+    }
+}
+
+void PanelWindow::scroll_into_view(const std::string& control) {
+    RECT at{};
+    if (const HWND child = safety_ ? safety_->window_of(control) : nullptr) {
+        GetWindowRect(child, &at);
+        MapWindowPoints(nullptr, handle(), reinterpret_cast<POINT*>(&at), 2);
+    } else if (const auto place = place_of(control)) {
+        at = *place;
+    } else {
+        return;
+    }
+    Widget* w = scene_->scene().find(control);
+    if (w == nullptr || !w->fixed) {
+        scroll_to_show(at);
+    }
+}
+
+void PanelWindow::scroll_to_show(RECT at) {
+    RECT client{};
+    GetClientRect(handle(), &client);
+    const int margin = scene_->scene().px(24);
+    if (at.top < margin) {
+        scroll_by(at.top - margin);
+    } else if (at.bottom > client.bottom - margin) {
+        // As much of it as fits, from its top.
+        scroll_by(std::min(at.bottom - (client.bottom - margin), at.top - margin));
+    }
 }
 
 int PanelWindow::message_box(const std::string& text, UINT kind) {
@@ -409,7 +513,7 @@ bool PanelWindow::choice(const std::string& text, const std::string& ok, const s
     widgets.find("cancel")->box =
         platform::Rect{px(420 - 24 - 90), px(200 - 20 - 38), px(420 - 24), px(200 - 20)};
     s.add(widgets);
-    dialog.show();
+    dialog.show(kChoiceButtons);
     wait_until_closed(dialog);
     return chosen;
 }
@@ -443,7 +547,7 @@ void PanelWindow::open_chat_dialog(const std::string& question,
                              top + px(38)};
     widgets.find("later")->box = platform::Rect{px(440 - 24 - 80), top, px(440 - 24), top + px(38)};
     s.add(widgets);
-    chat_dialog_->show();
+    chat_dialog_->show(kChatButtons);
 }
 
 void PanelWindow::open_url(const std::string& url) {
@@ -515,11 +619,25 @@ void PanelWindow::run_call(std::function<void()>* call) {
     });
 }
 
-void PanelWindow::paint(HDC dc, const RECT& client) {
-    scene_->scene().paint(dc, client, colour_ref(kBg), scroll_, pointer_.hovered());
+const Widget* PanelWindow::focus_mark() {
+    sync_focus();  // a control that went away loses the focus and its mark
+    return focus_cues_ && !focus_.focused().empty() ? scene_->scene().find(focus_.focused())
+                                                    : nullptr;
 }
 
+void PanelWindow::paint(HDC dc, const RECT& client) {
+    scene_->scene().paint(dc, client, colour_ref(kBg), scroll_, pointer_.hovered(), focus_mark());
+}
+
+// Whatever the message did to the focus, assistive tools hear of it.
 LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
+    const LRESULT result = answer(message, w, l);
+    accessible_.focus_is(handle(), focus_.focused(),
+                         [&](const std::string& name) { return scene_->scene().find(name); });
+    return result;
+}
+
+LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
     if (const auto answer = accessible_.handle(handle(), message, w, l)) {
         return *answer;
     }
@@ -644,12 +762,72 @@ LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
                 return TRUE;
             }
             break;
-        case WM_LBUTTONDOWN:
-            SetFocus(handle());  // out of an entry, as a click elsewhere does
+        case WM_LBUTTONDOWN: {
+            // A pressed control takes the focus (a dialog it opens gives it
+            // back); a click elsewhere takes it out of an entry.
+            Widget* at = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
+            sync_focus();
+            const Focusable* had = focus_.focused_control();
+            if ((at == nullptr || !focus_.focus(at->name)) && had != nullptr && had->child_window) {
+                focus_.clear();
+            }
+            SetFocus(handle());
             if (scroll_bar_pressed({GET_X_LPARAM(l), GET_Y_LPARAM(l)})) {
                 return 0;
             }
-            pointer_.press(scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_));
+            pointer_.press(at);
+            return 0;
+        }
+        case WM_KEYDOWN: {
+            const auto key = key_press(w, l);
+            if (!key) {
+                break;
+            }
+            sync_focus();
+            const KeyOutcome outcome = focus_.press(*key);
+            if (outcome.kind == KeyOutcome::Kind::Nothing) {
+                break;
+            }
+            focus_cues_ = true;
+            carry_out(outcome, key->shift);
+            return 0;
+        }
+        case kTabOut: {
+            sync_focus();
+            focus_.focus(control_of(reinterpret_cast<HWND>(l)));
+            focus_cues_ = true;
+            carry_out(focus_.press({Key::Tab, w == 1}), w == 1);
+            return 0;
+        }
+        case kShowFocus: {
+            RECT at = *reinterpret_cast<const RECT*>(l);
+            MapWindowPoints(nullptr, handle(), reinterpret_cast<POINT*>(&at), 2);
+            scroll_to_show(at);
+            return 0;
+        }
+        case kChildFocused:
+            sync_focus();
+            if (focus_.focus(control_of(reinterpret_cast<HWND>(l)))) {
+                InvalidateRect(handle(), nullptr, FALSE);
+            }
+            return 0;
+        case WM_SETFOCUS: {
+            // Back from a dialog or another window: to the control that had it.
+            sync_focus();
+            const HWND child = window_of(focus_.focused());
+            if (child != nullptr && IsWindowVisible(child)) {
+                SetFocus(child);
+            }
+            InvalidateRect(handle(), nullptr, FALSE);
+            return 0;
+        }
+        case WM_QUERYUISTATE:
+            return focus_cues_ ? 0 : UISF_HIDEFOCUS;
+        case WM_CHANGEUISTATE:
+            if (LOWORD(w) == UIS_CLEAR && (HIWORD(w) & UISF_HIDEFOCUS) != 0) {
+                focus_cues_ = true;
+                InvalidateRect(handle(), nullptr, FALSE);
+            }
             return 0;
         case WM_LBUTTONUP: {
             if (thumb_grip_) {

@@ -12,6 +12,7 @@
 
 #include "accessible_win32.h"
 #include "edit_win32.h"
+#include "gui/focus.h"
 #include "gui/panel.h"
 #include "panel_scene_win32.h"
 #include "safety_scene_win32.h"
@@ -55,6 +56,8 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     // What a click on a button does: its command.
     void press(const Widget& button) override;
     std::string value_of(const Widget& box) override;
+    // The control that has the keyboard focus, "" for none (tests).
+    const std::string& focused() const { return focus_.focused(); }
 
     std::shared_ptr<Dispatcher> dispatcher() override;
     void apply(const std::string& widget, const Look& look) override;
@@ -85,6 +88,7 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     class WindowDispatcher;
     void paint(HDC dc, const RECT& client) override;
     LRESULT handle_message(UINT message, WPARAM w, LPARAM l) override;
+    LRESULT answer(UINT message, WPARAM w, LPARAM l);
     void relayout();
     // The scroll bar of a page taller than the window: its track and thumb.
     RECT scroll_track() const;
@@ -92,6 +96,20 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     bool scroll_bar_pressed(POINT p);
     void place_controls();
     int message_box(const std::string& text, UINT kind);
+    // The sidebar's and the shown page's controls for the focus model.
+    void sync_focus();
+    // A key's outcome: the focus put where the model says (into a text box
+    // or card that holds it in a window of its own), or the control's
+    // command run, as its click runs it.
+    void carry_out(const KeyOutcome& outcome, bool backwards);
+    void scroll_into_view(const std::string& control);
+    // Scrolls the page so that `at` (client pixels) shows, from its top.
+    void scroll_to_show(RECT at);
+    // The control of a child window that holds the focus, "" for others.
+    std::string control_of(HWND child) const;
+    HWND window_of(const std::string& control) const;
+    // The widget drawn with the focus mark, nullptr for none.
+    const Widget* focus_mark();
     void run_call(std::function<void()>* call);
 
     const ClientTable& clients_;
@@ -119,6 +137,8 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     UINT taskbar_created_ = 0;
     std::unique_ptr<class Dialog> chat_dialog_;
     AccessibleRoot accessible_{*this};
+    FocusRing focus_;
+    bool focus_cues_ = false;  // the focus mark shows once the keyboard moved the focus
 };
 
 }  // namespace hdb::gui::win32

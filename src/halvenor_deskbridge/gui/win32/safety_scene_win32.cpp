@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/safety_widgets.h"
+#include "keys_win32.h"
 #include "safety_scene_win32.h"
 #include "text/trim.h"
 #include "winui/utf16.h"
@@ -63,8 +64,13 @@ LRESULT CALLBACK SafetyScene::edit_procedure(HWND window, UINT message, WPARAM w
     if (self == nullptr || self->edit_default_ == nullptr) {
         return DefWindowProcW(window, message, w, l);
     }
+    if (hand_tab_to_parent(window, message, w)) {
+        return 0;
+    }
     const LRESULT result = CallWindowProcW(self->edit_default_, window, message, w, l);
-    if (message == WM_KEYUP) {
+    // The Tab (or Shift+Tab) that brought the focus here is released in the
+    // box: that changes nothing.
+    if (message == WM_KEYUP && w != VK_TAB && w != VK_SHIFT) {
         try {
             self->pins_released_(text::lf_line_ends(winui::to_utf8(winui::window_text(window))));
         } catch (...) {
@@ -367,6 +373,47 @@ std::optional<int64_t> SafetyScene::width_share_at(POINT page_point) const {
     const int steps = static_cast<int>((kWidthShareMax - kWidthShareMin) / kWidthShareStep);
     const int64_t step = std::clamp<int64_t>(static_cast<int64_t>(at * steps + 0.5), 0, steps);
     return kWidthShareMin + step * kWidthShareStep;
+}
+
+}  // namespace hdb::gui::win32
+
+namespace hdb::gui::win32 {
+
+void SafetyScene::add_focusables(std::vector<Focusable>& controls) const {
+    if (bound_ != nullptr) {
+        add_safety_focusables(*bound_, admin_window_ != nullptr, controls);
+    }
+}
+
+HWND SafetyScene::window_of(const std::string& control) const {
+    if (control == safety_widget("pins_box")) {
+        return edit_.get();
+    }
+    const CardWindow* card = card_of(control);
+    return card != nullptr ? card->handle() : nullptr;
+}
+
+CardWindow* SafetyScene::card_of(const std::string& control) const {
+    if (control == kAppsCard) {
+        return apps_window_.get();
+    }
+    if (control == kFoldersCard) {
+        return folders_window_.get();
+    }
+    if (control == kAdminCard) {
+        return admin_window_.get();
+    }
+    return nullptr;
+}
+
+std::string SafetyScene::control_of(HWND window) const {
+    for (const char* control : {"safety:pins_box", kAppsCard, kFoldersCard, kAdminCard}) {
+        const HWND w = window_of(control);
+        if (w != nullptr && w == window) {
+            return control;
+        }
+    }
+    return "";
 }
 
 }  // namespace hdb::gui::win32

@@ -56,6 +56,15 @@ class SafetyScene {
     // point is on it (dragging the knob).
     std::optional<int64_t> width_share_at(POINT page_point) const;
 
+    // The focus model's view of the page: the slider's range, the notes'
+    // edit control, and the card windows at their places in the Tab order.
+    void add_focusables(std::vector<Focusable>& controls) const;
+    // The window of a control that takes the focus in a window of its own
+    // (the notes, a card), else nullptr; and the control of such a window.
+    HWND window_of(const std::string& control) const;
+    CardWindow* card_of(const std::string& control) const;
+    std::string control_of(HWND window) const;
+
   private:
     void watch(CardWindow& card);
     static LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM w, LPARAM l);

@@ -30,6 +30,22 @@ void rounded_path(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float ra
     path.CloseFigure();
 }
 
+// A ring in the theme's colour just outside the widget (gold on the dark
+// sidebar), following its rounded corners.
+void draw_focus_mark(Gdiplus::Graphics& g, const Widget& w, int scroll, const Scene& scene) {
+    const float gap = static_cast<float>(scene.px(3));
+    const float pen_width = static_cast<float>(scene.px(2));
+    const platform::Rect& b = w.box;
+    const Gdiplus::RectF r(static_cast<float>(b.left) - gap,
+                           static_cast<float>(b.top - scroll) - gap,
+                           static_cast<float>(b.right - b.left) + 2 * gap,
+                           static_cast<float>(b.bottom - b.top) + 2 * gap);
+    Gdiplus::GraphicsPath path;
+    rounded_path(path, r, static_cast<float>(scene.px(w.radius)) + gap);
+    Gdiplus::Pen pen(gdip(w.fixed ? kGold : kBlue), pen_width);
+    g.DrawPath(&pen, &path);
+}
+
 void delete_picture(void* picture) {
     delete static_cast<Gdiplus::Bitmap*>(picture);
 }
@@ -47,9 +63,9 @@ UINT text_format(const Widget& w) {
 }  // namespace
 
 platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll,
-                                 const std::function<void(HDC)>& over) {
+                                 const std::function<void(HDC)>& over, const Widget* focused) {
     return paint_to_image(client.right - client.left, client.bottom - client.top, [&](HDC dc) {
-        scene.paint(dc, client, background, scroll, nullptr);
+        scene.paint(dc, client, background, scroll, nullptr, focused);
         if (over) {
             over(dc);
         }
@@ -153,7 +169,7 @@ SIZE Scene::measure(const Widget& w, const std::string& text) {
 }
 
 void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
-                  const Widget* hovered) {
+                  const Widget* hovered, const Widget* focused) {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     winui::paint_buffered(dc, {0, 0, width, height}, [&](HDC memory) {
@@ -228,8 +244,15 @@ void Scene::paint(HDC dc, const RECT& client, COLORREF background, int scroll,
                 const std::wstring t = winui::to_wide(w.look.text);
                 DrawTextW(memory, t.c_str(), static_cast<int>(t.size()), &text_box, text_format(w));
             }
+            if (focused != nullptr && shows(*focused)) {
+                draw_focus_mark(g, *focused, focused->fixed ? 0 : scroll, *this);
+            }
         }
     });
+}
+
+std::vector<Focusable> Scene::focusables() const {
+    return gui::focusables(widgets_, page_);
 }
 
 Widget* Scene::button_at(POINT p, int scroll) {

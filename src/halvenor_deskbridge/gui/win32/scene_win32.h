@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/focus.h"
 #include "gui/widget.h"
 #include "platform/image.h"
 #include "winui/gdi.h"
@@ -62,8 +63,15 @@ class Scene {
     SIZE measure(const Widget& widget) { return measure(widget, widget.look.text); }
 
     // Paints every visible widget over `background` into `dc`, the page
-    // widgets moved up by `scroll` pixels; `hovered` is drawn hovered.
-    void paint(HDC dc, const RECT& client, COLORREF background, int scroll, const Widget* hovered);
+    // widgets moved up by `scroll` pixels; `hovered` is drawn hovered and
+    // `focused` with the focus mark around it.
+    void paint(HDC dc, const RECT& client, COLORREF background, int scroll, const Widget* hovered,
+               const Widget* focused = nullptr);
+
+    // The controls of every page shown, in the list's order, for the focus
+    // model: a text box takes the focus in its own window; a control that
+    // presses nothing now is unavailable.
+    std::vector<Focusable> focusables() const;
 
     // The visible button under a point of the client area.
     Widget* button_at(POINT p, int scroll);
@@ -81,7 +89,8 @@ class Scene {
 // size, nothing hovered (the tests' pictures); `over` draws what lies on
 // top of it (child controls).
 platform::BgraImage render_scene(Scene& scene, const RECT& client, COLORREF background, int scroll,
-                                 const std::function<void(HDC)>& over = {});
+                                 const std::function<void(HDC)>& over = {},
+                                 const Widget* focused = nullptr);
 
 // What `paint` draws into a fresh width x height bitmap, as BGRA pixels;
 // empty when no bitmap could be made.

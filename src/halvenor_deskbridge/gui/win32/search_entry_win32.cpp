@@ -1,6 +1,7 @@
 // The search entry: the system's edit control, with its placeholder drawn
 // in place of the empty text.
 #include "search_entry_win32.h"
+#include "keys_win32.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -49,6 +50,9 @@ LRESULT CALLBACK SearchEntry::procedure(HWND entry, UINT message, WPARAM w, LPAR
         return DefWindowProcW(entry, message, w, l);
     }
     return winui::guarded("search entry", [&]() -> LRESULT {
+        if (hand_tab_to_parent(entry, message, w)) {
+            return 0;
+        }
         switch (message) {
             case WM_PAINT:
                 if (self->shows_placeholder()) {

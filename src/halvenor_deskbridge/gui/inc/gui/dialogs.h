@@ -17,4 +17,13 @@ WidgetList choice_widgets(const std::string& text, const std::string& ok,
 // "old" and "later", each with its name as key.
 WidgetList chat_widgets(const std::string& question);
 
+// The buttons that a dialog's keys press: Enter where the focus is on no
+// button (and the focus at first), Escape as the close box does.
+struct DialogButtons {
+    const char* enter;
+    const char* escape;
+};
+inline constexpr DialogButtons kChoiceButtons{"ok", "cancel"};
+inline constexpr DialogButtons kChatButtons{"new", "later"};
+
 }  // namespace hdb::gui

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "gui/focus.h"
 #include "gui/widget.h"
 
 namespace hdb::gui {
@@ -25,5 +26,19 @@ std::string share_part(int64_t percent);
 // bar shown or not. `find` gives a widget of the page by name, or null.
 void show_safety_state(const SafetyPage& page,
                        const std::function<Widget*(const std::string&)>& find);
+
+// The cards that are windows of their own, as the page's Tab order names
+// them.
+inline constexpr const char* kAppsCard = "safety:apps_card";
+inline constexpr const char* kFoldersCard = "safety:folders_card";
+inline constexpr const char* kAdminCard = "safety:admin_card";
+
+// The page's controls for the focus model (`focusables` of its widgets)
+// made whole: the slider's range, the notes' box as a text box of its own,
+// and the cards at their places in reading order, the applications and
+// folders cards under the mode picker, the administrator-mode card (when
+// `admin_card`) under the full-access switch.
+void add_safety_focusables(const SafetyPage& page, bool admin_card,
+                           std::vector<Focusable>& controls);
 
 }  // namespace hdb::gui
