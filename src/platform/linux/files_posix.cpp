@@ -129,7 +129,8 @@ UniqueFd open_own_for_append(const std::string& path) {
             if (::fstat(fd.get(), &info) != 0) {
                 return {};
             }
-            if (S_ISREG(info.st_mode) && info.st_nlink == 1) {
+            // No count at all (a file system that keeps none) is no second name.
+            if (S_ISREG(info.st_mode) && info.st_nlink <= 1) {
                 return fd;
             }
         } else if (errno != ELOOP) {

@@ -212,7 +212,8 @@ winui::UniqueHandle open_own_for_append(const std::string& path) {
             return {};
         }
         constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
-        if ((info.dwFileAttributes & kNotPlain) == 0 && info.nNumberOfLinks == 1) {
+        // No count at all (a file system that keeps none) is no second name.
+        if ((info.dwFileAttributes & kNotPlain) == 0 && info.nNumberOfLinks <= 1) {
             return file;
         }
         file.reset();
