@@ -185,7 +185,7 @@ void set_disconnected(std::string_view client) {
         throw SystemError(error.what());
     }
     const std::string marker = settings::disconnect_file(client);
-    if (!platform::write_file(marker, "")) {
+    if (!platform::replace_file(marker, "")) {
         throw SystemError("Không tạo được " + marker);
     }
 }

@@ -72,7 +72,7 @@ void Panel::clear_log() {
         return;
     }
     const std::string& log = settings::log_file();
-    if (!platform::write_file(log, "")) {
+    if (!platform::replace_file(log, "")) {
         return;  // no data folder or no access: the log stays as it was
     }
     // The older log moved aside is history too: clearing leaves none of it.

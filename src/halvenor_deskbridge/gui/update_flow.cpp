@@ -280,7 +280,7 @@ void UpdateFlow::run_update(const std::string& path) {
     }
     try {
         settings::ensure_home();
-        if (!platform::write_file(settings::in_home(kUpdateMarker), kVersion)) {
+        if (!platform::replace_file(settings::in_home(kUpdateMarker), kVersion)) {
             std::cerr << "update marker not written\n";
         }
     } catch (const std::exception& error) {

@@ -110,7 +110,7 @@ bool is_stopped() {
 void set_stopped(bool stopped) {
     ensure_home();
     if (stopped) {
-        if (!platform::write_file(stop_file(), "")) {
+        if (!platform::replace_file(stop_file(), "")) {
             throw FileError("Không tạo được tệp " + stop_file());
         }
     } else if (!platform::remove_file(stop_file()) && platform::file_exists(stop_file())) {

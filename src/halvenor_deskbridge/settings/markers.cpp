@@ -132,7 +132,7 @@ std::function<void()> mark_server_running(std::string_view client) {
     json::Object marker;
     marker.set("pid", pid);
     marker.set("started", platform::clock().wall());
-    if (!platform::write_file(path, json::write_line(marker))) {
+    if (!platform::replace_file(path, json::write_line(marker))) {
         return [] {};
     }
     auto clear = [key = std::string(client)] { clear_server_running(key); };

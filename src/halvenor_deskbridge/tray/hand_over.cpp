@@ -168,7 +168,7 @@ std::unique_ptr<ShowListener> listen_for_show(std::function<void()> on_show) {
     } catch (const std::exception&) {
         return nullptr;
     }
-    if (!platform::write_file(port_file(), port)) {
+    if (!platform::replace_file(port_file(), port)) {
         return nullptr;
     }
     return std::make_unique<ShowListener>(std::move(socket), std::move(on_show));

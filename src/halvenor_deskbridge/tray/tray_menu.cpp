@@ -32,7 +32,7 @@ bool first_hide() {
     }
     try {
         settings::ensure_home();
-        platform::write_file(hint_file(), "1");
+        platform::replace_file(hint_file(), "1");
     } catch (const std::exception&) {
         // Not writable: the notice shows again next time, which is harmless.
     }

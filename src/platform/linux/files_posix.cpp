@@ -115,9 +115,39 @@ void ReplacementFile::close() {
     }
 }
 
+namespace {
+
+// `path` opened for appending, never through a link at its name: a symbolic
+// link (O_NOFOLLOW refuses it) or a file with a second name found there is
+// replaced by a new empty file, which is opened in turn.
+UniqueFd open_own_for_append(const std::string& path) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        UniqueFd fd(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.valid()) {
+            struct stat info {};
+            if (::fstat(fd.get(), &info) != 0) {
+                return {};
+            }
+            // No count at all (a file system that keeps none) is no second name.
+            if (S_ISREG(info.st_mode) && info.st_nlink <= 1) {
+                return fd;
+            }
+        } else if (errno != ELOOP) {
+            return fd;
+        }
+        if (!replace_file(path, "")) {
+            return {};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 bool append_file(const std::string& path, std::string_view bytes) {
     // One write(2) in append mode: records of two processes never interleave.
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    UniqueFd fd = open_own_for_append(path);
     if (!fd.valid()) {
         return false;
     }

@@ -22,7 +22,9 @@ using testing::kLinkKinds;
 using testing::link_kind_name;
 using testing::LinkKind;
 using testing::make_link;
+using testing::planted_name;
 using testing::TempFolder;
+using testing::written_over_links;
 
 // A record that shows whether it was read whole: "<writer>:<n>:" then n
 // copies of the writer's letter, then "$".
@@ -217,6 +219,19 @@ TEST_F(Files, AppendCreatesAndExtends) {
     ASSERT_TRUE(append_file(path, "one\n"));
     ASSERT_TRUE(append_file(path, "two\n"));
     EXPECT_EQ(read_file(path).bytes, "one\ntwo\n");
+}
+
+// A link at the log's name is not our log: a new file takes the name for
+// the record, and what the link leads to keeps its bytes.
+TEST_F(Files, AppendNeverWritesThroughALinkAtTheName) {
+    const std::string path = folder.file("actions.log");
+    const auto append = [&] { EXPECT_TRUE(append_file(path, "one\n")); };
+    for (const auto& [planted, bytes] : written_over_links(path, append)) {
+        EXPECT_EQ(bytes, "one\n") << planted_name(planted);
+    }
+    EXPECT_TRUE(append_file(path, "two\n"));
+    EXPECT_EQ(read_file(path).bytes, "one\ntwo\n");
+    EXPECT_EQ(names(), std::set<std::string>{"actions.log"});
 }
 
 TEST_F(Files, RenameReplacesAndRemoveDeletes) {

@@ -194,13 +194,40 @@ class AppendTurn {
     bool held_;
 };
 
+// `path` opened for appending, never through a link at its name: the name
+// is opened as itself (a reparse point is not followed), and a symbolic
+// link, junction or other reparse point or a file with a second name found
+// there is replaced by a new empty file, which is opened in turn.
+winui::UniqueHandle open_own_for_append(const std::string& path) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the
+        // end of the file. Reading too, which a byte-range lock needs.
+        winui::UniqueHandle file = open_file(path, FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
+                                             OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT);
+        if (!file.valid()) {
+            return file;
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(file.get(), &info)) {
+            return {};
+        }
+        constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+        // No count at all (a file system that keeps none) is no second name.
+        if ((info.dwFileAttributes & kNotPlain) == 0 && info.nNumberOfLinks <= 1) {
+            return file;
+        }
+        file.reset();
+        if (!replace_file(path, "")) {
+            return {};
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 bool append_file(const std::string& path, std::string_view bytes) {
-    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end
-    // of the file. Reading too, which a byte-range lock needs.
-    winui::UniqueHandle file =
-        open_file(path, FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE, OPEN_ALWAYS);
+    winui::UniqueHandle file = open_own_for_append(path);
     if (!file.valid()) {
         return false;
     }

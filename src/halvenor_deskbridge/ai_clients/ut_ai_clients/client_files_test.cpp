@@ -6,6 +6,7 @@
 #include "json/parse.h"
 #include "platform/paths.h"
 #include "platform_testing/environment.h"
+#include "platform_testing/links.h"
 #include "platform_testing/replacement.h"
 #include "settings/home.h"
 #include "settings/identity.h"
@@ -141,6 +142,17 @@ TEST_F(ClientFiles, TheMarkerComesAndGoes) {
     clear_disconnected("chatgpt");
     clear_disconnected("chatgpt");  // a missing marker is no error
     EXPECT_FALSE(is_disconnected("chatgpt"));
+}
+
+// A link planted at the marker's name is replaced, never written through.
+TEST_F(ClientFiles, TheMarkerIsNeverWrittenThroughALinkAtItsName) {
+    settings::ensure_home();
+    const std::string marker = settings::disconnect_file("chatgpt");
+    for (const auto& [planted, bytes] :
+         platform::testing::written_over_links(marker, [] { set_disconnected("chatgpt"); })) {
+        EXPECT_EQ(bytes, "") << platform::testing::planted_name(planted);
+    }
+    EXPECT_TRUE(is_disconnected("chatgpt"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gui/update_flow.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform_testing/links.h"
 #include "settings/home.h"
 #include "settings/settings.h"
 #include "text/utf.h"
@@ -379,6 +380,19 @@ TEST_F(PanelTest, ClearingTheHistoryAsksAndLeavesNoOlderLogBehind) {
     EXPECT_FALSE(platform::file_exists(log));
     EXPECT_EQ(view.looks[widget::kLogBox].text, "unchanged");
     settings::ensure_home();
+}
+
+// A link planted at the log's name is replaced, never written through.
+TEST_F(PanelTest, ClearingTheHistoryNeverWritesThroughALinkAtTheLogsName) {
+    panel->run({Command::Kind::ShowPage, "log"});
+    const auto clear = [this] {
+        view.answers = {true};
+        panel->run({Command::Kind::ClearLog});
+    };
+    for (const auto& [planted, bytes] :
+         platform::testing::written_over_links(settings::log_file(), clear)) {
+        EXPECT_EQ(bytes, "") << platform::testing::planted_name(planted);
+    }
 }
 
 TEST_F(PanelTest, TheGuideCopiesWholeSamples) {

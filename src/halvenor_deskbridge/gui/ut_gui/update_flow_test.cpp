@@ -14,6 +14,7 @@
 #include "json/parse.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform_testing/links.h"
 #include "settings/home.h"
 #include "settings/identity.h"
 #include "settings/settings.h"
@@ -114,6 +115,20 @@ class UpdateFlowTest : public GuiHome {
     std::vector<std::string> started;
     int ended = 0;
 };
+
+// A link planted at the marker's name is replaced, never written through.
+TEST_F(UpdateFlowTest, TheMarkerIsNeverWrittenThroughALinkAtItsName) {
+    offered = record(R"({"version": "1.8", "url": "https://example.com/setup.exe"})");
+    const auto install = [this] {
+        flow = std::make_unique<UpdateFlow>(view, view.update, table, services);
+        view.answers = {true};
+        flow->check_update_clicked();
+        settle();
+    };
+    for (const auto& [planted, bytes] : platform::testing::written_over_links(marker(), install)) {
+        EXPECT_EQ(bytes, kVersion) << platform::testing::planted_name(planted);
+    }
+}
 
 TEST_F(UpdateFlowTest, StartUpArmsItsTwoSteps) {
     flow->start();

@@ -253,7 +253,7 @@ json::Object load_recipes() {
 void save_recipes(const json::Object& store) {
     settings::ensure_home();
     const StoredRecipes current = read_recipes();
-    if (current.damaged && !platform::write_file(recipes_file() + ".bad", current.bytes)) {
+    if (current.damaged && !platform::replace_file(recipes_file() + ".bad", current.bytes)) {
         throw std::runtime_error("Không ghi được tệp " + recipes_file() + ".bad");
     }
     // Through a new file of its own, never through whatever already has a

@@ -1,9 +1,12 @@
 #include "settings/markers.h"
 
+#include <functional>
+
 #include "data_folder.h"
 #include "json/write.h"
 #include "platform/clock.h"
 #include "platform/processes.h"
+#include "platform_testing/links.h"
 #ifndef _WIN32
 #include "sim/scene.h"
 #endif
@@ -94,6 +97,31 @@ TEST_F(RunningMarker, CountsOnlyAWellFormedMarkerOfTheLiveServer) {
         EXPECT_EQ(server_started("gemini").has_value(), c.counts) << c.marker;
     }
     EXPECT_EQ(server_started("nobody"), std::nullopt);
+}
+
+// Another process may plant a link to a user's file at a marker's name:
+// the marker takes the name, and the user's file keeps its bytes.
+TEST_F(RunningMarker, NeverWrittenThroughALinkAtItsName) {
+    const std::string opening = "{\"pid\": " + std::to_string(self_) + ", \"started\": ";
+    const struct {
+        std::string file;
+        std::function<void()> write;
+        std::function<bool(const std::string&)> holds;
+    } writers[] = {
+        {stop_file(), [] { set_stopped(true); },
+         [](const std::string& bytes) { return bytes.empty(); }},
+        {alive_file("chatgpt"), [] { mark_server_running("chatgpt"); },
+         [&](const std::string& bytes) { return bytes.starts_with(opening); }},
+    };
+    for (const auto& writer : writers) {
+        for (const auto& [planted, bytes] :
+             platform::testing::written_over_links(writer.file, writer.write)) {
+            EXPECT_TRUE(writer.holds(bytes))
+                << writer.file << ", " << platform::testing::planted_name(planted) << ": " << bytes;
+        }
+    }
+    EXPECT_TRUE(is_stopped());
+    EXPECT_TRUE(server_started("chatgpt").has_value());
 }
 
 TEST(PidAlive, OnlyForARunningProcess) {

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform_testing/links.h"
 #include "settings/home.h"
 #include "tray/hand_over.h"
 #include "tray_home.h"
@@ -95,6 +96,26 @@ TEST_F(HandOver, StopLeavesAPortFileOfAnotherPanelAlone) {
     ASSERT_TRUE(platform::write_file(port_file(), other));
     listener->stop();
     EXPECT_EQ(platform::read_file(port_file()).bytes, other);
+}
+
+// A link planted at the port file's name is replaced, never written
+// through.
+TEST_F(HandOver, ThePortFileIsNeverWrittenThroughALinkAtItsName) {
+    settings::ensure_home();
+    std::unique_ptr<ShowListener> listener;
+    std::vector<std::string> ports;
+    const auto listen = [&] {
+        stop_listening(listener);
+        listener = listen_for_show([] {});
+        ASSERT_NE(listener, nullptr);
+        ports.push_back(std::to_string(listener->port()));
+    };
+    const auto written = platform::testing::written_over_links(port_file(), listen);
+    ASSERT_EQ(written.size(), ports.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(written[i].bytes, ports[i])
+            << platform::testing::planted_name(written[i].planted);
+    }
 }
 
 TEST_F(HandOver, BadOrStalePortFileGivesFalse) {

@@ -2,6 +2,7 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform_testing/links.h"
 #include "tray/tray_menu.h"
 #include "tray_home.h"
 
@@ -48,6 +49,18 @@ TEST_F(Hint, NoticeOnlyTheFirstTime) {
     EXPECT_FALSE(first_hide());
     ASSERT_TRUE(platform::write_file(hint_file(), ""));
     EXPECT_FALSE(first_hide());
+}
+
+// A link to a file already there counts as the hint shown; a dangling one
+// is replaced, and nothing is made where it leads.
+TEST_F(Hint, IsNeverWrittenThroughALinkAtItsName) {
+    settings::ensure_home();
+    constexpr platform::testing::Planted kDangling[] = {platform::testing::Planted::DanglingLink};
+    const auto written = platform::testing::written_over_links(
+        hint_file(), [] { EXPECT_TRUE(first_hide()); }, kDangling);
+    for (const auto& [planted, bytes] : written) {
+        EXPECT_EQ(bytes, "1") << platform::testing::planted_name(planted);
+    }
 }
 
 }  // namespace

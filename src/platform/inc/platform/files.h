@@ -29,7 +29,10 @@ bool replace_file(const std::string& path, std::string_view bytes);
 
 // Appends `bytes` with one write in append mode (FILE_APPEND_DATA /
 // O_APPEND), creating the file when missing, so that records of two processes
-// never overwrite each other.
+// never overwrite each other. Never through a link at its name: a symbolic
+// link, a junction or other reparse point, or a file with a second name is
+// replaced by a new empty file first (as replace_file does), so that what
+// it leads to keeps its bytes.
 bool append_file(const std::string& path, std::string_view bytes);
 
 // Writes a small file directly (create or truncate).

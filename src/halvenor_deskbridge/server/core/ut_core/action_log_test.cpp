@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform_testing/links.h"
 #include "settings/home.h"
 #include "test_home.h"
 
@@ -41,6 +42,18 @@ TEST_F(ActionLog, RotatesOnlyPastTheLimit) {
     EXPECT_EQ(platform::file_size(file + ".1"), kLogMaxBytes + line.size());
     log_action("x");
     EXPECT_EQ(platform::file_size(file), line.size());
+}
+
+// A link planted at the log's name is not the log: the record goes into a
+// new file of its own, and what the link leads to keeps its bytes.
+TEST_F(ActionLog, NeverAppendsThroughALinkAtItsName) {
+    platform::ManualClock clock;
+    platform::ScopedClock use(clock);
+    const auto log = [] { log_action("x"); };
+    for (const auto& [planted, bytes] :
+         platform::testing::written_over_links(settings::log_file(), log)) {
+        EXPECT_EQ(bytes, log_line("x", {})) << platform::testing::planted_name(planted);
+    }
 }
 
 TEST_F(ActionLog, MissingFolderLosesTheRecordSilently) {

@@ -365,6 +365,19 @@ TEST_F(Scripts, TheStoreIsNeverWrittenThroughALinkBesideIt) {
     }
 }
 
+// A link planted where the damaged store is kept aside is replaced, never
+// written through.
+TEST_F(Scripts, TheDamagedStoreIsNeverKeptThroughALinkAtTheName) {
+    const auto save = [] {
+        platform::write_file(recipes_file(), "{ not json");
+        save_recipes(json::Object{});
+    };
+    for (const auto& [planted, bytes] :
+         platform::testing::written_over_links(recipes_file() + ".bad", save)) {
+        EXPECT_EQ(bytes, "{ not json") << platform::testing::planted_name(planted);
+    }
+}
+
 TEST_F(Scripts, RecipeFillAndRun) {
     json::Object values;
     values.set("a", "it\u2019s");
