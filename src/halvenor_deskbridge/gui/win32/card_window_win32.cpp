@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "card_window_win32.h"
+#include "gui/safety_page.h"
 #include "keys_win32.h"
 
 namespace hdb::gui::win32 {
@@ -361,8 +362,8 @@ int add_heading(Scene& scene, const std::string& title, const std::string& descr
 
 void add_select_buttons(Scene& scene, int x, int y, int height_units) {
     for (const auto& [text, key] :
-         {std::pair{"Chọn tất cả", "all"}, std::pair{"Bỏ chọn tất cả", "none"}}) {
-        Widget b = card_button(text, key, false);
+         {std::pair{safety_text::kSelectAll, "all"}, std::pair{safety_text::kSelectNone, "none"}}) {
+        Widget b = card_button(std::string(text), key, false);
         const int bw = button_width(scene, b);
         b.box = platform::Rect{x, y, x + bw, y + scene.px(height_units)};
         scene.add(b);

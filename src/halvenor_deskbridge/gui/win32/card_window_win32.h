@@ -111,7 +111,7 @@ Widget card_frame(int width, int height);
 // wide cards with 18-unit margins; returns the bottom of the description.
 int add_heading(Scene& scene, const std::string& title, const std::string& description, int width,
                 int gap_units, int wrap_units);
-// "Chọn tất cả" (key "all") and "Bỏ chọn tất cả" (key "none"), 8 units
+// The select-all (key "all") and select-none (key "none") buttons, 8 units
 // apart, `height_units` high, from (x, y).
 void add_select_buttons(Scene& scene, int x, int y, int height_units);
 Widget text_label(const std::string& text, int font, bool bold, Colour colour);

@@ -83,6 +83,9 @@ inline constexpr std::string_view kAskFullAccess =
     "Bật Toàn quyền?\n\nClaude sẽ được cài phần mềm, đổi cài đặt máy và chạy lệnh. Chỉ bật khi "
     "bạn tin tưởng việc đang giao, và nên để chế độ hỏi là \"Hỏi trên máy\" hoặc \"Hỏi qua khung "
     "chat\".";
+// The applications and folders cards' buttons that tick or clear every row.
+inline constexpr std::string_view kSelectAll = "Chọn tất cả";
+inline constexpr std::string_view kSelectNone = "Bỏ chọn tất cả";
 inline constexpr std::string_view kSaveFailed =
     "Chưa lưu được cài đặt, các thay đổi vẫn còn trên trang:\n";
 }  // namespace safety_text
