@@ -144,8 +144,18 @@ fi
       fi
     } > "$reg_file.new"
     if ! cmp -s "$reg_file.new" "$reg_file"; then
-      wine regedit /S "$(winpath "$reg_file.new" | sed 's|\\\\|\\|g')" </dev/null >/dev/null 2>&1 9>&-
-      mv "$reg_file.new" "$reg_file"
+      # regedit /S says nothing when it fails (a prefix still settling): the
+      # file counts as imported only once the stand-in's class is there.
+      for try in 1 2 3; do
+        wine regedit /S "$(winpath "$reg_file.new" | sed 's|\\\\|\\|g')" </dev/null >/dev/null 2>&1 9>&-
+        if wine reg query 'HKCR\CLSID\{FF48DBA4-60EF-4201-AA87-54103EEF594E}\InprocServer32' \
+          </dev/null >/dev/null 2>&1 9>&-; then
+          mv "$reg_file.new" "$reg_file"
+          break
+        fi
+        [ "$try" -lt 3 ] || { echo "the test stand-ins could not be registered" >&2; exit 1; }
+        sleep 1
+      done
     else
       rm -f "$reg_file.new"
     fi
