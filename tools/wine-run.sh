@@ -143,13 +143,17 @@ fi
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\r\n"schtasks.exe"="native"\r\n\r\n'
       fi
     } > "$reg_file.new"
-    if ! cmp -s "$reg_file.new" "$reg_file"; then
-      # regedit /S says nothing when it fails (a prefix still settling): the
-      # file counts as imported only once the stand-in's class is there.
+    # regedit /S says nothing when it fails, and a registry that a restarted
+    # Wine server had not yet saved comes back without it: the file is
+    # imported again whenever the stand-in's class cannot be found.
+    registered() {
+      wine reg query 'HKCR\CLSID\{FF48DBA4-60EF-4201-AA87-54103EEF594E}\InprocServer32' \
+        </dev/null >/dev/null 2>&1 9>&-
+    }
+    if ! cmp -s "$reg_file.new" "$reg_file" || ! registered; then
       for try in 1 2 3; do
         wine regedit /S "$(winpath "$reg_file.new" | sed 's|\\\\|\\|g')" </dev/null >/dev/null 2>&1 9>&-
-        if wine reg query 'HKCR\CLSID\{FF48DBA4-60EF-4201-AA87-54103EEF594E}\InprocServer32' \
-          </dev/null >/dev/null 2>&1 9>&-; then
+        if registered; then
           mv "$reg_file.new" "$reg_file"
           break
         fi
