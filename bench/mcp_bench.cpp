@@ -59,8 +59,10 @@ class BenchHome {
 };
 
 // Counters: status_us, sdk_us, ping_us and pipe_us (medians over all rounds),
-// status_to_sdk and ping_to_pipe (medians of the rounds' ratios).
+// status_to_sdk and ping_to_pipe (medians of the rounds' ratios); range(0)
+// 1: this process and the servers pinned to one core.
 void BM_RoundTripsBesideSdkAndPipe(benchmark::State& state) {
+    const hdb::bench::OneCore core(state.range(0) == 1);  // the children inherit it
     BenchHome home("hdb_bench_round_trip_home", false);
     McpChild ours({(bin_dir() / "HalvenorDeskbridge-Server").string()});
     McpChild sdk({"/usr/bin/node",
@@ -81,7 +83,12 @@ void BM_RoundTripsBesideSdkAndPipe(benchmark::State& state) {
             {"status", "sdk", "ping", "pipe"}, {{0, 1}, {2, 3}}, kRounds, kCallsPerRound);
     }
 }
-BENCHMARK(BM_RoundTripsBesideSdkAndPipe)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTripsBesideSdkAndPipe)
+    ->ArgName("one_core")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The Windows build under Wine (skipped without it). Counters: status_us and
 // echo_us, status_to_echo.

@@ -8,9 +8,8 @@
 // one core also with Pillow's rows unfiltered as ours are. Then the whole
 // reply: a screenshot of the noisy frame asked of the real server over its
 // pipes, until the reply's last byte, beside the same capture and pipeline
-// in this process.
+// in this process and beside the same bytes through a bare pipe.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +23,7 @@
 #include "imaging/resize.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/screen.h"
 #include "python_peer.h"
 #include "screen/png.h"
@@ -32,6 +32,8 @@
 #include "stdio_round_trip.h"
 
 namespace {
+
+using hdb::bench::OneCore;
 
 constexpr int kRuns = 15;
 
@@ -85,31 +87,6 @@ std::string rgb_of(const hdb::platform::BgraImage& picture) {
     }
     return rgb;
 }
-
-// The process on one core for as long as it lives (range(1) == 1), on the
-// cores it had otherwise.
-class OneCore {
-  public:
-    explicit OneCore(bool pinned) : pinned_(pinned) {
-        if (pinned_ && sched_getaffinity(0, sizeof(saved_), &saved_) == 0) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(sched_getcpu(), &one);
-            sched_setaffinity(0, sizeof(one), &one);
-        }
-    }
-    ~OneCore() {
-        if (pinned_) {
-            sched_setaffinity(0, sizeof(saved_), &saved_);
-        }
-    }
-    OneCore(const OneCore&) = delete;
-    OneCore& operator=(const OneCore&) = delete;
-
-  private:
-    bool pinned_;
-    cpu_set_t saved_{};
-};
 
 // The pipeline over one frame: its key, the resize and the PNG; the PNG's size.
 size_t pipeline(const hdb::platform::BgraImage& shot) {
@@ -263,25 +240,44 @@ BENCHMARK(BM_ScreenshotBesidePillow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The floor of a reply: a child that writes the same bytes, held ready, to
+// its output at every line it reads, in one call as the server does (it
+// reads them at the first line).
+constexpr const char* kReadyReply = R"(import os, sys
+data = None
+for line in sys.stdin.buffer:
+    data = data or open(sys.argv[1], "rb").read()
+    view = memoryview(data)
+    while view:
+        view = view[os.write(1, view):]
+)";
+
 // A screenshot of the noisy frame asked of the real server (its simulated
 // screen shows the frame) until the last byte of its reply is read, beside
-// the same work in this process, alternately in rounds: the capture of a
-// simulated screen that shows the frame, then the pipeline over it;
-// range(0) 1: this process and the server pinned to one core. Counters: the
-// medians (reply_ms, pipeline_ms), the median of the rounds' ratios (ratio)
-// and the reply's size (reply_mib).
+// the same work in this process (the capture of a simulated screen that
+// shows the frame, then the pipeline over it) and beside the floor (the same
+// reply's bytes through a pipe, from a child that holds them ready),
+// alternately in rounds; range(0) 1: this process and its children pinned
+// to one core. Counters: the medians (reply_us, pipeline_us, floor_us), the
+// median of the rounds' ratios of reply to pipeline (reply_to_pipeline) and
+// the reply's size (reply_mib).
 void BM_NoisyScreenshotReplyBesidePipeline(benchmark::State& state) {
     namespace fs = std::filesystem;
-    constexpr int kReplyRounds = 7;
-    constexpr int kCallsPerRound = 3;
-    const auto shot = frame(1);
+    // As the server does: otherwise this side's megabyte buffers are made
+    // anew at every call and it pays page faults that the server does not.
+    hdb::platform::keep_freed_memory();
     const fs::path folder = fs::temp_directory_path() / "hdb_bench_reply";
     fs::remove_all(folder);
     fs::create_directories(folder / "home");
+    const OneCore core(state.range(0) == 1);  // the children inherit it
+    // Started before the frames exist: a fork after them would leave their
+    // pages to be taken back one by one, and the pipeline slowed for it.
+    hdb::bench::LineChild ready(
+        {"/usr/bin/python3", "-c", kReadyReply, (folder / "reply.txt").string()});
+    const auto shot = frame(1);
     hdb::platform::write_file((folder / "noisy.png").string(), hdb::server::encode_png(shot));
     hdb::platform::write_file((folder / "scene.json").string(),
                               R"({"screen": {"png": "noisy.png"}})");
-    const OneCore core(state.range(0) == 1);  // the server inherits it
     hdb::platform::set_env("HDB_SIM_SCENE", (folder / "scene.json").string());
     hdb::platform::set_env("HDB_HOME", (folder / "home").string());
     hdb::bench::McpChild server({(hdb::bench::bin_dir() / "HalvenorDeskbridge-Server").string()});
@@ -292,58 +288,27 @@ void BM_NoisyScreenshotReplyBesidePipeline(benchmark::State& state) {
     hdb::sim::edit_scene([&](hdb::sim::Scene& s) { s.screen.picture = shot; });
     const std::string request =
         R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"halvenor_computer","arguments":{"action":"screenshot","args":{"region":"screen","full":true}}}})";
+    const std::string picture = R"("type":"image")";
     std::string reply;
-    if (!server.ready() || !server.time(request, R"("type":"image")", &reply)) {
+    if (!server.ready() || !server.time(request, picture, &reply)) {
         state.SkipWithError(("the server gave no picture: " + reply.substr(0, 300)).c_str());
         fs::remove_all(folder);
         return;
     }
-    const auto replies = [&] {
-        std::vector<double> ms;
-        for (int i = 0; i < kCallsPerRound; ++i) {
-            if (const auto us = server.time(request, R"("type":"image")", &reply)) {
-                ms.push_back(*us / 1000);
-            }
-        }
-        return ms;
+    hdb::platform::write_file((folder / "reply.txt").string(), reply + "\n");
+    const auto reply_us = [&] { return server.time(request, picture); };
+    const auto pipeline_us = [&]() -> std::optional<double> {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(pipeline(hdb::platform::capture({0, 0, 1920, 1080}).value()));
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count();
     };
-    const auto pipelines = [&] {
-        std::vector<double> ms;
-        for (int i = 0; i < kCallsPerRound; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(pipeline(hdb::platform::capture({0, 0, 1920, 1080}).value()));
-            ms.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
-        }
-        return ms;
-    };
+    const auto floor_us = [&] { return hdb::bench::time_request(ready, "next", picture); };
     for (auto _ : state) {
-        std::vector<double> all_replies, all_pipelines, ratios;
-        for (int round = 0; round < kReplyRounds; ++round) {
-            std::vector<double> a, b;
-            if (round % 2 == 0) {
-                a = replies();
-                b = pipelines();
-            } else {
-                b = pipelines();
-                a = replies();
-            }
-            if (a.size() != static_cast<size_t>(kCallsPerRound)) {
-                state.SkipWithError("a reply held no picture");
-                break;
-            }
-            ratios.push_back(hdb::bench::median_of(a) / hdb::bench::median_of(b));
-            all_replies.insert(all_replies.end(), a.begin(), a.end());
-            all_pipelines.insert(all_pipelines.end(), b.begin(), b.end());
-        }
-        if (ratios.size() == static_cast<size_t>(kReplyRounds)) {
-            state.counters["reply_ms"] = hdb::bench::median_of(all_replies);
-            state.counters["pipeline_ms"] = hdb::bench::median_of(all_pipelines);
-            state.counters["ratio"] = hdb::bench::median_of(ratios);
-            state.counters["reply_mib"] = static_cast<double>(reply.size()) / (1 << 20);
-        }
+        hdb::bench::alternate(state, {reply_us, pipeline_us, floor_us},
+                              {"reply", "pipeline", "floor"}, {{0, 1}}, 7, 3);
     }
+    state.counters["reply_mib"] = static_cast<double>(reply.size()) / (1 << 20);
     fs::remove_all(folder);
 }
 BENCHMARK(BM_NoisyScreenshotReplyBesidePipeline)

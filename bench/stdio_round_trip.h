@@ -2,6 +2,7 @@
 // Round trips of JSON-RPC lines to a server child process over its standard
 // input and output, for the benchmarks of whole MCP servers (POSIX only).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,33 @@
 namespace hdb::bench {
 
 namespace fs = std::filesystem;
+
+// The process, and the children it starts meanwhile, on one core for as
+// long as it lives (when `pinned`), on the cores it had otherwise: the
+// work of each side alone, without the wake-up of an idle core at every
+// hand-over, which on a virtual machine costs tens of microseconds.
+class OneCore {
+  public:
+    explicit OneCore(bool pinned) : pinned_(pinned) {
+        if (pinned_ && sched_getaffinity(0, sizeof(saved_), &saved_) == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu(), &one);
+            sched_setaffinity(0, sizeof(one), &one);
+        }
+    }
+    ~OneCore() {
+        if (pinned_) {
+            sched_setaffinity(0, sizeof(saved_), &saved_);
+        }
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+  private:
+    bool pinned_;
+    cpu_set_t saved_{};
+};
 
 // A child process spoken to line by line over its standard input and output.
 class LineChild {

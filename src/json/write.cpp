@@ -60,38 +60,88 @@ void append_escaped(std::string& out, char32_t c, bool ascii_only) {
     }
 }
 
-// A control, '"', '\\', DEL or a byte of a multi-byte sequence.
-bool needs_care(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\';
+// Whether a byte below 0x80 is written as it is: printable ASCII, and DEL
+// unless the text is to be all printable ASCII.
+bool verbatim_ascii(unsigned char byte, bool ascii_only) {
+    return byte >= 0x20 && byte != '"' && byte != '\\' && (byte != 0x7F || !ascii_only);
 }
 
-// Sixteen bytes at a time, the position of the first byte at or after
-// `from` that needs care (or the text's end). Everything before it is
-// printable ASCII, written as it is.
-size_t plain_ascii_end(std::string_view s, size_t from) {
-    // Letters outside ASCII come several in a row (Vietnamese words): the
-    // byte at `from` is looked at first.
-    if (from < s.size() && needs_care(s[from])) {
-        return from;
+// The length of the well-formed sequence at `at` (0: none). The two- and
+// three-byte sequences of Latin letters with marks are told here; the
+// others, with their overlong and surrogate limits, by the general check.
+size_t sequence_length(std::string_view s, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
+    const size_t left = s.size() - at;
+    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    if (p[0] >= 0xC2 && p[0] <= 0xDF && left >= 2 && continuation(p[1])) {
+        return 2;
     }
-    // A signed comparison with 0x20 also takes every byte from 0x80 up.
-    const __m128i space = _mm_set1_epi8(0x20);
+    if (p[0] >= 0xE1 && p[0] <= 0xEC && left >= 3 && continuation(p[1]) && continuation(p[2])) {
+        return 3;
+    }
+    return text::well_formed_utf8_length(s, at);
+}
+
+// The end of the stretch from `from` on that is written as it is: printable
+// ASCII and, unless ascii_only, DEL and well-formed UTF-8. Sixteen bytes at
+// a time: the ASCII among them costs nothing, and of the bytes from 0x80 up
+// only the first of each sequence is looked at, so a text of letters with
+// marks (Vietnamese) goes nearly as fast as plain ASCII.
+size_t verbatim_end(std::string_view s, size_t from, bool ascii_only) {
+    const size_t n = s.size();
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i below_space = _mm_set1_epi8(0x1F);
     const __m128i del = _mm_set1_epi8(0x7F);
     size_t i = from;
-    for (; i + 16 <= s.size(); i += 16) {
+    while (i + 16 <= n) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, quote)),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, del)));
-        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special)); mask != 0) {
-            return i + static_cast<size_t>(std::countr_zero(mask));
+        // Unsigned: a byte is below 0x20 when the smaller of it and 0x1F is itself.
+        __m128i escaped = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmpeq_epi8(_mm_min_epu8(bytes, below_space), bytes));
+        if (ascii_only) {
+            escaped = _mm_or_si128(escaped, _mm_cmpeq_epi8(bytes, del));
         }
+        const auto escapes = static_cast<unsigned>(_mm_movemask_epi8(escaped));
+        auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));  // from 0x80 up
+        if (ascii_only) {
+            if ((escapes | high) != 0) {
+                return i + static_cast<size_t>(std::countr_zero(escapes | high));
+            }
+            i += 16;
+            continue;
+        }
+        const unsigned limit = escapes != 0 ? static_cast<unsigned>(std::countr_zero(escapes)) : 16;
+        high &= (1u << limit) - 1;
+        size_t next = i + 16;
+        while (high != 0) {
+            const auto k = static_cast<unsigned>(std::countr_zero(high));
+            const size_t length = sequence_length(s, i + k);
+            if (length == 0) {
+                return i + k;
+            }
+            // A sequence may run on into the next sixteen bytes.
+            next = std::max(next, i + k + length);
+            high &= ~(((1u << length) - 1) << k);
+        }
+        if (escapes != 0) {
+            return i + limit;
+        }
+        i = next;
     }
-    while (i < s.size() && !needs_care(s[i])) {
-        ++i;
+    while (i < n) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if (byte < 0x80) {
+            if (!verbatim_ascii(byte, ascii_only)) {
+                return i;
+            }
+            ++i;
+        } else if (const size_t length = ascii_only ? 0 : text::well_formed_utf8_length(s, i)) {
+            i += length;
+        } else {
+            return i;
+        }
     }
     return i;
 }
@@ -103,21 +153,16 @@ size_t plain_ascii_end(std::string_view s, size_t from) {
 void append_string(std::string& out, std::string_view s, bool ascii_only) {
     out += '"';
     size_t run_start = 0;
-    for (size_t i = plain_ascii_end(s, 0); i < s.size(); i = plain_ascii_end(s, i)) {
+    for (size_t i = verbatim_end(s, 0, ascii_only); i < s.size();
+         i = verbatim_end(s, i, ascii_only)) {
         const size_t start = i;
         const auto byte = static_cast<unsigned char>(s[i]);
         char32_t c = byte;
         if (byte < 0x80) {
             ++i;
-            if (byte == 0x7F && !ascii_only) {
-                continue;
-            }
-        } else if (const size_t length = ascii_only ? 0 : text::well_formed_utf8_length(s, i)) {
-            // Valid UTF-8 stays as it is.
-            i += length;
-            continue;
         } else {
-            // Invalid bytes become U+FFFD.
+            // Invalid bytes become U+FFFD (with ascii_only, every letter
+            // beyond ASCII is escaped).
             c = text::decode_utf8(s, i);
         }
         out.append(s, run_start, start - run_start);

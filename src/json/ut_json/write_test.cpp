@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "json/parse.h"
 
@@ -54,9 +57,10 @@ TEST(Write, InvalidUtf8BecomesReplacementCharacter) {
     EXPECT_EQ(write_line(Value("a\xff"), true), R"("a\ufffd")");
 }
 
-// Plain ASCII is copied sixteen bytes at a time: each piece that needs care,
-// placed at every offset of a plain text longer than one such block and at
-// its end, is written as it is alone.
+// Text is looked at sixteen bytes at a time: each piece that needs care,
+// placed at every character boundary of a text longer than one such block
+// (plain ASCII, and Vietnamese, whose letters' sequences then fall across
+// the blocks' edges) and at its end, is written as it is alone.
 TEST(Write, EscapesAlikeWhereverTheyFallInPlainText) {
     struct Case {
         std::string piece;
@@ -81,16 +85,50 @@ TEST(Write, EscapesAlikeWhereverTheyFallInPlainText) {
         {"\xc3", "\xef\xbf\xbd", "\\ufffd"},
         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", "\\ufffd\\ufffd\\ufffd"},
         {"\x80\xc3\xa9", "\xef\xbf\xbd\xc3\xa9", "\\ufffd\\u00e9"},
+        // An escape and invalid bytes close after it.
+        {"\"\xff", "\\\"\xef\xbf\xbd", "\\\"\\ufffd"},
     };
-    const std::string plain = "Zm9vYmFy+/0123456=";
-    for (const Case& c : cases) {
-        for (size_t at = 0; at <= plain.size(); ++at) {
-            SCOPED_TRACE(testing::Message() << c.as_is << " at " << at);
-            const std::string before = plain.substr(0, at);
-            const std::string after = plain.substr(at);
-            const Value text(before + c.piece + after);
-            EXPECT_EQ(write_compact(text), "\"" + before + c.as_is + after + "\"");
-            EXPECT_EQ(write_line(text, true), "\"" + before + c.ascii + after + "\"");
+    // The texts around the pieces, a character and its ASCII form at a time.
+    using Characters = std::vector<std::pair<std::string, std::string>>;
+    Characters plain;
+    for (const char ch : std::string("Zm9vYmFy+/0123456=")) {
+        plain.emplace_back(std::string(1, ch), std::string(1, ch));
+    }
+    const Characters vietnamese = {
+        {"T", "T"},
+        {"\xe1\xbb\x95", "\\u1ed5"},
+        {"n", "n"},
+        {"g", "g"},
+        {" ", " "},
+        {"h", "h"},
+        {"\xe1\xbb\xa3", "\\u1ee3"},
+        {"p", "p"},
+        {" ", " "},
+        {"b", "b"},
+        {"\xc3\xa1", "\\u00e1"},
+        {"o", "o"},
+        {" ", " "},
+        {"\xc4\x91", "\\u0111"},
+        {"\xc3\xa3", "\\u00e3"},
+        {" ", " "},
+        {"l", "l"},
+        {"\xc6\xb0", "\\u01b0"},
+        {"u", "u"},
+    };
+    for (const Characters& around : {plain, vietnamese}) {
+        for (size_t at = 0; at <= around.size(); ++at) {
+            std::string before, after, ascii_before, ascii_after;
+            for (size_t k = 0; k < around.size(); ++k) {
+                (k < at ? before : after) += around[k].first;
+                (k < at ? ascii_before : ascii_after) += around[k].second;
+            }
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.as_is << " after " << before);
+                const Value text(before + c.piece + after);
+                EXPECT_EQ(write_compact(text), "\"" + before + c.as_is + after + "\"");
+                EXPECT_EQ(write_line(text, true),
+                          "\"" + ascii_before + c.ascii + ascii_after + "\"");
+            }
         }
     }
 }
