@@ -91,8 +91,10 @@ BENCHMARK(BM_RoundTripsBesideSdkAndPipe)
     ->Unit(benchmark::kMillisecond);
 
 // The Windows build under Wine (skipped without it). Counters: status_us and
-// echo_us, status_to_echo.
+// echo_us, status_to_echo; range(0) 1: this process and the servers pinned
+// to one core.
 void BM_StatusUnderWineBesideEchoServer(benchmark::State& state) {
+    const hdb::bench::OneCore core(state.range(0) == 1);  // the children inherit it
     const fs::path windows_bin = fs::path(HDB_BENCH_WINDOWS_BUILD_DIR) / "bin";
     if (!fs::exists(windows_bin / "HalvenorDeskbridge-Server.exe")) {
         state.SkipWithError("no Windows build");
@@ -114,7 +116,12 @@ void BM_StatusUnderWineBesideEchoServer(benchmark::State& state) {
                               {"status", "echo"}, {{0, 1}}, 5, 200);
     }
 }
-BENCHMARK(BM_StatusUnderWineBesideEchoServer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusUnderWineBesideEchoServer)
+    ->ArgName("one_core")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: a request answered by the reading thread itself.
 void BM_PingRoundTrip_Ours(benchmark::State& state) {
