@@ -1,5 +1,7 @@
 #include "gate/input_policy.h"
 
+#include <algorithm>
+
 #include <map>
 #include <mutex>
 
@@ -52,14 +54,27 @@ bool is_inno_temp(std::string_view stem) {
     return true;
 }
 
-// The window an input reaches: the one under its point, else the one in
-// front, which takes the keys; 0 for none.
-platform::WindowHandle reached_window(const Input& input) {
-    if (!input.point) {
-        return platform::foreground_window();
+// The windows an input reaches: the ones under its points (a click's, a
+// scroll's, every point of a drag, where its button goes down and up), else
+// the one in front, which takes the keys.
+std::vector<platform::WindowHandle> reached_windows(const Input& input) {
+    std::vector<platform::Point> points = input.path;
+    if (input.point) {
+        points.push_back(*input.point);
     }
-    const platform::WindowHandle hit = platform::window_from_point(*input.point);
-    return hit != 0 ? platform::root_window(hit) : 0;
+    if (points.empty()) {
+        return {platform::foreground_window()};
+    }
+    std::vector<platform::WindowHandle> reached;
+    for (const platform::Point& p : points) {
+        if (const platform::WindowHandle hit = platform::window_from_point(p); hit != 0) {
+            reached.push_back(platform::root_window(hit));
+        }
+    }
+    // A stroke's points mostly lie on one window: each is judged once.
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    return reached;
 }
 
 [[noreturn]] void refuse_logged(const std::string& description, const std::string& message) {
@@ -129,13 +144,14 @@ void reset_installers() {
 void check_allowed_app(const Input& input) {
     // The control panel is the user's: its switches and its emergency stop
     // are never the AI's to press, whichever window the AI works in.
-    const platform::WindowHandle reached = reached_window(input);
-    if (reached != 0 && layout::win_is_ours(reached)) {
-        const std::string panel = layout::win_title(reached);
-        refuse_logged("Bảng điều khiển '" + panel + "'",
-                      "'" + panel +
-                          "' là bảng điều khiển Halvenor Deskbridge của người dùng: Claude không "
-                          "bao giờ được thao tác ở đây. Hãy nhờ người dùng tự làm.");
+    for (const platform::WindowHandle reached : reached_windows(input)) {
+        if (reached != 0 && layout::win_is_ours(reached)) {
+            const std::string panel = layout::win_title(reached);
+            refuse_logged("Bảng điều khiển '" + panel + "'",
+                          "'" + panel +
+                              "' là bảng điều khiển Halvenor Deskbridge của người dùng: Claude "
+                              "không bao giờ được thao tác ở đây. Hãy nhờ người dùng tự làm.");
+        }
     }
     const settings::Settings s = settings::Settings::load();
     const platform::WindowHandle work = layout::win_work_window();

@@ -3,6 +3,7 @@
 
 #include "inputs/mouse.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "screen/input_actions.h"
 #include "screen/input_gate.h"
 #include "screen/input_words.h"
@@ -73,6 +74,11 @@ std::string draw(const json::Array& strokes, const std::string& button, double s
                        false);
     Input input;
     input.action = "drag";
+    for (const auto& line : mapped) {
+        for (const inputs::PointF& p : line) {
+            input.path.push_back({static_cast<int>(p.x), static_cast<int>(p.y)});
+        }
+    }
     input_gate().check_allowed_app(input);
     for (const auto& line : mapped) {
         input_gate().check_stop();
@@ -100,7 +106,8 @@ std::string scroll(int64_t amount, std::optional<int64_t> x, std::optional<int64
     }
     const std::string n = std::to_string(amount);
     input_gate().guard("scroll", "Cuộn " + n, false, false);
-    input_gate().check_allowed_app(Input{});
+    // The wheel turns the window under the pointer when no point is given.
+    input_gate().check_allowed_app(Input{.point = at ? at : platform::cursor_position()});
     inputs::wheel(static_cast<double>(amount), horizontal, at);
     return "Đã cuộn " + n + " nấc.";
 }

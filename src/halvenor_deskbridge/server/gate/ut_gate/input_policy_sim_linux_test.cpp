@@ -54,6 +54,16 @@ TEST_F(InputPolicy, ThePanelTakesNoInputFromTheAi) {
     EXPECT_EQ(check({.text = "a"}), refused);
     EXPECT_EQ(check({.point = platform::Point{100, 100}}), refused);
     EXPECT_EQ(check({.point = platform::Point{600, 500}}), "");  // on Notepad
+    // A drag whose stroke starts, passes or ends on the panel, a dot on it
+    // (a click by another name) too.
+    for (const std::vector<platform::Point>& path :
+         {std::vector<platform::Point>{{600, 500}, {100, 100}},
+          {{100, 100}, {600, 500}},
+          {{100, 100}, {100, 100}},
+          {{600, 500}, {100, 100}, {700, 500}}}) {
+        EXPECT_EQ(check({.path = path, .action = "drag"}), refused);
+    }
+    EXPECT_EQ(check({.path = {{600, 500}, {700, 550}}, .action = "drag"}), "");
     EXPECT_EQ(member(records().at(0), "description"), "Bảng điều khiển 'Halvenor Deskbridge'");
     EXPECT_EQ(member(records().at(0), "result"), "blocked");
     load_scene({panel, notepad}, ", \"foreground\": 101");  // Notepad in front

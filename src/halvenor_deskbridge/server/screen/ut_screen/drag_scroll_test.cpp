@@ -2,6 +2,7 @@
 
 #include "input_sim.h"
 #include "json/parse.h"
+#include "platform/input.h"
 #include "screen/input_actions.h"
 
 namespace hdb::server::test {
@@ -60,6 +61,8 @@ TEST_F(DragScrollTest, ADotIsDrawnAsTwoPointsAndLoggedAsDraw) {
     EXPECT_EQ(guarded.action, "draw");
     EXPECT_EQ(guarded.description, "Vẽ 1 nét (2 điểm)");
     EXPECT_EQ(policy.action, "drag");
+    // The gate judges the windows under every point, where the button goes down.
+    EXPECT_EQ(policy.path, (std::vector<platform::Point>{{15, 15}, {15, 15}}));
     EXPECT_EQ(sim::journal("button").front().find("button")->as_string(), "right");
     const auto last = sim::journal("pointer_move").back();
     EXPECT_EQ(last.find("x")->as_int(), 15);
@@ -79,6 +82,7 @@ TEST_F(DragScrollTest, ScrollClampsAndTurnsTheWheel) {
     EXPECT_EQ(guarded.description, "Cuộn 50");
     EXPECT_EQ(calls, (std::vector<std::string>{"guard", "allowed"}));
     EXPECT_EQ(sim::journal("wheel").size(), 50u);
+    EXPECT_EQ(policy.point, platform::cursor_position());
     sim::clear_journal();
     EXPECT_EQ(scroll(-3, 100, 100, true), "Đã cuộn -3 nấc.");
     const auto wheel = sim::journal("wheel");
@@ -86,6 +90,8 @@ TEST_F(DragScrollTest, ScrollClampsAndTurnsTheWheel) {
     EXPECT_EQ(wheel[0].find("data")->as_int(), -120);
     EXPECT_TRUE(wheel[0].find("horizontal")->as_bool());
     EXPECT_EQ(sim::journal("pointer_move").back().find("x")->as_int(), 150);
+    // The gate judges the window the wheel turns: under the point, else the pointer.
+    EXPECT_EQ(policy.point, (platform::Point{150, 150}));
     EXPECT_EQ(scroll(0), "Đã cuộn 0 nấc.");
 }
 
