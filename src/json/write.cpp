@@ -137,7 +137,7 @@ size_t verbatim_end(std::string_view s, size_t from, bool ascii_only) {
                 return i;
             }
             ++i;
-        } else if (const size_t length = ascii_only ? 0 : text::well_formed_utf8_length(s, i)) {
+        } else if (const size_t length = ascii_only ? 0 : sequence_length(s, i)) {
             i += length;
         } else {
             return i;
