@@ -11,7 +11,8 @@ namespace hdb::platform {
 // a counter of this process and random bytes.
 std::string temporary_name_beside(const std::string& path, uint64_t process_id);
 
-// How many names a ReplacementFile tries when one is taken already.
+// How many names a ReplacementFile tries when one is taken already, and how
+// many times an append replaces a link found at its name.
 inline constexpr int kNameAttempts = 4;
 
 // "<prefix><32 random hex digits><suffix>": a name for a new private

@@ -95,16 +95,17 @@ bool win_is_claude(WindowHandle hwnd, std::optional<std::string_view> exe) {
     return exe ? is_claude_path(*exe) : is_claude_path(win_exe(hwnd));
 }
 
-bool win_is_ours(WindowHandle hwnd) {
+bool win_is_ours(WindowHandle hwnd, std::optional<std::string_view> exe) {
     return win_pid(hwnd) == platform::current_pid() ||
-           file_name_lower(win_exe(hwnd)).starts_with("halvenordeskbridge");
+           file_name_lower(exe ? std::string(*exe) : win_exe(hwnd))
+               .starts_with("halvenordeskbridge");
 }
 
 bool win_skip(WindowHandle hwnd) {
-    if (win_is_ours(hwnd)) {
+    const std::string full = win_exe(hwnd);
+    if (win_is_ours(hwnd, full)) {
         return true;
     }
-    const std::string full = win_exe(hwnd);
     const std::string name = file_name_lower(full);
     if (name == "explorer.exe") {
         const std::string title = win_title(hwnd);

@@ -305,12 +305,12 @@ std::string percent_decode(std::string_view text) {
 
 }  // namespace
 
-ScopedLoopbackForTests::ScopedLoopbackForTests() {
+ScopedLoopbackForTests::ScopedLoopbackForTests() : before_(loopback_allowed) {
     loopback_allowed = true;
 }
 
 ScopedLoopbackForTests::~ScopedLoopbackForTests() {
-    loopback_allowed = false;
+    loopback_allowed = before_;
 }
 
 std::optional<Address> parse_address(std::string_view url) {

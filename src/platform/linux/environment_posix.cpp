@@ -12,25 +12,28 @@ namespace hdb::platform {
 
 namespace {
 
+// Whether environment entry `text` ("NAME=value") is a variable named
+// `name` without regard to case, as Windows sees it. Every settings reading
+// asks for variables that are not set: an entry whose first letter differs
+// is passed over at once, and no entry is read past the name's length
+// (never the long values, PATH).
+bool names_variable(const char* text, const std::string& name) {
+    const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
+    return !name.empty() && folded(text[0]) == folded(name[0]) &&
+           ::strncasecmp(text, name.c_str(), name.size()) == 0 && text[name.size()] == '=';
+}
+
 // The names of the variables whose names equal `name` without regard to
-// case, as Windows sees them: one variable under any spelling.
+// case: one variable under any spelling.
 std::vector<std::string> spellings(const std::string& name) {
     std::vector<std::string> found;
     // No variable's name holds "=" (it ends there).
     if (name.find('=') != std::string::npos) {
         return found;
     }
-    // Every settings reading asks for variables that are not set: an entry
-    // whose first letter differs is passed over at once, and no entry is
-    // read past the name's length (never the long values, PATH).
-    const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const char* text = *entry;
-        if (!name.empty() && folded(text[0]) != folded(name[0])) {
-            continue;
-        }
-        if (::strncasecmp(text, name.c_str(), name.size()) == 0 && text[name.size()] == '=') {
-            found.emplace_back(text, name.size());
+        if (names_variable(*entry, name)) {
+            found.emplace_back(*entry, name.size());
         }
     }
     return found;
@@ -46,12 +49,10 @@ std::optional<std::string> get_env(const std::string& name) {
     // One pass, as getenv and then each other spelling would answer: the
     // exact spelling wherever it stands, else the first entry whose name
     // differs only in case.
-    const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
     const char* other_spelling = nullptr;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const char* text = *entry;
-        if (folded(text[0]) != folded(name[0]) ||
-            ::strncasecmp(text, name.c_str(), name.size()) != 0 || text[name.size()] != '=') {
+        if (!names_variable(text, name)) {
             continue;
         }
         if (std::string_view(text, name.size()) == name) {

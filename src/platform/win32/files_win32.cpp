@@ -195,9 +195,10 @@ class AppendTurn {
 };
 
 // `path` opened for appending, never through a link at its name: the name
-// is opened as itself (a reparse point is not followed), and a symbolic
-// link, junction or other reparse point or a file with a second name found
-// there is replaced by a new empty file, which is opened in turn.
+// is opened as itself (a reparse point is not followed), and a reparse point
+// or a file with a second name found there is replaced by a new empty file,
+// which is opened in turn. A folder, or a junction or folder link, does not
+// open as a file at all.
 winui::UniqueHandle open_own_for_append(const std::string& path) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the

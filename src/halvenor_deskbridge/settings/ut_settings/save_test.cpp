@@ -106,9 +106,9 @@ TEST_F(Save, WritesListsRulesTextsAndNumbersByteForByte) {
     EXPECT_EQ(Settings::load(), s);
 }
 
-// A row whose reading rule cannot take back what save writes loses the
-// setting at the next load.
-TEST_F(Save, EveryFieldReadsBackWhatSaveWrote) {
+// A record with every field away from its default, so that none reads back
+// or compares equal by chance.
+Settings every_field_changed() {
     Settings s;
     s.confirm_mode = "none";
     s.allowed_apps = {"Microsoft Word"};
@@ -130,13 +130,39 @@ TEST_F(Save, EveryFieldReadsBackWhatSaveWrote) {
     s.connected_ais = {{"claude"}};
     s.active_ai = "claude";
     s.update_publisher = "Công ty";
-    // Every field away from its default, so that none reads back by chance.
 #define HDB_AWAY_FROM_DEFAULT(type, name, initial, scope, rule) \
     EXPECT_NE(s.name, Settings().name) << #name;
     HDB_SETTINGS_FIELDS(HDB_AWAY_FROM_DEFAULT)
 #undef HDB_AWAY_FROM_DEFAULT
+    return s;
+}
+
+// A row whose reading rule cannot take back what save writes loses the
+// setting at the next load.
+TEST_F(Save, EveryFieldReadsBackWhatSaveWrote) {
+    const Settings s = every_field_changed();
     s.save();
     EXPECT_EQ(Settings::load(), s);
+}
+
+// The safety page stores its own settings and no others: the tray's keep
+// awake, the administrator task, the updater's and the clients' records are
+// changed elsewhere meanwhile, and a save of the page must not undo them.
+TEST_F(Save, TheSafetyPageTakesTheSafetySettingsAlone) {
+    const Settings edited = every_field_changed();
+    Settings kept;
+    kept.take_safety_settings(edited);
+    Settings expected = edited;
+    const Settings defaults;
+    expected.allowed_exes = defaults.allowed_exes;
+    expected.keep_awake = defaults.keep_awake;
+    expected.admin_mode = defaults.admin_mode;
+    expected.last_version = defaults.last_version;
+    expected.last_update_check = defaults.last_update_check;
+    expected.connected_ais = defaults.connected_ais;
+    expected.active_ai = defaults.active_ai;
+    expected.update_publisher = defaults.update_publisher;
+    EXPECT_EQ(kept, expected);
 }
 
 TEST_F(Save, KeepsOnlyTheRecordsKeysAndLeavesNoTemporaryFile) {

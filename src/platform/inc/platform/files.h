@@ -30,12 +30,16 @@ bool replace_file(const std::string& path, std::string_view bytes);
 // Appends `bytes` with one write in append mode (FILE_APPEND_DATA /
 // O_APPEND), creating the file when missing, so that records of two processes
 // never overwrite each other. Never through a link at its name: a symbolic
-// link, a junction or other reparse point, or a file with a second name is
-// replaced by a new empty file first (as replace_file does), so that what
-// it leads to keeps its bytes.
+// link to a file, a reparse point that opens as a file, or a file with a
+// second name is replaced by a new empty file first (as replace_file does),
+// so that what it leads to keeps its bytes. A folder at the name, or on
+// Windows a junction or folder link, cannot be opened as a file: the append
+// fails and nothing is written through it.
 bool append_file(const std::string& path, std::string_view bytes);
 
-// Writes a small file directly (create or truncate).
+// Writes a small file directly (create or truncate), through whatever link is
+// at the name: for files of tests and tools, never for the data folder's
+// (use replace_file).
 bool write_file(const std::string& path, std::string_view bytes);
 
 // Rewrites a file in place (created when missing, else truncated, so that it

@@ -1,5 +1,6 @@
 #pragma once
-// Work on large pictures split into bands of rows, one thread a band.
+// Large work (a picture's rows, a long text) split into bands, one thread a
+// band.
 #include <algorithm>
 #include <system_error>
 #include <thread>

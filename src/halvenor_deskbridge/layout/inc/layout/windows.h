@@ -48,8 +48,9 @@ bool is_claude_path(std::string_view exe);
 // the window's image path passes it as `exe` ("" counts as given).
 bool win_is_claude(WindowHandle hwnd, std::optional<std::string_view> exe = std::nullopt);
 // This program's own windows: this process's, and any window of the
-// program's executables (the control panel's).
-bool win_is_ours(WindowHandle hwnd);
+// program's executables (the control panel's). A caller that already holds
+// the window's image path passes it as `exe`.
+bool win_is_ours(WindowHandle hwnd, std::optional<std::string_view> exe = std::nullopt);
 // Windows that are never the work window: our own, the desktop itself and
 // Claude Desktop.
 bool win_skip(WindowHandle hwnd);

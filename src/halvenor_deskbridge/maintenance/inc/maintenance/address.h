@@ -39,6 +39,9 @@ class ScopedLoopbackForTests {
     ~ScopedLoopbackForTests();
     ScopedLoopbackForTests(const ScopedLoopbackForTests&) = delete;
     ScopedLoopbackForTests& operator=(const ScopedLoopbackForTests&) = delete;
+
+  private:
+    bool before_;  // put back at the end, so that guards may nest
 };
 
 }  // namespace hdb::maintenance
