@@ -232,8 +232,9 @@ bool create_directories(const std::string& path) {
 }
 
 FileLock::FileLock(const std::string& path, double timeout_seconds) {
-    const std::string lock_path = path + ".lock";
-    UniqueFd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    // Never through a link at the lock's name: one that leads nowhere would
+    // make a file where it leads.
+    UniqueFd fd = open_own_for_append(path + ".lock");
     if (!fd.valid()) {
         return;
     }

@@ -234,6 +234,16 @@ TEST_F(Files, AppendNeverWritesThroughALinkAtTheName) {
     EXPECT_EQ(names(), std::set<std::string>{"actions.log"});
 }
 
+// A lock takes its name as the log does: a link there is replaced, and a
+// dangling one makes no file where it leads.
+TEST_F(Files, ALockNeverOpensThroughALinkAtItsName) {
+    const std::string path = folder.file("settings.json");
+    const auto lock = [&] { EXPECT_TRUE(FileLock(path, 0).locked()); };
+    for (const auto& [planted, bytes] : written_over_links(path + ".lock", lock)) {
+        EXPECT_EQ(bytes, "") << planted_name(planted);
+    }
+}
+
 TEST_F(Files, RenameReplacesAndRemoveDeletes) {
     const std::string log = folder.file("actions.log");
     const std::string aside = log + ".1";

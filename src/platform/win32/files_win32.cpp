@@ -328,7 +328,9 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 }
 
 FileLock::FileLock(const std::string& path, double timeout_seconds) {
-    winui::UniqueHandle file = open_file(path + ".lock", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    // Never through a link at the lock's name: one that leads nowhere would
+    // make a file where it leads.
+    winui::UniqueHandle file = open_own_for_append(path + ".lock");
     if (!file.valid()) {
         return;
     }
