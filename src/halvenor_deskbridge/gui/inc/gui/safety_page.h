@@ -162,7 +162,6 @@ class SafetyPage {
     std::unique_ptr<AppPicker> app_picker_;
     std::unique_ptr<FolderPicker> folder_picker_;
     std::unique_ptr<FullAccessCard> full_card_;
-    int64_t width_shown_ = 0;
     std::string pins_;
     std::string pins_kept_;  // the box's text as last loaded or saved
     std::string saved_message_;
