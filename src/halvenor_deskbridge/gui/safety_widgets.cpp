@@ -248,17 +248,14 @@ void add_safety_focusables(const SafetyPage& page, bool admin_card,
         f.shown = shown;
         return f;
     };
-    for (auto& f : controls) {
-        if (f.name == safety_widget("share_track")) {
-            f.command = {Command::Kind::PickWidthShare};
-            f.slider = SliderRange{.value = page.width_share(),
-                                   .min = kWidthShareMin,
-                                   .max = kWidthShareMax,
-                                   .step = kWidthShareStep,
-                                   .page = 2 * kWidthShareStep};
-        } else if (f.name == safety_widget("pins_box")) {
-            f.child_window = true;
-        }
+    const auto track = at("share_track");
+    if (track != controls.end()) {
+        track->command = {Command::Kind::PickWidthShare};
+        track->slider = SliderRange{.value = page.width_share(),
+                                    .min = kWidthShareMin,
+                                    .max = kWidthShareMax,
+                                    .step = kWidthShareStep,
+                                    .page = 2 * kWidthShareStep};
     }
     auto after = at("every_box");
     if (after != controls.end()) {
