@@ -192,9 +192,7 @@ void show_safety_state(const SafetyPage& page,
 
     const ModePicker& picker = page.mode_picker();
     for (const auto key : ModePicker::kKeys) {
-        Look look = picker.button(key);
-        look.command = {Command::Kind::PickMode, std::string(key)};
-        set("mode:" + std::string(key), look);
+        set("mode:" + std::string(key), picker.button(key));
     }
     const Look status = picker.status();
     set_text("mode_status", status.text, status.text_colour);
