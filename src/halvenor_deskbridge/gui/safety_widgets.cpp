@@ -58,11 +58,10 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     // which takes the click too.
     const auto flat = [&](const std::string& part, std::string_view value, Command command,
                           int font) -> Widget& {
-        Widget& w = button(part, value, command, font, false, 0);
+        Widget& w = styled(button(part, value, std::move(command), font, false, 0),
+                           filled(kTransparent, kText));
         w.role = Role::StaticText;
         w.centred = false;
-        w.look = filled(kTransparent, kText, kTransparent, std::move(command));
-        w.look.text = std::string(value);
         return w;
     };
     const auto box = [&](const std::string& part, int radius) -> Widget& {
@@ -76,15 +75,11 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     Widget& bar = box("dirty_bar", 12);
     bar.look = filled(kDirtyFill, kText, kTransparent, {}, 1, kGold);
     text("dirty_text", safety_text::kDirty, 13, true, kDirtyText);
-    Widget& bar_save =
-        button("dirty_save", safety_text::kSave, {Command::Kind::SaveSettings}, 13, true, 8);
-    bar_save.look = filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings});
-    bar_save.look.text = std::string(safety_text::kSave);
-    Widget& bar_revert =
-        button("dirty_revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 8);
-    bar_revert.look =
-        filled(kTransparent, kDirtyText, kDirtyHover, {Command::Kind::RevertSettings}, 1, kGold);
-    bar_revert.look.text = std::string(safety_text::kRevert);
+    styled(button("dirty_save", safety_text::kSave, {Command::Kind::SaveSettings}, 13, true, 8),
+           filled(kBlue, kWhite, kBlueHover));
+    styled(
+        button("dirty_revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 8),
+        filled(kTransparent, kDirtyText, kDirtyHover, {}, 1, kGold));
 
     // The ask-mode picker.
     box("mode_card", kCardRadius);
@@ -137,9 +132,9 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     box("share_knob", kSliderHeight / 2).look = filled(kBlue, kText);
     for (int64_t v = kWidthShareMin; v <= kWidthShareMax; v += kWidthShareStep) {
         const Command pick{Command::Kind::PickWidthShare, std::to_string(v)};
-        Widget& hit = list.button(safety_widget(share_part(v)), "", pick, 12, false);
+        Widget& hit = styled(list.button(safety_widget(share_part(v)), "", pick, 12, false),
+                             filled(kTransparent, kText));
         hit.role = Role::None;
-        hit.look = filled(kTransparent, kText, kTransparent, pick);
     }
 
     // Pinned notes: the box is a text control of the system's over the frame.
@@ -152,10 +147,8 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     // The bottom bar.
     button("save", safety_text::kSave, {}, 14, true, 10);
     text("saved", "", 13, false, kGreen);
-    Widget& revert =
-        button("revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 10);
-    revert.look = filled(kTransparent, kText, kBorder, {Command::Kind::RevertSettings}, 1, kBorder);
-    revert.look.text = std::string(safety_text::kRevert);
+    styled(button("revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 10),
+           filled(kTransparent, kText, kBorder, {}, 1, kBorder));
     return list;
 }
 

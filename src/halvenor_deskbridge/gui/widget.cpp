@@ -17,6 +17,13 @@ Look filled(Colour fill, Colour text, Colour hover, Command command, int border,
     return look;
 }
 
+Widget& styled(Widget& widget, Look look) {
+    look.text = std::move(widget.look.text);
+    look.command = std::move(widget.look.command);
+    widget.look = std::move(look);
+    return widget;
+}
+
 Widget& WidgetList::add(Widget widget) {
     widget.page = page_;
     widgets_.push_back(std::move(widget));
