@@ -196,7 +196,6 @@ WidgetList sidebar_widgets(const std::string& assets) {
     pill.centred = true;
     pill.fixed = true;
     pill.radius = 8;
-    pill.look.command = {};
     // Its look, text and command are the update flow's.
     Widget& version = list.button(kUpdateButton, "", {}, 11, false);
     version.fixed = true;

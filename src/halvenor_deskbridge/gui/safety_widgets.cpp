@@ -93,9 +93,7 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     }
     text("mode_status", "", 12, true, kText);
     text("mode_hint", "", 12, false, kMuted, kWrap);
-    Widget& every_box = button("every_box", "", {}, 12, true, 6);
-    every_box.role = Role::CheckBox;
-    every_box.centred = true;
+    button("every_box", "", {}, 12, true, 6).role = Role::CheckBox;
     flat("every_text", ModePicker::kEveryAction, {}, 12);
 
     // A card with a title, a description and a switch: its track and
