@@ -48,13 +48,7 @@ std::string_view without_marks(std::string_view text, bool front) {
 }  // namespace
 
 std::string accessible_name(std::string_view shown) {
-    std::string line;
-    for (const std::string& word : text::split_whitespace(shown)) {
-        if (!line.empty()) {
-            line += ' ';
-        }
-        line += word;
-    }
+    const std::string line = text::join(text::split_whitespace(shown), " ");
     return std::string(without_marks(without_marks(line, true), false));
 }
 
