@@ -5,7 +5,9 @@
 #include "gui/safety_widgets.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "gui/pages.h"
@@ -23,11 +25,22 @@ constexpr Colour kDirtyHover = 0xFBE9BE;
 // The side button's segment that is not chosen.
 constexpr Colour kSegment = 0x9A86C9;
 constexpr Colour kSegmentHover = 0x8A74BD;
-// A switch that is off, the slider's track, a disabled check box.
+// A switch that is off, the slider's track.
 constexpr Colour kSwitchOff = 0x939BA2;
-constexpr Colour kDisabled = 0xB9C2D0;
 
 constexpr int kWrap = 640;
+
+// The split card's side buttons.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kSides = {
+    {{"left", safety_text::kLeft}, {"right", safety_text::kRight}}};
+
+// Both "Lưu thay đổi" buttons: live while there is something to save.
+Look save_look(bool live) {
+    Look look = live ? filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings})
+                     : filled(kSlate, kWhite);
+    look.text = std::string(safety_text::kSave);
+    return look;
+}
 
 }  // namespace
 
@@ -75,8 +88,7 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     Widget& bar = box("dirty_bar", 12);
     bar.look = filled(kDirtyFill, kText, kTransparent, {}, 1, kGold);
     text("dirty_text", safety_text::kDirty, 13, true, kDirtyText);
-    styled(button("dirty_save", safety_text::kSave, {Command::Kind::SaveSettings}, 13, true, 8),
-           filled(kBlue, kWhite, kBlueHover));
+    button("dirty_save", "", {}, 13, true, 8).look = save_look(true);
     styled(
         button("dirty_revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 8),
         filled(kTransparent, kDirtyText, kDirtyHover, {}, 1, kGold));
@@ -113,10 +125,9 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     switch_card("split", safety_text::kSplitTitle, safety_text::kSplitDescription,
                 safety_text::kSplitSwitch, {Command::Kind::ToggleSplit});
     box("sides", 8).look = filled(kSegment, kText);
-    for (const auto& [side, label] :
-         {std::pair{"left", safety_text::kLeft}, std::pair{"right", safety_text::kRight}}) {
-        Widget& b = button(std::string("side:") + side, label, {Command::Kind::PickSide, side}, 13,
-                           false, 8);
+    for (const auto& [side, label] : kSides) {
+        Widget& b = button("side:" + std::string(side), label,
+                           {Command::Kind::PickSide, std::string(side)}, 13, false, 8);
         b.role = Role::RadioButton;
         b.group = "side";
     }
@@ -175,10 +186,7 @@ void show_safety_state(const SafetyPage& page,
     for (const char* part : {"dirty_bar", "dirty_text", "dirty_save", "dirty_revert", "revert"}) {
         show(part, dirty);
     }
-    Look save = dirty ? filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings})
-                      : filled(kSaveDisabled, kWhite, kTransparent, {});
-    save.text = std::string(safety_text::kSave);
-    set("save", save);
+    set("save", save_look(dirty));
     set_text("saved", page.saved_message());
 
     const ModePicker& picker = page.mode_picker();
@@ -191,7 +199,7 @@ void show_safety_state(const SafetyPage& page,
     const bool ticked = picker.every();
     const bool every_on = picker.every_enabled();
     const Command every = every_on ? Command{Command::Kind::ToggleEveryAction} : Command{};
-    const Colour every_colour = every_on ? kBlue : kDisabled;
+    const Colour every_colour = every_on ? kBlue : kSlate;
     Look tick = ticked ? filled(every_colour, kWhite, every_on ? kBlueHover : kTransparent, every)
                        : filled(kTransparent, kWhite, kTransparent, every, 2, every_colour);
     tick.text = ticked ? "✓" : "";
@@ -209,14 +217,13 @@ void show_safety_state(const SafetyPage& page,
                         {Command::Kind::ToggleSplit});
     split.on = page.split();
     set("split_switch", split);
-    for (const auto& [side, label] :
-         {std::pair{"left", safety_text::kLeft}, std::pair{"right", safety_text::kRight}}) {
+    for (const auto& [side, label] : kSides) {
         const bool chosen = page.side() == side;
         Look look = filled(chosen ? kBlue : kSegment, kWhite, chosen ? kBlueHover : kSegmentHover,
-                           {Command::Kind::PickSide, side});
+                           {Command::Kind::PickSide, std::string(side)});
         look.text = std::string(label);
         look.on = chosen;
-        set(std::string("side:") + side, look);
+        set("side:" + std::string(side), look);
     }
     set_text("share_hint", page.width_hint());
 

@@ -549,7 +549,7 @@ TEST_F(PanelTest, TheSafetyPageWidgetsFollowItsState) {
     state();
     EXPECT_FALSE(at("dirty_bar").visible);
     EXPECT_FALSE(at("revert").visible);
-    EXPECT_EQ(at("save").look.fill, kSaveDisabled);
+    EXPECT_EQ(at("save").look.fill, kSlate);
     EXPECT_EQ(at("save").look.command.kind, Command::Kind::None);
     EXPECT_EQ(at("side:right").look.fill, kBlue);  // the stored side
     EXPECT_EQ(at("share_hint").look.text,

@@ -95,8 +95,6 @@ inline constexpr std::string_view kSaveFailed =
 inline constexpr int64_t kWidthShareMin = 25;
 inline constexpr int64_t kWidthShareMax = settings::kAiWidthBounds.max;
 inline constexpr int64_t kWidthShareStep = 5;
-// The fill of the bottom save button while there is nothing to save.
-inline constexpr Colour kSaveDisabled = 0xB9C2D0;
 inline constexpr int kSavedMessageMs = 3000;
 
 class SafetyPage {
