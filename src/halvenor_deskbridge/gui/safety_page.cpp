@@ -158,11 +158,10 @@ Look SafetyPage::pins_counter() const {
     return look;
 }
 
-settings::Settings SafetyPage::edited() const {
+settings::Settings SafetyPage::edited(const AppChoice& apps) const {
     settings::Settings s = draft_;
     const auto [mode, every] = mode_picker_->value();
     settings::set_ask_mode(s, mode, every);
-    const AppChoice apps = app_picker_->value();
     s.limit_apps = apps.limit_apps;
     s.allowed_apps = apps.names;
     const FolderChoice folders = folder_picker_->value();
@@ -184,7 +183,7 @@ void SafetyPage::save() {
         return;
     }
     const AppChoice apps = app_picker_->value();
-    const settings::Settings page = edited();
+    const settings::Settings page = edited(apps);
     const bool resolve = apps.limit_apps && !apps.entries.empty();
     try {
         services_.update([&](settings::Settings& s) {

@@ -146,8 +146,9 @@ class SafetyPage {
     Look pins_counter() const;
 
   private:
-    // Every safety setting as the page shows it.
-    settings::Settings edited() const;
+    // Every safety setting as the page shows it, with `apps` the
+    // applications card's choice.
+    settings::Settings edited(const AppChoice& apps) const;
 
     SafetyHost& host_;
     SafetyServices services_;
