@@ -45,17 +45,12 @@ Widget& WidgetList::label(const std::string& name, const std::string& text, int 
 
 Widget& WidgetList::button(const std::string& name, const std::string& text, Command command,
                            int font, bool bold) {
-    Widget w;
+    Widget& w = label(name, text, font, bold, kWhite);
     w.kind = Widget::Kind::Button;
     w.role = Role::PushButton;
-    w.name = name;
-    w.font = font;
-    w.bold = bold;
     w.centred = true;
-    w.look.text = text;
     w.look.command = std::move(command);
-    w.look.text_colour = kWhite;
-    return add(std::move(w));
+    return w;
 }
 
 Widget& WidgetList::card(const std::string& name) {
