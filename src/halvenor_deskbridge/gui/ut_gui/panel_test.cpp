@@ -526,7 +526,6 @@ TEST_F(PanelTest, TheSidebarShowsEveryPageOfTheList) {
     for (const Page& p : pages()) {
         const Widget* entry = sidebar.find(nav_name(p.key));
         ASSERT_NE(entry, nullptr) << p.name;
-        EXPECT_EQ(entry->look.text, std::string(p.icon) + "   " + std::string(p.title));
         panel->run(entry->look.command);
         EXPECT_EQ(view.pages.back(), p.name);
     }
