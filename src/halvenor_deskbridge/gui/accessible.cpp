@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "gui/pages.h"
 #include "text/trim.h"
 
 namespace hdb::gui {
@@ -9,13 +10,11 @@ namespace hdb::gui {
 namespace {
 
 // Marks the pages draw before or after a label for the eye: the stop and
-// start squares, the status dots, the tick of the chosen choice, arrows, and
-// the sidebar's icons, of which the guide's is a question mark.
+// start squares, the status dots, the tick of the chosen choice, arrows.
 constexpr auto kMarks = std::to_array<std::string_view>({"■", "▶", "●", "○", "✓", "✖", "→", "←"});
-constexpr auto kIcons = std::to_array<std::string_view>({"◉", "⚙", "☰", "?"});
 
 // Drops the marks and blanks at the front (`front` true) or the back; the
-// icons only stand in front.
+// sidebar's icons (the guide's is a question mark) only stand in front.
 std::string_view without_marks(std::string_view text, bool front) {
     for (bool dropped = true; dropped && !text.empty();) {
         dropped = false;
@@ -26,9 +25,9 @@ std::string_view without_marks(std::string_view text, bool front) {
             continue;
         }
         if (front) {
-            for (const std::string_view icon : kIcons) {
-                if (text.starts_with(icon)) {
-                    text = text.substr(icon.size());
+            for (const Page& page : pages()) {
+                if (text.starts_with(page.icon)) {
+                    text = text.substr(page.icon.size());
                     dropped = true;
                     break;
                 }
@@ -48,13 +47,7 @@ std::string_view without_marks(std::string_view text, bool front) {
 }  // namespace
 
 std::string accessible_name(std::string_view shown) {
-    std::string line;
-    for (const std::string& word : text::split_whitespace(shown)) {
-        if (!line.empty()) {
-            line += ' ';
-        }
-        line += word;
-    }
+    const std::string line = text::join(text::split_whitespace(shown), " ");
     return std::string(without_marks(without_marks(line, true), false));
 }
 

@@ -98,7 +98,7 @@ void AdminCard::show(bool on, bool ok, const std::string& why) {
         look.status = "● Đang bật";
         look.status_colour = kGreen;
         look.button = "Tắt";
-        look.button_fill = kAdminOffButton;
+        look.button_fill = kSlate;
     } else {
         look.status = ok ? "● Đang tắt" : "● Đang tắt\n" + why;
         look.status_colour = kMuted;

@@ -19,7 +19,8 @@ std::vector<Focusable> focusables(const std::deque<Widget>& widgets, std::option
         f.command = w.look.command;
         f.state = control_state(w.role, w.look);
         f.shown = w.visible;
-        f.child_window = w.kind == Widget::Kind::Edit;
+        // A text box is the system's own window over the widget.
+        f.child_window = w.kind == Widget::Kind::Edit || w.role == Role::EditableText;
         controls.push_back(std::move(f));
     }
     return controls;

@@ -33,8 +33,7 @@ WidgetList overview_widgets(const Page& page, const PageContext& context) {
     Widget& use = list.button(std::string(widget::kRowUse) + "claude", "Dùng AI này",
                               {Command::Kind::UseClient, "claude"}, 12, true);
     use.radius = 8;
-    use.look = filled(kTransparent, kBlue, kBorder, {Command::Kind::UseClient, "claude"}, 1, kBlue);
-    use.look.text = "Dùng AI này";
+    styled(use, filled(kTransparent, kBlue, kBorder, {}, 1, kBlue));
     use.visible = false;
     Widget& open =
         list.button("claude_open", "Mở khung chat…", {Command::Kind::AskOpen, "claude"}, 12, false);
@@ -70,8 +69,7 @@ WidgetList overview_widgets(const Page& page, const PageContext& context) {
         Widget& client_use = list.button(std::string(widget::kRowUse) + key, "Dùng AI này",
                                          {Command::Kind::UseClient, key}, 12, true);
         client_use.radius = 8;
-        client_use.look = use.look;
-        client_use.look.command = {Command::Kind::UseClient, key};
+        styled(client_use, use.look);
         client_use.visible = false;
         Widget& client_connect = list.button(std::string(widget::kRowButton) + key, "",
                                              {Command::Kind::ToggleClient, key}, 13, true);
@@ -105,9 +103,7 @@ WidgetList overview_widgets(const Page& page, const PageContext& context) {
     Widget& split =
         list.button("split_btn", "Chia đôi màn hình", {Command::Kind::SplitScreen}, 13, true);
     split.radius = 8;
-    split.look = check.look;
-    split.look.text = "Chia đôi màn hình";
-    split.look.command = {Command::Kind::SplitScreen};
+    styled(split, check.look);
 
     list.card("card:recent");
     list.label("recent_title", "Thao tác gần đây", 15, true, kText);

@@ -196,9 +196,8 @@ WidgetList sidebar_widgets(const std::string& assets) {
     pill.centred = true;
     pill.fixed = true;
     pill.radius = 8;
-    pill.look.command = {};
-    Widget& version =
-        list.button(kUpdateButton, version_button_text(), {Command::Kind::CheckUpdate}, 11, false);
+    // Its look, text and command are the update flow's.
+    Widget& version = list.button(kUpdateButton, "", {}, 11, false);
     version.fixed = true;
     version.centred = false;
     version.radius = 6;

@@ -145,7 +145,7 @@ void Panel::revert_settings() {
     // The new page is made before the old one goes, as the view shows the
     // old one until then.
     std::unique_ptr<SafetyPage> old = renew_safety_page();
-    view_.build_page(PageKey::Settings, widgets_of(PageKey::Settings));
+    view_.page_changed(PageKey::Settings);
     old.reset();
     show_page(PageKey::Settings);
 }

@@ -73,7 +73,6 @@ SafetyPage::SafetyPage(SafetyHost& host, SafetyServices services)
     folder_picker_ =
         std::make_unique<FolderPicker>(draft_, services_.roots, services_.choose_folder, on_change);
     full_card_ = std::make_unique<FullAccessCard>(draft_, on_change);
-    width_shown_ = draft_.ai_width_pct;
     load_pins();
 }
 
@@ -122,17 +121,16 @@ void SafetyPage::pick_side(std::string_view side) {
 
 void SafetyPage::move_width_share(int64_t percent) {
     percent = std::clamp(percent, kWidthShareMin, kWidthShareMax);
-    if (percent == width_shown_) {
+    if (percent == draft_.ai_width_pct) {
         return;
     }
     draft_.ai_width_pct = percent;
-    width_shown_ = percent;
     mark_dirty();
     host_.changed();
 }
 
 std::string SafetyPage::width_hint() const {
-    return "Claude chiếm " + std::to_string(width_shown_) +
+    return "Claude chiếm " + std::to_string(width_share()) +
            "% chiều ngang màn hình, phần mềm chiếm phần còn lại.";
 }
 
@@ -160,11 +158,10 @@ Look SafetyPage::pins_counter() const {
     return look;
 }
 
-settings::Settings SafetyPage::edited() const {
+settings::Settings SafetyPage::edited(const AppChoice& apps) const {
     settings::Settings s = draft_;
     const auto [mode, every] = mode_picker_->value();
     settings::set_ask_mode(s, mode, every);
-    const AppChoice apps = app_picker_->value();
     s.limit_apps = apps.limit_apps;
     s.allowed_apps = apps.names;
     const FolderChoice folders = folder_picker_->value();
@@ -186,7 +183,7 @@ void SafetyPage::save() {
         return;
     }
     const AppChoice apps = app_picker_->value();
-    const settings::Settings page = edited();
+    const settings::Settings page = edited(apps);
     const bool resolve = apps.limit_apps && !apps.entries.empty();
     try {
         services_.update([&](settings::Settings& s) {

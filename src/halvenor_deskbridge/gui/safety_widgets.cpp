@@ -5,7 +5,9 @@
 #include "gui/safety_widgets.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "gui/pages.h"
@@ -23,11 +25,22 @@ constexpr Colour kDirtyHover = 0xFBE9BE;
 // The side button's segment that is not chosen.
 constexpr Colour kSegment = 0x9A86C9;
 constexpr Colour kSegmentHover = 0x8A74BD;
-// A switch that is off, the slider's track, a disabled check box.
+// A switch that is off, the slider's track.
 constexpr Colour kSwitchOff = 0x939BA2;
-constexpr Colour kDisabled = 0xB9C2D0;
 
 constexpr int kWrap = 640;
+
+// The split card's side buttons.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kSides = {
+    {{"left", safety_text::kLeft}, {"right", safety_text::kRight}}};
+
+// Both "Lưu thay đổi" buttons: live while there is something to save.
+Look save_look(bool live) {
+    Look look = live ? filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings})
+                     : filled(kSlate, kWhite);
+    look.text = std::string(safety_text::kSave);
+    return look;
+}
 
 }  // namespace
 
@@ -58,11 +71,10 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     // which takes the click too.
     const auto flat = [&](const std::string& part, std::string_view value, Command command,
                           int font) -> Widget& {
-        Widget& w = button(part, value, command, font, false, 0);
+        Widget& w = styled(button(part, value, std::move(command), font, false, 0),
+                           filled(kTransparent, kText));
         w.role = Role::StaticText;
         w.centred = false;
-        w.look = filled(kTransparent, kText, kTransparent, std::move(command));
-        w.look.text = std::string(value);
         return w;
     };
     const auto box = [&](const std::string& part, int radius) -> Widget& {
@@ -76,15 +88,10 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     Widget& bar = box("dirty_bar", 12);
     bar.look = filled(kDirtyFill, kText, kTransparent, {}, 1, kGold);
     text("dirty_text", safety_text::kDirty, 13, true, kDirtyText);
-    Widget& bar_save =
-        button("dirty_save", safety_text::kSave, {Command::Kind::SaveSettings}, 13, true, 8);
-    bar_save.look = filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings});
-    bar_save.look.text = std::string(safety_text::kSave);
-    Widget& bar_revert =
-        button("dirty_revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 8);
-    bar_revert.look =
-        filled(kTransparent, kDirtyText, kDirtyHover, {Command::Kind::RevertSettings}, 1, kGold);
-    bar_revert.look.text = std::string(safety_text::kRevert);
+    button("dirty_save", "", {}, 13, true, 8).look = save_look(true);
+    styled(
+        button("dirty_revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 8),
+        filled(kTransparent, kDirtyText, kDirtyHover, {}, 1, kGold));
 
     // The ask-mode picker.
     box("mode_card", kCardRadius);
@@ -98,9 +105,7 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     }
     text("mode_status", "", 12, true, kText);
     text("mode_hint", "", 12, false, kMuted, kWrap);
-    Widget& every_box = button("every_box", "", {}, 12, true, 6);
-    every_box.role = Role::CheckBox;
-    every_box.centred = true;
+    button("every_box", "", {}, 12, true, 6).role = Role::CheckBox;
     flat("every_text", ModePicker::kEveryAction, {}, 12);
 
     // A card with a title, a description and a switch: its track and
@@ -120,10 +125,9 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     switch_card("split", safety_text::kSplitTitle, safety_text::kSplitDescription,
                 safety_text::kSplitSwitch, {Command::Kind::ToggleSplit});
     box("sides", 8).look = filled(kSegment, kText);
-    for (const auto& [side, label] :
-         {std::pair{"left", safety_text::kLeft}, std::pair{"right", safety_text::kRight}}) {
-        Widget& b = button(std::string("side:") + side, label, {Command::Kind::PickSide, side}, 13,
-                           false, 8);
+    for (const auto& [side, label] : kSides) {
+        Widget& b = button("side:" + std::string(side), label,
+                           {Command::Kind::PickSide, std::string(side)}, 13, false, 8);
         b.role = Role::RadioButton;
         b.group = "side";
     }
@@ -137,9 +141,9 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     box("share_knob", kSliderHeight / 2).look = filled(kBlue, kText);
     for (int64_t v = kWidthShareMin; v <= kWidthShareMax; v += kWidthShareStep) {
         const Command pick{Command::Kind::PickWidthShare, std::to_string(v)};
-        Widget& hit = list.button(safety_widget(share_part(v)), "", pick, 12, false);
+        Widget& hit = styled(list.button(safety_widget(share_part(v)), "", pick, 12, false),
+                             filled(kTransparent, kText));
         hit.role = Role::None;
-        hit.look = filled(kTransparent, kText, kTransparent, pick);
     }
 
     // Pinned notes: the box is a text control of the system's over the frame.
@@ -152,10 +156,8 @@ WidgetList safety_widgets(const Page& page, const PageContext& /*context*/) {
     // The bottom bar.
     button("save", safety_text::kSave, {}, 14, true, 10);
     text("saved", "", 13, false, kGreen);
-    Widget& revert =
-        button("revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 10);
-    revert.look = filled(kTransparent, kText, kBorder, {Command::Kind::RevertSettings}, 1, kBorder);
-    revert.look.text = std::string(safety_text::kRevert);
+    styled(button("revert", safety_text::kRevert, {Command::Kind::RevertSettings}, 13, false, 10),
+           filled(kTransparent, kText, kBorder, {}, 1, kBorder));
     return list;
 }
 
@@ -184,17 +186,12 @@ void show_safety_state(const SafetyPage& page,
     for (const char* part : {"dirty_bar", "dirty_text", "dirty_save", "dirty_revert", "revert"}) {
         show(part, dirty);
     }
-    Look save = dirty ? filled(kBlue, kWhite, kBlueHover, {Command::Kind::SaveSettings})
-                      : filled(kSaveDisabled, kWhite, kTransparent, {});
-    save.text = std::string(safety_text::kSave);
-    set("save", save);
+    set("save", save_look(dirty));
     set_text("saved", page.saved_message());
 
     const ModePicker& picker = page.mode_picker();
     for (const auto key : ModePicker::kKeys) {
-        Look look = picker.button(key);
-        look.command = {Command::Kind::PickMode, std::string(key)};
-        set("mode:" + std::string(key), look);
+        set("mode:" + std::string(key), picker.button(key));
     }
     const Look status = picker.status();
     set_text("mode_status", status.text, status.text_colour);
@@ -202,7 +199,7 @@ void show_safety_state(const SafetyPage& page,
     const bool ticked = picker.every();
     const bool every_on = picker.every_enabled();
     const Command every = every_on ? Command{Command::Kind::ToggleEveryAction} : Command{};
-    const Colour every_colour = every_on ? kBlue : kDisabled;
+    const Colour every_colour = every_on ? kBlue : kSlate;
     Look tick = ticked ? filled(every_colour, kWhite, every_on ? kBlueHover : kTransparent, every)
                        : filled(kTransparent, kWhite, kTransparent, every, 2, every_colour);
     tick.text = ticked ? "✓" : "";
@@ -220,14 +217,13 @@ void show_safety_state(const SafetyPage& page,
                         {Command::Kind::ToggleSplit});
     split.on = page.split();
     set("split_switch", split);
-    for (const auto& [side, label] :
-         {std::pair{"left", safety_text::kLeft}, std::pair{"right", safety_text::kRight}}) {
+    for (const auto& [side, label] : kSides) {
         const bool chosen = page.side() == side;
         Look look = filled(chosen ? kBlue : kSegment, kWhite, chosen ? kBlueHover : kSegmentHover,
-                           {Command::Kind::PickSide, side});
+                           {Command::Kind::PickSide, std::string(side)});
         look.text = std::string(label);
         look.on = chosen;
-        set(std::string("side:") + side, look);
+        set("side:" + std::string(side), look);
     }
     set_text("share_hint", page.width_hint());
 
@@ -248,17 +244,14 @@ void add_safety_focusables(const SafetyPage& page, bool admin_card,
         f.shown = shown;
         return f;
     };
-    for (auto& f : controls) {
-        if (f.name == safety_widget("share_track")) {
-            f.command = {Command::Kind::PickWidthShare};
-            f.slider = SliderRange{.value = page.width_share(),
-                                   .min = kWidthShareMin,
-                                   .max = kWidthShareMax,
-                                   .step = kWidthShareStep,
-                                   .page = 2 * kWidthShareStep};
-        } else if (f.name == safety_widget("pins_box")) {
-            f.child_window = true;
-        }
+    const auto track = at("share_track");
+    if (track != controls.end()) {
+        track->command = {Command::Kind::PickWidthShare};
+        track->slider = SliderRange{.value = page.width_share(),
+                                    .min = kWidthShareMin,
+                                    .max = kWidthShareMax,
+                                    .step = kWidthShareStep,
+                                    .page = 2 * kWidthShareStep};
     }
     auto after = at("every_box");
     if (after != controls.end()) {

@@ -74,6 +74,7 @@ Look ModePicker::button(std::string_view key) const {
     look.border_width = chosen ? 0 : 2;
     look.border = kBorder;
     look.on = chosen;
+    look.command = {Command::Kind::PickMode, std::string(key)};
     return look;
 }
 

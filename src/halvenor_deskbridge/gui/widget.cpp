@@ -17,6 +17,13 @@ Look filled(Colour fill, Colour text, Colour hover, Command command, int border,
     return look;
 }
 
+Widget& styled(Widget& widget, Look look) {
+    look.text = std::move(widget.look.text);
+    look.command = std::move(widget.look.command);
+    widget.look = std::move(look);
+    return widget;
+}
+
 Widget& WidgetList::add(Widget widget) {
     widget.page = page_;
     widgets_.push_back(std::move(widget));
@@ -38,17 +45,12 @@ Widget& WidgetList::label(const std::string& name, const std::string& text, int 
 
 Widget& WidgetList::button(const std::string& name, const std::string& text, Command command,
                            int font, bool bold) {
-    Widget w;
+    Widget& w = label(name, text, font, bold, kWhite);
     w.kind = Widget::Kind::Button;
     w.role = Role::PushButton;
-    w.name = name;
-    w.font = font;
-    w.bold = bold;
     w.centred = true;
-    w.look.text = text;
     w.look.command = std::move(command);
-    w.look.text_colour = kWhite;
-    return add(std::move(w));
+    return w;
 }
 
 Widget& WidgetList::card(const std::string& name) {

@@ -69,15 +69,16 @@ TEST(AccessibleTest, StatesAndDefaultActionsFollowTheLook) {
     }
 }
 
-// The ask-mode picker's choices tell which one is chosen.
+// The ask-mode picker's choices tell which one is chosen; each one takes
+// the click.
 TEST(AccessibleTest, TheChosenAskModeIsSelected) {
     settings::Settings s;
     s.confirm_mode = "none";
     const ModePicker picker(s);
     for (const auto key : ModePicker::kKeys) {
-        Look look = picker.button(key);
-        look.command = {Command::Kind::PickMode, std::string(key)};
-        EXPECT_EQ(control_state(Role::RadioButton, look).selected, key == "none") << key;
+        const ControlState state = control_state(Role::RadioButton, picker.button(key));
+        EXPECT_EQ(state.selected, key == "none") << key;
+        EXPECT_FALSE(state.unavailable) << key;
     }
 }
 

@@ -230,7 +230,7 @@ class FakeView : public PanelView {
     bool page_built(PageKey key) const override { return widgets.count(key) != 0; }
     void build_page(PageKey key, const WidgetList& list) override {
         built.emplace_back(page(key).name);
-        widgets.insert_or_assign(key, list);
+        widgets.emplace(key, list);
     }
     void show_page(PageKey key) override { pages.emplace_back(page(key).name); }
     void page_changed(PageKey key) override { ++changes[std::string(page(key).name)]; }

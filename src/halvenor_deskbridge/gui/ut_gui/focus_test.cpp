@@ -183,7 +183,7 @@ TEST(FocusRing, KeysFromAFocusDoWhatTheTableSays) {
          {{Key::PageUp}},
          runs("share", {Command::Kind::PickWidthShare, "45"}),
          "share"},
-        {"Page Down stops at the low end",
+        {"... and Page Down too",
          true,
          "share",
          {{Key::PageDown}},
@@ -227,6 +227,24 @@ TEST(FocusRing, ASliderAtItsEndMovesNoFurther) {
     EXPECT_EQ(ring.press(kRight), KeyOutcome{});
     EXPECT_EQ(ring.press({Key::End}), KeyOutcome{});
     EXPECT_EQ(ring.press(kLeft), runs("share", {Command::Kind::PickWidthShare, "45"}));
+}
+
+// The larger step stops at an end rather than going past it.
+TEST(FocusRing, APageKeyNearAnEndStopsAtIt) {
+    const struct {
+        int64_t from;
+        Key key;
+        const char* to;
+    } cases[] = {{30, Key::PageDown, "25"}, {45, Key::PageUp, "50"}};
+    for (const auto& c : cases) {
+        FocusRing ring;
+        auto all = controls();
+        all[8].slider->value = c.from;
+        ring.set_controls(all);
+        ASSERT_TRUE(ring.focus("share"));
+        EXPECT_EQ(ring.press({c.key}), runs("share", {Command::Kind::PickWidthShare, c.to}))
+            << c.from;
+    }
 }
 
 TEST(FocusRing, OnlyControlsThatCanTakeTheFocusAreFocused) {

@@ -133,6 +133,7 @@ TEST(ModePickerTest, BuiltFromTheSettings) {
     EXPECT_EQ(chosen.text_colour, kWhite);
     EXPECT_EQ(chosen.hover, kBlueHover);
     EXPECT_EQ(chosen.border_width, 0);
+    EXPECT_EQ(chosen.command, (Command{Command::Kind::PickMode, "chat"}));
     const Look other = picker.button("pc");
     EXPECT_EQ(other.text, "Hỏi trên máy");
     EXPECT_EQ(other.fill, kTransparent);

@@ -49,8 +49,6 @@ struct AdminCardLook {
     bool operator==(const AdminCardLook&) const = default;
 };
 
-inline constexpr Colour kAdminOffButton = 0xB9C2D0;
-
 class Panel;
 class ClientTable;
 // Claude Desktop's registration from the client table, and the panel's

@@ -119,7 +119,7 @@ class Panel {
     void revert_settings();
     // The safety page made anew from the stored settings, and the
     // administrator-mode card built again; gives the page it replaces,
-    // which the view may still show until it is built again.
+    // which the view may still show until it is told the page changed.
     std::unique_ptr<SafetyPage> renew_safety_page();
 
     // The latest states of the poll (tests).

@@ -34,9 +34,8 @@ class PanelView {
     // widget does not exist yet).
     virtual std::string text_of(const std::string& widget) const = 0;
 
-    // Pages (`gui/pages.h`), shown one at a time. A page is built with the
-    // widgets its builder made; built again (undo on the safety page), it
-    // keeps the widgets it has and shows the panel's page made anew.
+    // Pages (`gui/pages.h`), shown one at a time. A page is built once, with
+    // the widgets its builder made.
     virtual bool page_built(PageKey key) const = 0;
     virtual void build_page(PageKey key, const WidgetList& widgets) = 0;
     virtual void show_page(PageKey key) = 0;

@@ -95,8 +95,6 @@ inline constexpr std::string_view kSaveFailed =
 inline constexpr int64_t kWidthShareMin = 25;
 inline constexpr int64_t kWidthShareMax = settings::kAiWidthBounds.max;
 inline constexpr int64_t kWidthShareStep = 5;
-// The fill of the bottom save button while there is nothing to save.
-inline constexpr Colour kSaveDisabled = 0xB9C2D0;
 inline constexpr int kSavedMessageMs = 3000;
 
 class SafetyPage {
@@ -148,8 +146,9 @@ class SafetyPage {
     Look pins_counter() const;
 
   private:
-    // Every safety setting as the page shows it.
-    settings::Settings edited() const;
+    // Every safety setting as the page shows it, with `apps` the
+    // applications card's choice.
+    settings::Settings edited(const AppChoice& apps) const;
 
     SafetyHost& host_;
     SafetyServices services_;
@@ -162,7 +161,6 @@ class SafetyPage {
     std::unique_ptr<AppPicker> app_picker_;
     std::unique_ptr<FolderPicker> folder_picker_;
     std::unique_ptr<FullAccessCard> full_card_;
-    int64_t width_shown_ = 0;
     std::string pins_;
     std::string pins_kept_;  // the box's text as last loaded or saved
     std::string saved_message_;

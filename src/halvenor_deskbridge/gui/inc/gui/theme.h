@@ -24,6 +24,9 @@ inline constexpr Colour kGreen = 0x12A150;
 inline constexpr Colour kRed = 0xE03131;
 inline constexpr Colour kWhite = 0xFFFFFF;
 inline constexpr Colour kNavText = 0xC9D6EE;  // a sidebar entry not shown
+// A button that switches off or has nothing to do now, a check box that
+// cannot be ticked.
+inline constexpr Colour kSlate = 0xB9C2D0;
 
 inline constexpr std::string_view kFont = "Segoe UI";
 inline constexpr std::string_view kMono = "Consolas";

@@ -46,6 +46,8 @@ struct Widget {
 // A look with a fill, a text colour and what a hover or a border adds.
 Look filled(Colour fill, Colour text, Colour hover = kTransparent, Command command = {},
             int border = 0, Colour border_colour = kTransparent);
+// Draws the widget as `look` does; its text and command stay its own.
+Widget& styled(Widget& widget, Look look);
 
 // The widgets of one page (or of every page: the sidebar) in the order
 // they were added. References stay valid as widgets are added.
