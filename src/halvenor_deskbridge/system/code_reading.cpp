@@ -3,6 +3,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "text/utf.h"
 
@@ -363,26 +364,122 @@ Variable variable_at(std::string_view code, size_t i) {
     return {name, braced ? k + 1 : k};
 }
 
-// When `$name` ending at `end` is given a plain literal that ends its
-// statement ("$a = 'Stop-'"), that literal.
-std::optional<std::string_view> assigned_literal(std::string_view code, size_t end) {
-    size_t k = code.find_first_not_of(" \t", end);
-    if (k == std::string_view::npos || code[k] != '=' || code.substr(k, 2) == "==") {
-        return std::nullopt;
+// An assignment to the variables listed from a "$" ("$a = 'x'",
+// "$a += 'x'", "$a, $b = 'x', 'y'"): whom it gives what. `values` holds
+// the literals given, quotes and all, when every value given is a plain
+// literal that ends the statement (parentheses around each allowed), and
+// is empty otherwise.
+struct Assignment {
+    std::vector<Variable> targets;  // empty: no assignment starts there
+    char op = 0;                    // '=' given, '+' appended to, '?' changed otherwise
+    std::vector<std::string_view> values;
+};
+
+// The plain literals from `k` to the statement's end, separated by
+// commas; empty when anything else is there.
+std::vector<std::string_view> literal_list(std::string_view code, size_t k) {
+    std::vector<std::string_view> values;
+    while (true) {
+        k = code.find_first_not_of(" \t", k);
+        size_t open = 0;
+        while (k != std::string_view::npos && code[k] == '(') {
+            ++open;
+            k = code.find_first_not_of(" \t", k + 1);
+        }
+        if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"')) {
+            return {};
+        }
+        const Literal literal = literal_at(code, k);
+        if (!literal.closed ||
+            (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
+            return {};
+        }
+        values.push_back(code.substr(k, literal.end - k));
+        k = literal.end;
+        for (; open > 0; --open) {
+            k = code.find_first_not_of(" \t", k);
+            if (k == std::string_view::npos || code[k] != ')') {
+                return {};
+            }
+            ++k;
+        }
+        k = code.find_first_not_of(" \t", k);
+        if (k == std::string_view::npos ||
+            std::string_view(";\r\n)}").find(code[k]) != std::string_view::npos) {
+            return values;
+        }
+        if (code[k] != ',') {
+            return {};
+        }
+        ++k;
     }
-    k = code.find_first_not_of(" \t", k + 1);
-    if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"')) {
-        return std::string_view();  // given something else: its value is not known
+}
+
+Assignment assignment_at(std::string_view code, size_t i) {
+    Assignment a;
+    size_t k = i;
+    while (true) {
+        const Variable v = variable_at(code, k);
+        if (v.name.empty()) {
+            return {};
+        }
+        a.targets.push_back(v);
+        k = code.find_first_not_of(" \t", v.end);
+        if (k == std::string_view::npos || code[k] != ',') {
+            break;
+        }
+        k = code.find_first_not_of(" \t", k + 1);
+        if (k == std::string_view::npos) {
+            return {};
+        }
     }
-    const Literal literal = literal_at(code, k);
-    const size_t after = code.find_first_not_of(" \t", literal.end);
-    const bool ends = after == std::string_view::npos ||
-                      std::string_view(";\r\n)}").find(code[after]) != std::string_view::npos;
-    if (!literal.closed || !ends ||
-        (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
-        return std::string_view();
+    if (k == std::string_view::npos) {
+        return {};
     }
-    return code.substr(k, literal.end - k);
+    if (code[k] == '=' && code.substr(k, 2) != "==") {
+        a.op = '=';
+    } else if (code.substr(k, 2) == "+=") {
+        a.op = '+';
+    } else if (code.substr(k, 2).ends_with('=') &&
+               std::string_view("-*/%").find(code[k]) != std::string_view::npos) {
+        a.op = '?';
+    } else if (code.substr(k, 3) == "?\?=") {
+        a.op = '?';
+    } else {
+        return {};
+    }
+    a.values = literal_list(code, code.find('=', k) + 1);
+    return a;
+}
+
+// One literal holding the texts of two, in single quotes.
+std::string concatenated(std::string_view first, std::string_view second) {
+    std::string out = "'";
+    for (std::string_view literal : {first, second}) {
+        out += requoted(literal_at(literal, 0).inside, literal[0], '\'');
+    }
+    return out + "'";
+}
+
+// What the assignment leaves each of its variables: a literal, or unknown.
+void assign(std::map<std::string, std::string, std::less<>>& known, const Assignment& a) {
+    const size_t n = a.targets.size();
+    for (size_t t = 0; t < n; ++t) {
+        const std::string& name = a.targets[t].name;
+        const auto old = known.find(name);
+        std::optional<std::string> value;
+        if (a.op == '=' && (t + 1 < n ? t < a.values.size() : a.values.size() == n)) {
+            // The last variable takes every value left, as an array when several.
+            value = std::string(a.values[t]);
+        } else if (a.op == '+' && n == 1 && a.values.size() == 1 && old != known.end()) {
+            value = concatenated(old->second, a.values.front());
+        }
+        if (value) {
+            known[name] = *value;
+        } else if (old != known.end()) {
+            known.erase(old);
+        }
+    }
 }
 
 }  // namespace
@@ -419,20 +516,41 @@ std::string with_string_variables(std::string_view code) {
                 out += '"';
             }
             i = literal.end;
+        } else if (const Assignment a = assignment_at(code, i); a.op != 0) {
+            assign(known, a);
+            const size_t end = a.targets.back().end;
+            out.append(code.substr(i, end - i));
+            i = end;
         } else if (const Variable v = variable_at(code, i); !v.name.empty()) {
-            if (const auto literal = assigned_literal(code, v.end)) {
-                if (literal->empty()) {
-                    known.erase(v.name);
-                } else {
-                    known[v.name] = std::string(*literal);
-                }
-                out.append(code.substr(i, v.end - i));
-            } else if (const auto value = known.find(v.name); value != known.end()) {
+            if (const auto value = known.find(v.name); value != known.end()) {
                 out += value->second;
             } else {
                 out.append(code.substr(i, v.end - i));
             }
             i = v.end;
+        } else {
+            out += code[i++];
+        }
+    }
+    return out;
+}
+
+std::string without_comments(std::string_view code) {
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        if (comment_at(code, i)) {
+            out += ' ';
+            i = comment_end(code, i);
+        } else if (here_string_at(code, i)) {
+            const size_t end = here_string_end(code, i);
+            out.append(code.substr(i, end - i));
+            i = end;
+        } else if (code[i] == '\'' || code[i] == '"') {
+            const size_t end = literal_end(code, i);
+            out.append(code.substr(i, end - i));
+            i = end;
         } else {
             out += code[i++];
         }

@@ -73,6 +73,15 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
         // Single quotes expand nothing; comments stay.
         {"$a = 'b'; '$a' # $a", "$a = 'b'; '$a' # $a"},
         {"if ($a == 'b') { $a }", "if ($a == 'b') { $a }"},
+        // Appended to, given in parentheses, or several at once.
+        {"$a = 'Stop-'; $a += \"Computer\"; & $a",
+         "$a = 'Stop-'; $a += \"Computer\"; & 'Stop-Computer'"},
+        {"$a = 'x'; $a *= 2; $a", "$a = 'x'; $a *= 2; $a"},
+        {"$b += 'x'; $b", "$b += 'x'; $b"},
+        {"$a = ('Stop-'); $a", "$a = ('Stop-'); 'Stop-'"},
+        {"$a, $b = 'Stop-', \"Computer\"; $a+$b",
+         "$a, $b = 'Stop-', \"Computer\"; 'Stop-'+\"Computer\""},
+        {"$a, $b = 'x', 'y', 'z'; $a; $b", "$a, $b = 'x', 'y', 'z'; 'x'; $b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(with_string_variables(c.code), c.read) << c.code;
@@ -108,6 +117,17 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         // What PowerShell reads as something else stays allowed.
         {"Write-Output 'Stop-Comput' $er", std::nullopt},
         {"Get-Date # Stop-Comp`uter later", std::nullopt},
+        // A comment separates words and joins nothing apart.
+        {"& ('Stop-' <#x#> + 'Computer')", "Stop-Computer"},
+        {"& ('Stop-' + # the rest\n'Computer')", "Stop-Computer"},
+        {"sc.exe <#x#> stop WinDefend", "sc.exe   stop WinDefend"},
+        {"netsh <#x#> advfirewall set allprofiles state off",
+         "netsh   advfirewall set allprofiles state off"},
+        {"$a = 'Stop-' # first half\n& ($a + 'Computer')", "Stop-Computer"},
+        {"$a = 'Stop-'; $a += 'Computer'; & $a", "Stop-Computer"},
+        {"$a, $b = 'Stop-', 'Computer'; & ($a + $b)", "Stop-Computer"},
+        {"$v = 'RunAs'; Start-Process cmd -Verb $v", "-Verb 'RunAs"},
+        {"Stop-Computer <#now#> -Force", "Stop-Computer"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;

@@ -29,8 +29,15 @@ std::string as_powershell_reads(std::string_view code);
 // The code with each use of a variable that was last given a plain literal
 // replaced by that literal, in code and inside double quotes, where
 // PowerShell expands it: "$a='Stop-'; $b='Computer'; & ($a+$b)" reads
-// "& ('Stop-'+'Computer')". A variable given anything else is left as it is.
+// "& ('Stop-'+'Computer')". Appending a literal ("$a += 'x'") and giving
+// several at once ("$a, $b = 'x', 'y'") count too, parentheses around a
+// literal given ignored. A variable given anything else is left as it is.
 std::string with_string_variables(std::string_view code);
+
+// The code with each comment written as one blank, as PowerShell reads it
+// between words: "sc.exe <#x#> stop" runs "sc.exe stop", and the literals
+// on either side of a comment still join.
+std::string without_comments(std::string_view code);
 
 // The code with cmd's escape character read: a caret leaves the character
 // after it (shut^down runs shutdown), also inside quotes, which cmd /c may
