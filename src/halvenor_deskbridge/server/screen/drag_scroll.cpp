@@ -3,6 +3,7 @@
 
 #include "inputs/mouse.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "screen/input_actions.h"
 #include "screen/input_gate.h"
 #include "screen/input_words.h"
@@ -71,9 +72,13 @@ std::string draw(const json::Array& strokes, const std::string& button, double s
     const std::string n = std::to_string(mapped.size());
     input_gate().guard("draw", "Vẽ " + n + " nét (" + std::to_string(points) + " điểm)", false,
                        false);
-    Input input;
-    input.action = "drag";
-    input_gate().check_allowed_app(input);
+    // Each stroke presses the button where it begins: the window there takes
+    // it, whichever is in front.
+    for (const auto& line : mapped) {
+        input_gate().check_allowed_app({.point = platform::Point{static_cast<int>(line.front().x),
+                                                                 static_cast<int>(line.front().y)},
+                                        .action = "drag"});
+    }
     for (const auto& line : mapped) {
         input_gate().check_stop();
         inputs::drag(line, button, speed, input_gate().check_stop);
@@ -100,7 +105,8 @@ std::string scroll(int64_t amount, std::optional<int64_t> x, std::optional<int64
     }
     const std::string n = std::to_string(amount);
     input_gate().guard("scroll", "Cuộn " + n, false, false);
-    input_gate().check_allowed_app(Input{});
+    // The wheel turns the window under the pointer, whichever is in front.
+    input_gate().check_allowed_app({.point = at ? at : platform::cursor_position()});
     inputs::wheel(static_cast<double>(amount), horizontal, at);
     return "Đã cuộn " + n + " nấc.";
 }

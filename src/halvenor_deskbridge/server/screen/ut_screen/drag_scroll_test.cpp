@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "input_sim.h"
 #include "json/parse.h"
 #include "screen/input_actions.h"
+#include "screen/view.h"
 
 namespace hdb::server::test {
 namespace {
@@ -72,6 +75,19 @@ TEST_F(DragScrollTest, AStopDuringTheSecondStrokeKeepsTheFirstAndReleasesTheButt
               "STOP");
     EXPECT_EQ(buttons_down(), 0);
     EXPECT_EQ(sim::journal("button").size(), 4u);
+}
+
+// The window under each stroke's press and under the wheel takes the input,
+// whichever is in front: the policy is asked about those points.
+TEST_F(DragScrollTest, ThePolicyJudgesWhereEachStrokePressesAndWhereTheWheelTurns) {
+    EXPECT_EQ(scroll(1), "Đã cuộn 1 nấc.");
+    EXPECT_EQ(policy.point, (platform::Point{1000, 900}));  // where the pointer is
+    EXPECT_EQ(scroll(1, 200, 20), "Đã cuộn 1 nấc.");
+    EXPECT_EQ(policy.point, to_screen(Coord(200), Coord(20)));
+    EXPECT_EQ(drag(strokes("[[[0, 0], [10, 0]], [[100, 50], [400, 50]]]")), "Đã vẽ 2 nét.");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "allowed"), 4);
+    EXPECT_EQ(policy.point, to_screen(Coord(100), Coord(50)));
+    EXPECT_EQ(policy.action, "drag");
 }
 
 TEST_F(DragScrollTest, ScrollClampsAndTurnsTheWheel) {
