@@ -1,5 +1,6 @@
 #include "system/code_reading.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -123,6 +124,25 @@ size_t verbatim_end(std::string_view code, size_t i) {
         return comment_end(code, i);
     }
     return here_string_at(code, i) ? here_string_end(code, i) : std::string_view::npos;
+}
+
+// `code` written anew: comments and here-strings as they are, every other
+// place handed to `step(i, out)`, which appends what it reads from `i` and
+// returns where reading goes on.
+template <class Step>
+std::string rewritten(std::string_view code, Step step) {
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
+            out.append(code.substr(i, end - i));
+            i = end;
+        } else {
+            i = step(i, out);
+        }
+    }
+    return out;
 }
 
 struct Literal {
@@ -375,10 +395,16 @@ struct Assignment {
     std::vector<std::string_view> values;
 };
 
-// The plain literals from `k` to the statement's end, separated by
-// commas; empty when anything else is there.
-std::vector<std::string_view> literal_list(std::string_view code, size_t k) {
-    std::vector<std::string_view> values;
+struct LiteralList {
+    std::vector<std::string_view> items;  // each with its quotes
+    size_t end = 0;                       // after the last one
+};
+
+// The plain literals listed from `k`, separated by commas, each maybe in
+// parentheses ("'a', ('b')"); nothing when none begins there or anything
+// else is listed. A double-quoted one that expands something is not plain.
+std::optional<LiteralList> literals_at(std::string_view code, size_t k) {
+    LiteralList list;
     while (true) {
         k = code.find_first_not_of(" \t", k);
         size_t open = 0;
@@ -387,32 +413,185 @@ std::vector<std::string_view> literal_list(std::string_view code, size_t k) {
             k = code.find_first_not_of(" \t", k + 1);
         }
         if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"')) {
-            return {};
+            return std::nullopt;
         }
         const Literal literal = literal_at(code, k);
         if (!literal.closed ||
             (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
-            return {};
+            return std::nullopt;
         }
-        values.push_back(code.substr(k, literal.end - k));
+        list.items.push_back(code.substr(k, literal.end - k));
         k = literal.end;
         for (; open > 0; --open) {
             k = code.find_first_not_of(" \t", k);
             if (k == std::string_view::npos || code[k] != ')') {
-                return {};
+                return std::nullopt;
             }
             ++k;
         }
-        k = code.find_first_not_of(" \t", k);
-        if (k == std::string_view::npos ||
-            std::string_view(";\r\n)}").find(code[k]) != std::string_view::npos) {
-            return values;
+        list.end = k;
+        const size_t comma = code.find_first_not_of(" \t", k);
+        if (comma == std::string_view::npos || code[comma] != ',') {
+            return list;
         }
-        if (code[k] != ',') {
-            return {};
+        k = code.find_first_not_of(" \t\r\n", comma + 1);  // a list goes on after a comma
+        if (k == std::string_view::npos) {
+            return std::nullopt;
         }
-        ++k;
     }
+}
+
+// literals_at, or such a list in "( )" or "@( )" as a whole: whichever
+// reads further ("('a'), 'b'" is two).
+std::optional<LiteralList> grouped_literals_at(std::string_view code, size_t k) {
+    std::optional<LiteralList> listed = literals_at(code, k);
+    const size_t open = code.substr(k, 2) == "@(" ? k + 2 : (code[k] == '(' ? k + 1 : k);
+    if (open != k) {
+        if (auto inner = literals_at(code, open)) {
+            const size_t close = code.find_first_not_of(" \t\r\n", inner->end);
+            if (close != std::string_view::npos && code[close] == ')' &&
+                (!listed || listed->end <= close)) {
+                inner->end = close + 1;
+                return inner;
+            }
+        }
+    }
+    return listed;
+}
+
+// The plain literals from `k` to the statement's end, separated by
+// commas; empty when anything else is there.
+std::vector<std::string_view> literal_list(std::string_view code, size_t k) {
+    const auto list = literals_at(code, k);
+    if (!list) {
+        return {};
+    }
+    const size_t after = code.find_first_not_of(" \t", list->end);
+    const bool ends = after == std::string_view::npos ||
+                      std::string_view(";\r\n)}").find(code[after]) != std::string_view::npos;
+    return ends ? list->items : std::vector<std::string_view>();
+}
+
+// The text of a literal (quotes and all) written for the quote `quote`.
+std::string value_for(std::string_view literal, char quote) {
+    return requoted(literal_at(literal, 0).inside, literal[0], quote);
+}
+
+// A format text ("{1}{0}") with its places filled by `values`; nothing when
+// a place is out of range or formatted ("{0:x}", "{0,5}"), which this
+// reading leaves to PowerShell.
+std::optional<std::string> formatted(std::string_view format,
+                                     const std::vector<std::string>& values) {
+    std::string out;
+    for (size_t k = 0; k < format.size(); ++k) {
+        const char c = format[k];
+        if ((c == '{' || c == '}') && k + 1 < format.size() && format[k + 1] == c) {
+            out += c;  // "{{" and "}}" stand for one brace
+            ++k;
+            continue;
+        }
+        if (c == '}') {
+            return std::nullopt;
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        const size_t close = format.find('}', k);
+        const std::string_view place =
+            format.substr(k + 1, close == std::string_view::npos ? 0 : close - k - 1);
+        if (place.empty() || place.size() > 3 ||
+            !std::all_of(place.begin(), place.end(),
+                         [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
+            return std::nullopt;
+        }
+        const size_t n = std::stoul(std::string(place));
+        if (n >= values.size()) {
+            return std::nullopt;
+        }
+        out += values[n];
+        k = close;
+    }
+    return out;
+}
+
+bool is_word_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+}
+
+// Where the operand of the operator `name` ("-f", "-join") that follows
+// `end` (blanks allowed) begins, or npos.
+size_t operand_after(std::string_view code, size_t end, std::string_view name) {
+    const size_t k = code.find_first_not_of(" \t", end);
+    if (k == std::string_view::npos || code.size() - k <= name.size()) {
+        return std::string_view::npos;
+    }
+    for (size_t n = 0; n < name.size(); ++n) {
+        if (std::tolower(static_cast<unsigned char>(code[k + n])) != name[n]) {
+            return std::string_view::npos;
+        }
+    }
+    if (is_word_char(code[k + name.size()])) {
+        return std::string_view::npos;
+    }
+    return code.find_first_not_of(" \t", k + name.size());
+}
+
+std::string single_quoted(const std::vector<std::string_view>& items, std::string_view between) {
+    std::string out = "'";
+    for (size_t n = 0; n < items.size(); ++n) {
+        out += (n > 0 ? std::string(between) : "") + value_for(items[n], '\'');
+    }
+    return out + "'";
+}
+
+// Literals put together with the format and join operators written as the
+// literal they give: "'{1}{0}' -f 'Computer','Stop-'",
+// "('Stop','Computer') -join '-'", "-join ('Stop-','Computer')".
+std::string operators_folded(std::string_view code) {
+    return rewritten(code, [code](size_t i, std::string& out) {
+        const char c = code[i];
+        if (c == '-' && (i == 0 || !is_word_char(code[i - 1]))) {
+            const size_t k = operand_after(code, i, "-join");
+            if (const auto list =
+                    k == std::string_view::npos ? std::nullopt : grouped_literals_at(code, k)) {
+                out += single_quoted(list->items, "");
+                return list->end;
+            }
+        }
+        if (c != '\'' && c != '"' && c != '(' && code.substr(i, 2) != "@(") {
+            out += c;
+            return i + 1;
+        }
+        const auto list = grouped_literals_at(code, i);
+        if (!list) {
+            const size_t end = c == '(' || c == '@' ? i + 1 : literal_end(code, i);
+            out.append(code.substr(i, end - i));
+            return end;
+        }
+        size_t end = list->end;
+        std::optional<std::string> folded;
+        if (const size_t k = operand_after(code, end, "-join"); k != std::string_view::npos) {
+            if (const auto between = literals_at(code, k); between && between->items.size() == 1) {
+                folded = single_quoted(list->items, value_for(between->items[0], '\''));
+                end = between->end;
+            }
+        } else if (const size_t f = operand_after(code, end, "-f");
+                   f != std::string_view::npos && list->items.size() == 1) {
+            if (const auto arguments = grouped_literals_at(code, f)) {
+                std::vector<std::string> values;
+                for (std::string_view item : arguments->items) {
+                    values.push_back(value_for(item, '\''));
+                }
+                if (const auto text = formatted(value_for(list->items[0], '\''), values)) {
+                    folded = "'" + *text + "'";
+                    end = arguments->end;
+                }
+            }
+        }
+        out += folded ? *folded : std::string(code.substr(i, end - i));
+        return end;
+    });
 }
 
 Assignment assignment_at(std::string_view code, size_t i) {
@@ -452,15 +631,6 @@ Assignment assignment_at(std::string_view code, size_t i) {
     return a;
 }
 
-// One literal holding the texts of two, in single quotes.
-std::string concatenated(std::string_view first, std::string_view second) {
-    std::string out = "'";
-    for (std::string_view literal : {first, second}) {
-        out += requoted(literal_at(literal, 0).inside, literal[0], '\'');
-    }
-    return out + "'";
-}
-
 // What the assignment leaves each of its variables: a literal, or unknown.
 void assign(std::map<std::string, std::string, std::less<>>& known, const Assignment& a) {
     const size_t n = a.targets.size();
@@ -472,7 +642,7 @@ void assign(std::map<std::string, std::string, std::less<>>& known, const Assign
             // The last variable takes every value left, as an array when several.
             value = std::string(a.values[t]);
         } else if (a.op == '+' && n == 1 && a.values.size() == 1 && old != known.end()) {
-            value = concatenated(old->second, a.values.front());
+            value = single_quoted({old->second, a.values.front()}, "");
         }
         if (value) {
             known[name] = *value;
@@ -486,18 +656,13 @@ void assign(std::map<std::string, std::string, std::less<>>& known, const Assign
 
 std::string with_string_variables(std::string_view code) {
     std::map<std::string, std::string, std::less<>> known;  // name -> its literal, quotes and all
-    std::string out;
-    out.reserve(code.size());
-    size_t i = 0;
-    while (i < code.size()) {
-        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
-            out.append(code.substr(i, end - i));
-            i = end;
-        } else if (code[i] == '\'') {
+    return rewritten(code, [code, &known](size_t i, std::string& out) {
+        if (code[i] == '\'') {
             const size_t end = literal_end(code, i);
             out.append(code.substr(i, end - i));
-            i = end;
-        } else if (code[i] == '"') {
+            return end;
+        }
+        if (code[i] == '"') {
             // A double-quoted literal expands the variables in it.
             const Literal literal = literal_at(code, i);
             out += '"';
@@ -515,24 +680,23 @@ std::string with_string_variables(std::string_view code) {
             if (literal.closed) {
                 out += '"';
             }
-            i = literal.end;
-        } else if (const Assignment a = assignment_at(code, i); a.op != 0) {
+            return literal.end;
+        }
+        if (const Assignment a = assignment_at(code, i); a.op != 0) {
             assign(known, a);
             const size_t end = a.targets.back().end;
             out.append(code.substr(i, end - i));
-            i = end;
-        } else if (const Variable v = variable_at(code, i); !v.name.empty()) {
-            if (const auto value = known.find(v.name); value != known.end()) {
-                out += value->second;
-            } else {
-                out.append(code.substr(i, v.end - i));
-            }
-            i = v.end;
-        } else {
-            out += code[i++];
+            return end;
         }
-    }
-    return out;
+        if (const Variable v = variable_at(code, i); !v.name.empty()) {
+            const auto value = known.find(v.name);
+            out +=
+                value != known.end() ? std::string_view(value->second) : code.substr(i, v.end - i);
+            return v.end;
+        }
+        out += code[i];
+        return i + 1;
+    });
 }
 
 std::string without_comments(std::string_view code) {
@@ -587,21 +751,14 @@ std::string ascii_punctuation(std::string_view code) {
     return out;
 }
 
-std::string joined_literals(std::string_view code) {
-    std::string out;
-    out.reserve(code.size());
-    size_t i = 0;
-    while (i < code.size()) {
+namespace {
+
+std::string plus_joined(std::string_view code) {
+    return rewritten(code, [code](size_t i, std::string& out) {
         const char c = code[i];
-        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
-            out.append(code.substr(i, end - i));
-            i = end;
-            continue;
-        }
         if (c != '\'' && c != '"') {
             out += c;
-            ++i;
-            continue;
+            return i + 1;
         }
         Literal part = literal_at(code, i);
         size_t next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
@@ -615,8 +772,7 @@ std::string joined_literals(std::string_view code) {
             } else {
                 out.append(code.substr(i, part.end - i));
             }
-            i = part.end;
-            continue;
+            return part.end;
         }
         // One literal in the first one's quotes, holding every part's text.
         out += c;
@@ -628,9 +784,18 @@ std::string joined_literals(std::string_view code) {
             next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
         }
         out += c;
-        i = part.end;
-    }
-    return out;
+        return part.end;
+    });
+}
+
+}  // namespace
+
+std::string joined_literals(std::string_view code) {
+    // Joined before the operators fold, which may take a joined literal,
+    // and after, which may give one to join.
+    std::string once = plus_joined(code);
+    std::string folded = operators_folded(once);
+    return folded == once ? once : plus_joined(folded);
 }
 
 std::string as_powershell_reads(std::string_view code) {

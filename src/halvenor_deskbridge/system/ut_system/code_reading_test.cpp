@@ -50,6 +50,18 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"\"$(\")\")\"; & ('Stop-'+'Computer')", "\"$(\")\")\"; & ('Stop-Computer')"},
         {"\"$(& ('Stop-'+'Computer'))\"", "\"$(& ('Stop-Computer'))\""},
         {"\"a $(\"(\" + ')') b\" + 'c'", "\"a $(\"()\") bc\""},
+        // The format and join operators on literals give one literal.
+        {"& ('{1}{0}' -f 'Computer', \"Stop-\")", "& ('Stop-Computer')"},
+        {"& (\"{0}{1}\" -f ('Stop-' + 'Comp'), 'uter')", "& ('Stop-Computer')"},
+        {"'{0}{{x}}' -F 'a'", "'a{x}'"},
+        {"& (-join ('Stop-', 'Computer'))", "& ('Stop-Computer')"},
+        {"& (('Stop', \"Computer\") -join '-')", "& ('Stop-Computer')"},
+        {"-join @('it''s', ' ok')", "'it''s ok'"},
+        // ... but not what this reading cannot be sure of.
+        {"'{0:x}' -f 'a'", "'{0:x}' -f 'a'"},
+        {"'{1}' -f 'a'", "'{1}' -f 'a'"},
+        {"\"{0}$x\" -f 'a'", "\"{0}$x\" -f 'a'"},
+        {"'a' -fo 'b'", "'a' -fo 'b'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(as_powershell_reads(c.code), c.read) << c.code;
@@ -128,6 +140,9 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"$a, $b = 'Stop-', 'Computer'; & ($a + $b)", "Stop-Computer"},
         {"$v = 'RunAs'; Start-Process cmd -Verb $v", "-Verb 'RunAs"},
         {"Stop-Computer <#now#> -Force", "Stop-Computer"},
+        {"& (\"{0}{1}\" -f 'Stop-','Computer')", "Stop-Computer"},
+        {"$n = 'Comp'; & ('{0}-{1}uter' -f 'Stop', $n)", "Stop-Computer"},
+        {"& (-join ('shut', 'down')) /s", "shutdown"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;
