@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "text/trim.h"
 #include "text/utf.h"
 
 namespace hdb::system {
@@ -802,6 +803,95 @@ std::string as_powershell_reads(std::string_view code) {
     return joined_literals(escapes_read(ascii_punctuation(code)));
 }
 
+namespace {
+
+// A "set name=value" of cmd that begins at `i`: the name folded to lower
+// case and the value, up to the command's end ("set x=shut& ..." gives
+// "shut"); nothing when no such command begins there.
+std::optional<std::pair<std::string, std::string>> cmd_set_at(std::string_view code, size_t i) {
+    if (i > 0 && std::string_view(" \t\r\n&|(@\"").find(code[i - 1]) == std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (code.size() - i < 5 || text::to_lower(code.substr(i, 4)) != "set ") {
+        return std::nullopt;
+    }
+    size_t k = code.find_first_not_of(" \t", i + 4);
+    if (k == std::string_view::npos || code[k] == '/') {
+        return std::nullopt;  // /a and /p give what this reading cannot know
+    }
+    const bool quoted = code[k] == '"';
+    const size_t start = quoted ? k + 1 : k;
+    const size_t equals = code.find('=', start);
+    const size_t end = code.find_first_of(quoted ? "\"\r\n" : "&|\"\r\n", start);
+    if (equals == std::string_view::npos || equals == start || equals > end) {
+        return std::nullopt;
+    }
+    return std::pair{text::to_lower(code.substr(start, equals - start)),
+                     std::string(code.substr(equals + 1, std::min(end, code.size()) - equals - 1))};
+}
+
+// `value` cut as "%name:~start,length%" cuts it ("~-3", "~0,-2" count
+// from the end); nothing for a cut this reading does not know.
+std::optional<std::string> cmd_substring(std::string_view value, std::string_view cut) {
+    const auto number = [](std::string_view text) -> std::optional<long> {
+        const size_t digits = text.starts_with('-') ? 1 : 0;
+        if (text.size() <= digits || text.size() > 6 ||
+            !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(),
+                         [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
+            return std::nullopt;
+        }
+        return std::stol(std::string(text));
+    };
+    const size_t comma = cut.find(',');
+    const auto first = number(cut.substr(0, comma));
+    const auto length = comma == std::string_view::npos ? std::optional<long>(value.size())
+                                                        : number(cut.substr(comma + 1));
+    if (!first || !length) {
+        return std::nullopt;
+    }
+    const long size = static_cast<long>(value.size());
+    const long from = std::clamp(*first < 0 ? size + *first : *first, 0L, size);
+    const long to = std::clamp(*length < 0 ? size + *length : from + *length, from, size);
+    return std::string(value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+}
+
+// The code with the variables that its own "set" commands give read as
+// their values, "%x%", "!x!" and "%x:~0,4%" alike: "set x=shut& call
+// %x%down" runs shutdown. Others stay as written.
+std::string with_cmd_variables(std::string_view code) {
+    std::map<std::string, std::string, std::less<>> known;
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        if (const auto set = cmd_set_at(code, i)) {
+            known[set->first] = set->second;
+        }
+        const char c = code[i];
+        const size_t close = c == '%' || c == '!' ? code.find(c, i + 1) : std::string_view::npos;
+        if (close != std::string_view::npos) {
+            const std::string_view inside = code.substr(i + 1, close - i - 1);
+            const size_t cut = inside.find(":~");
+            const auto value = known.find(text::to_lower(inside.substr(0, cut)));
+            const std::optional<std::string> read =
+                value == known.end() ? std::nullopt
+                : cut == std::string_view::npos
+                    ? std::optional(value->second)
+                    : cmd_substring(value->second, inside.substr(cut + 2));
+            if (read) {
+                out += *read;
+                i = close + 1;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string as_cmd_reads(std::string_view code) {
     std::string out;
     out.reserve(code.size());
@@ -811,7 +901,7 @@ std::string as_cmd_reads(std::string_view code) {
         }
         out += code[i];
     }
-    return out;
+    return with_cmd_variables(out);
 }
 
 }  // namespace hdb::system

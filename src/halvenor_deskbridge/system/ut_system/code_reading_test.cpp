@@ -123,6 +123,13 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"cmd /c \"shut^down /s\"", "shutdown"},
         {"cmd /c bcd^ed^it /set safeboot minimal", "bcdedit"},
         {"cmd /c ^\"Stop-Comp^uter^\"", "Stop-Computer"},
+        // Variables that cmd's own "set" gives, cut or delayed.
+        {"cmd /c \"set x=shut& call %x%down /s\"", "shutdown"},
+        {"cmd /v:on /c \"set \"X=bcd\"&& !x!edit /set safeboot minimal\"", "bcdedit"},
+        {"cmd /c \"set x=XXshutYY& call %x:~2,4%down /s\"", "shutdown"},
+        {"cmd /c \"set x=abcdown& call shut%x:~-4%\"", "shutdown"},
+        {"cmd /c \"set x=shut & echo %x%down\"", std::nullopt},
+        {"cmd /c echo 100%% %y%down", std::nullopt},
         // Case folds as Windows compares command names.
         {"\u017Fhutdown /s", "\u017Fhutdown"},
         {"STOP-COMPUTER", "STOP-COMPUTER"},

@@ -44,7 +44,9 @@ std::string without_comments(std::string_view code);
 
 // The code with cmd's escape character read: a caret leaves the character
 // after it (shut^down runs shutdown), also inside quotes, which cmd /c may
-// strip before it reads the rest.
+// strip before it reads the rest. The variables that the code's own "set"
+// commands give are read as their values, also cut ("%x:~0,4%") and
+// delayed ("!x!"): "set x=shut& call %x%down" runs shutdown.
 std::string as_cmd_reads(std::string_view code);
 
 }  // namespace hdb::system
