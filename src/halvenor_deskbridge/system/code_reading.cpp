@@ -1,6 +1,7 @@
 #include "system/code_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -239,6 +240,28 @@ void append_single_quoted(std::string& out, std::string_view inside) {
     }
 }
 
+// The blanks besides space and tab that PowerShell parts words at, in
+// UTF-8: next line, no-break space and the other space, line and paragraph
+// separators of Unicode.
+constexpr auto kOtherBlanks = std::to_array<std::string_view>({
+    "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+    "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
+    "\u2028", "\u2029", "\u202F", "\u205F", "\u3000",
+});
+
+// The length of such a blank at `i`, 0 when none is there.
+size_t other_blank_at(std::string_view code, size_t i) {
+    if (static_cast<unsigned char>(code[i]) < 0x80) {
+        return 0;
+    }
+    for (std::string_view blank : kOtherBlanks) {
+        if (code.substr(i, blank.size()) == blank) {
+            return blank.size();
+        }
+    }
+    return 0;
+}
+
 std::string escapes_read(std::string_view code) {
     std::string out;
     out.reserve(code.size());
@@ -282,6 +305,9 @@ std::string escapes_read(std::string_view code) {
                 out += code[i + 1];  // the character itself, never a delimiter
                 i += 2;
             }
+        } else if (const size_t blank = other_blank_at(code, i)) {
+            out += ' ';
+            i += blank;
         } else {
             out += c;
             ++i;

@@ -33,6 +33,9 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         // Typographic dashes and quotes.
         {"Stop\u2013Computer \u2014Force", "Stop-Computer -Force"},
         {"\u2018shut`down\u2019 \u201Cx\u201D", "'shutdown' \"x\""},
+        // Unicode blanks part words as blanks do; in a literal they stay.
+        {"'Stop-'\u00A0+\u3000'Computer'\u2028\u0085", "'Stop-Computer'  "},
+        {"'a\u00A0b'", "'a\u00A0b'"},
         // Joined literals, across blanks, line breaks and parentheses,
         // with mixed quotes.
         {"& (\"Stop-\"+\"Computer\")", "& (\"Stop-Computer\")"},
@@ -147,6 +150,8 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"$a, $b = 'Stop-', 'Computer'; & ($a + $b)", "Stop-Computer"},
         {"$v = 'RunAs'; Start-Process cmd -Verb $v", "-Verb 'RunAs"},
         {"Stop-Computer <#now#> -Force", "Stop-Computer"},
+        {"Stop-Service\u00A0*defend*", "Stop-Service *defend*"},
+        {"& ('Stop-'\u2003+\u2003'Computer')", "Stop-Computer"},
         {"& (\"{0}{1}\" -f 'Stop-','Computer')", "Stop-Computer"},
         {"$n = 'Comp'; & ('{0}-{1}uter' -f 'Stop', $n)", "Stop-Computer"},
         {"& (-join ('shut', 'down')) /s", "shutdown"},

@@ -22,8 +22,9 @@ std::string ascii_punctuation(std::string_view code);
 std::string joined_literals(std::string_view code);
 
 // The code as PowerShell reads it: ascii_punctuation, then the backtick
-// escapes (outside literals a backtick before a character leaves the
-// character, before a line break it continues the line; inside double
+// escapes and blanks (outside literals a backtick before a character leaves
+// the character, before a line break it continues the line, and a no-break
+// or other Unicode space or separator is a blank; inside double
 // quotes `0 `a `b `f `n `r `t `v are their control characters; text in
 // single quotes, which runs only when it is run again as code, read the way
 // it would read then), then joined_literals. Comments stay as written.
