@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "text/regex.h"
 #include "text/trim.h"
 #include "text/utf.h"
 
@@ -316,15 +317,20 @@ std::string escapes_read(std::string_view code) {
     return out;
 }
 
-// The value of a literal's inside written for the quote `quote`.
-std::string requoted(std::string_view inside, char from, char quote) {
+// The text a literal's inside stands for: '' or "" is one quote.
+std::string unquoted(std::string_view inside, char from) {
     std::string value;
     for (size_t k = 0; k < inside.size(); ++k) {
         value += inside[k];
         if (inside[k] == from && k + 1 < inside.size() && inside[k + 1] == from) {
-            ++k;  // '' or "" stands for one quote
+            ++k;
         }
     }
+    return value;
+}
+
+// `value` written inside the quote `quote`.
+std::string quoted_inside(std::string_view value, char quote) {
     std::string out;
     for (char c : value) {
         out += c;
@@ -333,6 +339,11 @@ std::string requoted(std::string_view inside, char from, char quote) {
         }
     }
     return out;
+}
+
+// The value of a literal's inside written for the quote `quote`.
+std::string requoted(std::string_view inside, char from, char quote) {
+    return quoted_inside(unquoted(inside, from), quote);
 }
 
 // After a literal that ends at `end`: where the next literal joined to it
@@ -572,9 +583,86 @@ std::string single_quoted(const std::vector<std::string_view>& items, std::strin
     return out + "'";
 }
 
-// Literals put together with the format and join operators written as the
-// literal they give: "'{1}{0}' -f 'Computer','Stop-'",
-// "('Stop','Computer') -join '-'", "-join ('Stop-','Computer')".
+// The operators that replace what a regular expression matches, with the
+// case they ignore or not.
+constexpr std::array<std::pair<std::string_view, text::Flags>, 3> kReplaceOperators = {{
+    {"-replace", text::Flags::IgnoreCase},
+    {"-ireplace", text::Flags::IgnoreCase},
+    {"-creplace", text::Flags::None},
+}};
+
+// The text of `subject` (a literal) with what the pattern of `arguments`
+// matches replaced by their second text (none: removed); nothing when the
+// replacement refers to what was matched ("$1") or the pattern is one this
+// reading cannot follow.
+std::optional<std::string> replaced(std::string_view subject, const LiteralList& arguments,
+                                    text::Flags flags) {
+    const auto text_of = [](std::string_view literal) {
+        return unquoted(literal_at(literal, 0).inside, literal[0]);
+    };
+    const std::string replacement =
+        arguments.items.size() == 2 ? text_of(arguments.items[1]) : std::string();
+    if (replacement.find('$') != std::string::npos) {
+        return std::nullopt;
+    }
+    try {
+        return text::Regex::compile(text_of(arguments.items[0]), flags)
+            .replace(text_of(subject), replacement);
+    } catch (const text::RegexError&) {
+        return std::nullopt;
+    }
+}
+
+// The literal that `items` (literals listed) give with the operator after
+// `end` and its operand, `end` moved past them; nothing when no operator
+// this reading folds follows.
+std::optional<std::string> folded_once(std::string_view code,
+                                       const std::vector<std::string_view>& items, size_t& end) {
+    if (const size_t k = operand_after(code, end, "-join"); k != std::string_view::npos) {
+        const auto between = literals_at(code, k);
+        if (!between || between->items.size() != 1) {
+            return std::nullopt;
+        }
+        end = between->end;
+        return single_quoted(items, value_for(between->items[0], '\''));
+    }
+    if (items.size() != 1) {
+        return std::nullopt;
+    }
+    if (const size_t f = operand_after(code, end, "-f"); f != std::string_view::npos) {
+        const auto arguments = grouped_literals_at(code, f);
+        if (!arguments) {
+            return std::nullopt;
+        }
+        std::vector<std::string> values;
+        for (std::string_view item : arguments->items) {
+            values.push_back(value_for(item, '\''));
+        }
+        const auto text = formatted(value_for(items[0], '\''), values);
+        if (text) {
+            end = arguments->end;
+            return "'" + *text + "'";
+        }
+        return std::nullopt;
+    }
+    for (const auto& [name, flags] : kReplaceOperators) {
+        const size_t r = operand_after(code, end, name);
+        const auto arguments =
+            r == std::string_view::npos ? std::nullopt : grouped_literals_at(code, r);
+        if (arguments && arguments->items.size() <= 2) {
+            if (const auto text = replaced(items[0], *arguments, flags)) {
+                end = arguments->end;
+                return "'" + quoted_inside(*text, '\'') + "'";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Literals put together with the format, join and replace operators
+// written as the literal they give: "'{1}{0}' -f 'Computer','Stop-'",
+// "('Stop','Computer') -join '-'", "-join ('Stop-','Computer')",
+// "'StXop-Computer' -replace 'x'".
 std::string operators_folded(std::string_view code) {
     return rewritten(code, [code](size_t i, std::string& out) {
         const char c = code[i];
@@ -596,27 +684,18 @@ std::string operators_folded(std::string_view code) {
             out.append(code.substr(i, end - i));
             return end;
         }
+        // A chain of operators folds from the left: each takes the literal
+        // the one before gave.
         size_t end = list->end;
-        std::optional<std::string> folded;
-        if (const size_t k = operand_after(code, end, "-join"); k != std::string_view::npos) {
-            if (const auto between = literals_at(code, k); between && between->items.size() == 1) {
-                folded = single_quoted(list->items, value_for(between->items[0], '\''));
-                end = between->end;
-            }
-        } else if (const size_t f = operand_after(code, end, "-f");
-                   f != std::string_view::npos && list->items.size() == 1) {
-            if (const auto arguments = grouped_literals_at(code, f)) {
-                std::vector<std::string> values;
-                for (std::string_view item : arguments->items) {
-                    values.push_back(value_for(item, '\''));
-                }
-                if (const auto text = formatted(value_for(list->items[0], '\''), values)) {
-                    folded = "'" + *text + "'";
-                    end = arguments->end;
-                }
-            }
+        std::vector<std::string_view> items = list->items;
+        std::string folded;
+        bool any = false;
+        while (auto next = folded_once(code, items, end)) {
+            folded = std::move(*next);
+            items = {folded};
+            any = true;
         }
-        out += folded ? *folded : std::string(code.substr(i, end - i));
+        out += any ? std::string_view(folded) : code.substr(i, end - i);
         return end;
     });
 }

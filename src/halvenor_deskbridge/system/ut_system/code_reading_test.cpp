@@ -60,7 +60,12 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"& (-join ('Stop-', 'Computer'))", "& ('Stop-Computer')"},
         {"& (('Stop', \"Computer\") -join '-')", "& ('Stop-Computer')"},
         {"-join @('it''s', ' ok')", "'it''s ok'"},
+        {"& ('StXop-CompXuter' -replace 'x', '')", "& ('Stop-Computer')"},
+        {"'Sto_-Com_uter' -creplace '_','p' -ireplace '^s', 'S'", "'Stop-Computer'"},
+        {"'it''s' -replace \"'\"", "'its'"},
         // ... but not what this reading cannot be sure of.
+        {"'ab' -replace '(a)', '$1$1'", "'ab' -replace '(a)', '$1$1'"},
+        {"'ab' -replace '(', 'x'", "'ab' -replace '(', 'x'"},
         {"'{0:x}' -f 'a'", "'{0:x}' -f 'a'"},
         {"'{1}' -f 'a'", "'{1}' -f 'a'"},
         {"\"{0}$x\" -f 'a'", "\"{0}$x\" -f 'a'"},
@@ -155,6 +160,7 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"& (\"{0}{1}\" -f 'Stop-','Computer')", "Stop-Computer"},
         {"$n = 'Comp'; & ('{0}-{1}uter' -f 'Stop', $n)", "Stop-Computer"},
         {"& (-join ('shut', 'down')) /s", "shutdown"},
+        {"& ('shuXtdown' -replace 'X') /s", "shutdown"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;

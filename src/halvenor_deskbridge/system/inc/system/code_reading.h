@@ -15,10 +15,11 @@ std::string ascii_punctuation(std::string_view code);
 
 // Literals joined with "+" (blanks, line breaks and parentheses around the
 // sign allowed) written as one literal in the first one's quotes:
-// ('E:' + "\x") gives ('E:\x'). Literals put together by the format and
-// join operators are the literal they give, in single quotes:
-// "'{1}{0}' -f 'Computer','Stop-'" and "-join ('Stop-','Computer')" give
-// 'Stop-Computer'. Nothing else changes.
+// ('E:' + "\x") gives ('E:\x'). Literals put together by the format, join
+// and replace operators are the literal they give, in single quotes:
+// "'{1}{0}' -f 'Computer','Stop-'", "-join ('Stop-','Computer')" and
+// "'StXop-Computer' -replace 'x',''" give 'Stop-Computer'. Nothing else
+// changes.
 std::string joined_literals(std::string_view code);
 
 // The code as PowerShell reads it: ascii_punctuation, then the backtick
