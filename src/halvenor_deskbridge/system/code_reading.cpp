@@ -433,6 +433,10 @@ struct Assignment {
     std::vector<std::string_view> values;
 };
 
+// Parentheses around one literal read at most, so that a text of many
+// costs no more than a few passes over it.
+constexpr size_t kDeepestGroup = 16;
+
 struct LiteralList {
     std::vector<std::string_view> items;  // each with its quotes
     size_t end = 0;                       // after the last one
@@ -446,7 +450,7 @@ std::optional<LiteralList> literals_at(std::string_view code, size_t k) {
     while (true) {
         k = code.find_first_not_of(" \t", k);
         size_t open = 0;
-        while (k != std::string_view::npos && code[k] == '(') {
+        while (k != std::string_view::npos && code[k] == '(' && open < kDeepestGroup) {
             ++open;
             k = code.find_first_not_of(" \t", k + 1);
         }
@@ -700,7 +704,96 @@ std::string operators_folded(std::string_view code) {
     });
 }
 
+// Whether `word` is `name` or a prefix of it at least `shortest` long, as
+// PowerShell takes a parameter's name.
+bool parameter_is(std::string_view word, std::string_view name, size_t shortest) {
+    return word.size() >= shortest && word.size() <= name.size() &&
+           name.starts_with(text::to_lower(word));
+}
+
+// A Set-Variable or New-Variable command at `i` ("sv a 'Stop-'",
+// "Set-Variable -Name a -Value 'Stop-'"): the assignment it makes, its one
+// target ending where the command's name does.
+Assignment variable_command_at(std::string_view code, size_t i) {
+    if (i > 0 && std::string_view(" \t\r\n;({|&").find(code[i - 1]) == std::string_view::npos) {
+        return {};
+    }
+    // The longest name is 12 letters: no need to look further for its end.
+    const size_t blank = code.substr(i, 13).find_first_of(" \t");
+    if (blank == std::string_view::npos) {
+        return {};
+    }
+    const size_t word_end = i + blank;
+    const std::string command = text::to_lower(code.substr(i, blank));
+    if (command != "set-variable" && command != "sv" && command != "new-variable" &&
+        command != "nv") {
+        return {};
+    }
+    std::optional<std::string> name;
+    std::optional<std::string_view> value;
+    bool value_known = true;
+    size_t given = 0;  // positional arguments so far: the name, then the value
+    size_t k = word_end;
+    std::string_view wanted;  // the parameter whose value comes next
+    while (true) {
+        k = code.find_first_not_of(" \t", k);
+        if (k == std::string_view::npos ||
+            std::string_view(";\r\n)}|").find(code[k]) != std::string_view::npos) {
+            break;
+        }
+        size_t end = code.find_first_of(" \t;\r\n)}|", k);
+        end = end == std::string_view::npos ? code.size() : end;
+        std::string_view token;
+        if (code[k] == '\'' || code[k] == '"') {
+            end = literal_end(code, k);
+            token = code.substr(k, end - k);
+        } else {
+            token = code.substr(k, end - k);
+        }
+        if (token.starts_with('-') && wanted.empty()) {
+            const std::string_view parameter = token.substr(1);
+            if (parameter_is(parameter, "name", 1)) {
+                wanted = "name";
+            } else if (parameter_is(parameter, "value", 2)) {
+                wanted = "value";
+            } else if (!parameter_is(parameter, "force", 1) &&
+                       !parameter_is(parameter, "passthru", 1) &&
+                       !parameter_is(parameter, "whatif", 1)) {
+                wanted = "other";  // -Scope, -Option, ...: their value is not the variable's
+            }
+            k = end;
+            continue;
+        }
+        const std::string_view role =
+            !wanted.empty() ? wanted : (given++ == 0 ? std::string_view("name") : "value");
+        wanted = {};
+        if (role == "name") {
+            const bool quoted = token.starts_with('\'') || token.starts_with('"');
+            name = text::to_lower(quoted ? unquoted(literal_at(token, 0).inside, token[0])
+                                         : std::string(token));
+        } else if (role == "value") {
+            const auto literal = literals_at(token, 0);
+            value_known = literal && literal->items.size() == 1 && literal->end == token.size();
+            value = token;
+        }
+        k = end;
+    }
+    if (!name || name->empty()) {
+        return {};
+    }
+    Assignment a;
+    a.targets.push_back({*name, word_end});
+    a.op = '=';
+    if (value && value_known) {
+        a.values.push_back(*value);
+    }
+    return a;
+}
+
 Assignment assignment_at(std::string_view code, size_t i) {
+    if (code[i] != '$') {
+        return variable_command_at(code, i);
+    }
     Assignment a;
     size_t k = i;
     while (true) {

@@ -102,6 +102,12 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
         {"$a, $b = 'Stop-', \"Computer\"; $a+$b",
          "$a, $b = 'Stop-', \"Computer\"; 'Stop-'+\"Computer\""},
         {"$a, $b = 'x', 'y', 'z'; $a; $b", "$a, $b = 'x', 'y', 'z'; 'x'; $b"},
+        // ... or by the commands that set variables.
+        {"sv a 'Stop-'; Set-Variable -Scope Script -Name b -Value \"Computer\"; $a+$b",
+         "sv a 'Stop-'; Set-Variable -Scope Script -Name b -Value \"Computer\"; "
+         "'Stop-'+\"Computer\""},
+        {"New-Variable -Value 'x' -Force 'c'; $c", "New-Variable -Value 'x' -Force 'c'; 'x'"},
+        {"$a = 'x'; sv a (Get-Name); $a", "$a = 'x'; sv a (Get-Name); $a"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(with_string_variables(c.code), c.read) << c.code;
@@ -153,6 +159,7 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"$a = 'Stop-' # first half\n& ($a + 'Computer')", "Stop-Computer"},
         {"$a = 'Stop-'; $a += 'Computer'; & $a", "Stop-Computer"},
         {"$a, $b = 'Stop-', 'Computer'; & ($a + $b)", "Stop-Computer"},
+        {"sv a 'Stop-'; sv b 'Computer'; & ($a + $b)", "Stop-Computer"},
         {"$v = 'RunAs'; Start-Process cmd -Verb $v", "-Verb 'RunAs"},
         {"Stop-Computer <#now#> -Force", "Stop-Computer"},
         {"Stop-Service\u00A0*defend*", "Stop-Service *defend*"},
