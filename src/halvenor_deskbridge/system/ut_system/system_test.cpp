@@ -122,6 +122,10 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
         {"& $(gcm Stop-Comp*) -Force", "& $(gcm Stop-Comp*"},
         {"& (Get-Command 'Stop-Comp[u]ter')", "& (Get-Command 'Stop-Comp["},
         {"& (gcm -Verb Stop -Noun Computer)", "& (gcm -Verb Stop -Noun"},
+        {"$c = Get-Command -Verb Stop -Noun Computer\n& $c",
+         "$c = Get-Command -Verb Stop -Noun Computer\n& $c"},
+        {"Get-Command Stop-Comp[u]ter | ForEach-Object { . $PSItem }",
+         "Get-Command Stop-Comp[u]ter | ForEach-Object { . $PSItem"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;
