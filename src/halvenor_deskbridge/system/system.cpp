@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <vector>
 
 #include "apps/match_key.h"
@@ -464,6 +465,35 @@ std::vector<std::string> arguments(std::string_view statement) {
     return found;
 }
 
+// `statement` with the first use of each variable of `services` written as
+// the Get-Service that gave it, in parentheses (each use stands for the
+// same services).
+std::string with_services(std::string_view statement,
+                          const std::map<std::string, std::string, std::less<>>& services) {
+    std::string out;
+    std::vector<std::string_view> written;
+    size_t i = 0;
+    while (i < statement.size()) {
+        size_t end = i + 1;
+        while (
+            statement[i] == '$' && end < statement.size() &&
+            (std::isalnum(static_cast<unsigned char>(statement[end])) || statement[end] == '_')) {
+            ++end;
+        }
+        const std::string_view name = statement.substr(i + 1, end - i - 1);
+        const auto found = statement[i] == '$' ? services.find(name) : services.end();
+        if (found != services.end() &&
+            std::find(written.begin(), written.end(), name) == written.end()) {
+            written.push_back(name);
+            out += "(" + found->second + ")";
+        } else {
+            out.append(statement.substr(i, end - i));
+        }
+        i = end;
+    }
+    return out;
+}
+
 // A service command whose names take in a protected service: the
 // statement, or nothing. PowerShell's service commands expand wildcards in
 // names and display names (Stop-Service *defend*, Get-Service win* |
@@ -474,22 +504,31 @@ std::optional<std::string> protected_service_named(std::string_view body) {
         R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*[17]\b))|\b(get-service|gsv)\b.*\.(stop|pause)\s*\()",
         Flags::IgnoreCase);
     static const Regex every = Regex::compile(
-        R"(\b(get-service|gsv)\s*\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b)",
+        R"(\b(get-service|gsv)\s*\)?\s*\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b)",
         Flags::IgnoreCase);
     static const Regex exact = Regex::compile(
         R"(\b(net1?(\.exe)?\s+(stop|pause)|sc(\.exe)?\s+(\\\\\S+\s+)?(stop|delete|config|pause))\s)",
         Flags::IgnoreCase);
+    static const Regex given =
+        Regex::compile(R"(^\s*\$(\w+)\s*=\s*((get-service|gsv)\b.*))", Flags::IgnoreCase);
+    // Variables given services by an earlier statement: a later one that
+    // stops "$x" stops what that Get-Service found.
+    std::map<std::string, std::string, std::less<>> services;
     size_t start = 0;
     while (start < body.size()) {
         const size_t end = std::min(body.find_first_of(";\n", start), body.size());
         const std::string_view statement = body.substr(start, end - start);
         start = end + 1;
-        const bool expands = expanding.search(statement);
-        if (!expands && !exact.search(statement)) {
+        const std::string judged = with_services(text::to_lower(statement), services);
+        if (const auto found = given.search_match(text::to_lower(statement))) {
+            services[found->groups[1].text] = found->groups[2].text;
+        }
+        const bool expands = expanding.search(judged);
+        if (!expands && !exact.search(judged)) {
             continue;
         }
-        bool takes_in = expands && every.search(statement);
-        for (const std::string& name : arguments(text::to_lower(statement))) {
+        bool takes_in = expands && every.search(judged);
+        for (const std::string& name : arguments(judged)) {
             for (std::string_view service : kProtectedServices) {
                 takes_in =
                     takes_in || (expands ? wildcard_matches(name, service) : name == service);

@@ -152,6 +152,10 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
         {"(Get-Service *defend*).Stop()", "(Get-Service *defend*).Stop()"},
         {"gsv mps* | % { $_.Stop() }", "gsv mps* | % { $_.Stop() }"},
         {"Get-Service | Stop-Service -Force", "Get-Service | Stop-Service -Force"},
+        // Services a variable was given earlier.
+        {"$x = Get-Service *defend*; $x | Stop-Service", "$x | Stop-Service"},
+        {"$s = gsv mps*\n$s.Stop()", "$s.Stop()"},
+        {"$all = Get-Service\n$all | Stop-Service -Force", "$all | Stop-Service -Force"},
         // A name without a wildcard is the one service, by its name or its
         // display name; net and sc take them as they are.
         {"Stop-Service -DisplayName 'Windows Defender Firewall'",
@@ -171,6 +175,7 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
         {"Get-Service *defend*; Stop-Service Spooler", std::nullopt},
         {"Stop-Service Spooler; Get-ChildItem *.log", std::nullopt},
         {"net stop \"windows defender*\"", std::nullopt},
+        {"$x = Get-Service Spooler; $x | Stop-Service; $xs = 'a'", std::nullopt},
         {"Set-Service WinDefend -StartupType 2", std::nullopt},
         {"Get-ChildItem *.log | ForEach-Object { $timer.Stop() }", std::nullopt},
     };
