@@ -1,9 +1,14 @@
 #include "system/code_reading.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "text/regex.h"
+#include "text/trim.h"
 #include "text/utf.h"
 
 namespace hdb::system {
@@ -124,6 +129,25 @@ size_t verbatim_end(std::string_view code, size_t i) {
     return here_string_at(code, i) ? here_string_end(code, i) : std::string_view::npos;
 }
 
+// `code` written anew: comments and here-strings as they are, every other
+// place handed to `step(i, out)`, which appends what it reads from `i` and
+// returns where reading goes on.
+template <class Step>
+std::string rewritten(std::string_view code, Step step) {
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
+            out.append(code.substr(i, end - i));
+            i = end;
+        } else {
+            i = step(i, out);
+        }
+    }
+    return out;
+}
+
 struct Literal {
     size_t end;               // after the closing quote
     bool closed;              // false: the text ended first
@@ -217,6 +241,28 @@ void append_single_quoted(std::string& out, std::string_view inside) {
     }
 }
 
+// The blanks besides space and tab that PowerShell parts words at, in
+// UTF-8: next line, no-break space and the other space, line and paragraph
+// separators of Unicode.
+constexpr auto kOtherBlanks = std::to_array<std::string_view>({
+    "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+    "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
+    "\u2028", "\u2029", "\u202F", "\u205F", "\u3000",
+});
+
+// The length of such a blank at `i`, 0 when none is there.
+size_t other_blank_at(std::string_view code, size_t i) {
+    if (static_cast<unsigned char>(code[i]) < 0x80) {
+        return 0;
+    }
+    for (std::string_view blank : kOtherBlanks) {
+        if (code.substr(i, blank.size()) == blank) {
+            return blank.size();
+        }
+    }
+    return 0;
+}
+
 std::string escapes_read(std::string_view code) {
     std::string out;
     out.reserve(code.size());
@@ -260,6 +306,9 @@ std::string escapes_read(std::string_view code) {
                 out += code[i + 1];  // the character itself, never a delimiter
                 i += 2;
             }
+        } else if (const size_t blank = other_blank_at(code, i)) {
+            out += ' ';
+            i += blank;
         } else {
             out += c;
             ++i;
@@ -268,15 +317,20 @@ std::string escapes_read(std::string_view code) {
     return out;
 }
 
-// The value of a literal's inside written for the quote `quote`.
-std::string requoted(std::string_view inside, char from, char quote) {
+// The text a literal's inside stands for: '' or "" is one quote.
+std::string unquoted(std::string_view inside, char from) {
     std::string value;
     for (size_t k = 0; k < inside.size(); ++k) {
         value += inside[k];
         if (inside[k] == from && k + 1 < inside.size() && inside[k + 1] == from) {
-            ++k;  // '' or "" stands for one quote
+            ++k;
         }
     }
+    return value;
+}
+
+// `value` written inside the quote `quote`.
+std::string quoted_inside(std::string_view value, char quote) {
     std::string out;
     for (char c : value) {
         out += c;
@@ -285,6 +339,11 @@ std::string requoted(std::string_view inside, char from, char quote) {
         }
     }
     return out;
+}
+
+// The value of a literal's inside written for the quote `quote`.
+std::string requoted(std::string_view inside, char from, char quote) {
+    return quoted_inside(unquoted(inside, from), quote);
 }
 
 // After a literal that ends at `end`: where the next literal joined to it
@@ -363,44 +422,446 @@ Variable variable_at(std::string_view code, size_t i) {
     return {name, braced ? k + 1 : k};
 }
 
-// When `$name` ending at `end` is given a plain literal that ends its
-// statement ("$a = 'Stop-'"), that literal.
-std::optional<std::string_view> assigned_literal(std::string_view code, size_t end) {
-    size_t k = code.find_first_not_of(" \t", end);
-    if (k == std::string_view::npos || code[k] != '=' || code.substr(k, 2) == "==") {
-        return std::nullopt;
+// An assignment to the variables listed from a "$" ("$a = 'x'",
+// "$a += 'x'", "$a, $b = 'x', 'y'"): whom it gives what. `values` holds
+// the literals given, quotes and all, when every value given is a plain
+// literal that ends the statement (parentheses around each allowed), and
+// is empty otherwise.
+struct Assignment {
+    std::vector<Variable> targets;  // empty: no assignment starts there
+    char op = 0;                    // '=' given, '+' appended to, '?' changed otherwise
+    std::vector<std::string_view> values;
+};
+
+// Parentheses around one literal read at most, so that a text of many
+// costs no more than a few passes over it.
+constexpr size_t kDeepestGroup = 16;
+
+struct LiteralList {
+    std::vector<std::string_view> items;  // each with its quotes
+    size_t end = 0;                       // after the last one
+};
+
+// The plain literals listed from `k`, separated by commas, each maybe in
+// parentheses ("'a', ('b')"); nothing when none begins there or anything
+// else is listed. A double-quoted one that expands something is not plain.
+std::optional<LiteralList> literals_at(std::string_view code, size_t k) {
+    LiteralList list;
+    while (true) {
+        k = code.find_first_not_of(" \t", k);
+        size_t open = 0;
+        while (k != std::string_view::npos && code[k] == '(' && open < kDeepestGroup) {
+            ++open;
+            k = code.find_first_not_of(" \t", k + 1);
+        }
+        if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"')) {
+            return std::nullopt;
+        }
+        const Literal literal = literal_at(code, k);
+        if (!literal.closed ||
+            (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
+            return std::nullopt;
+        }
+        list.items.push_back(code.substr(k, literal.end - k));
+        k = literal.end;
+        for (; open > 0; --open) {
+            k = code.find_first_not_of(" \t", k);
+            if (k == std::string_view::npos || code[k] != ')') {
+                return std::nullopt;
+            }
+            ++k;
+        }
+        list.end = k;
+        const size_t comma = code.find_first_not_of(" \t", k);
+        if (comma == std::string_view::npos || code[comma] != ',') {
+            return list;
+        }
+        k = code.find_first_not_of(" \t\r\n", comma + 1);  // a list goes on after a comma
+        if (k == std::string_view::npos) {
+            return std::nullopt;
+        }
     }
-    k = code.find_first_not_of(" \t", k + 1);
-    if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"')) {
-        return std::string_view();  // given something else: its value is not known
+}
+
+// literals_at, or such a list in "( )" or "@( )" as a whole: whichever
+// reads further ("('a'), 'b'" is two).
+std::optional<LiteralList> grouped_literals_at(std::string_view code, size_t k) {
+    std::optional<LiteralList> listed = literals_at(code, k);
+    const size_t open = code.substr(k, 2) == "@(" ? k + 2 : (code[k] == '(' ? k + 1 : k);
+    if (open != k) {
+        if (auto inner = literals_at(code, open)) {
+            const size_t close = code.find_first_not_of(" \t\r\n", inner->end);
+            if (close != std::string_view::npos && code[close] == ')' &&
+                (!listed || listed->end <= close)) {
+                inner->end = close + 1;
+                return inner;
+            }
+        }
     }
-    const Literal literal = literal_at(code, k);
-    const size_t after = code.find_first_not_of(" \t", literal.end);
+    return listed;
+}
+
+// The plain literals from `k` to the statement's end, separated by
+// commas; empty when anything else is there.
+std::vector<std::string_view> literal_list(std::string_view code, size_t k) {
+    const auto list = literals_at(code, k);
+    if (!list) {
+        return {};
+    }
+    const size_t after = code.find_first_not_of(" \t", list->end);
     const bool ends = after == std::string_view::npos ||
                       std::string_view(";\r\n)}").find(code[after]) != std::string_view::npos;
-    if (!literal.closed || !ends ||
-        (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
-        return std::string_view();
+    return ends ? list->items : std::vector<std::string_view>();
+}
+
+// The text of a literal (quotes and all) written for the quote `quote`.
+std::string value_for(std::string_view literal, char quote) {
+    return requoted(literal_at(literal, 0).inside, literal[0], quote);
+}
+
+// A format text ("{1}{0}") with its places filled by `values`; nothing when
+// a place is out of range or formatted ("{0:x}", "{0,5}"), which this
+// reading leaves to PowerShell.
+std::optional<std::string> formatted(std::string_view format,
+                                     const std::vector<std::string>& values) {
+    std::string out;
+    for (size_t k = 0; k < format.size(); ++k) {
+        const char c = format[k];
+        if ((c == '{' || c == '}') && k + 1 < format.size() && format[k + 1] == c) {
+            out += c;  // "{{" and "}}" stand for one brace
+            ++k;
+            continue;
+        }
+        if (c == '}') {
+            return std::nullopt;
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        const size_t close = format.find('}', k);
+        const std::string_view place =
+            format.substr(k + 1, close == std::string_view::npos ? 0 : close - k - 1);
+        if (place.empty() || place.size() > 3 ||
+            !std::all_of(place.begin(), place.end(),
+                         [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
+            return std::nullopt;
+        }
+        const size_t n = std::stoul(std::string(place));
+        if (n >= values.size()) {
+            return std::nullopt;
+        }
+        out += values[n];
+        k = close;
     }
-    return code.substr(k, literal.end - k);
+    return out;
+}
+
+bool is_word_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+}
+
+// Where the operand of the operator `name` ("-f", "-join") that follows
+// `end` (blanks allowed) begins, or npos.
+size_t operand_after(std::string_view code, size_t end, std::string_view name) {
+    const size_t k = code.find_first_not_of(" \t", end);
+    if (k == std::string_view::npos || code.size() - k <= name.size()) {
+        return std::string_view::npos;
+    }
+    for (size_t n = 0; n < name.size(); ++n) {
+        if (std::tolower(static_cast<unsigned char>(code[k + n])) != name[n]) {
+            return std::string_view::npos;
+        }
+    }
+    if (is_word_char(code[k + name.size()])) {
+        return std::string_view::npos;
+    }
+    return code.find_first_not_of(" \t", k + name.size());
+}
+
+std::string single_quoted(const std::vector<std::string_view>& items, std::string_view between) {
+    std::string out = "'";
+    for (size_t n = 0; n < items.size(); ++n) {
+        out += (n > 0 ? std::string(between) : "") + value_for(items[n], '\'');
+    }
+    return out + "'";
+}
+
+// The operators that replace what a regular expression matches, with the
+// case they ignore or not.
+constexpr std::array<std::pair<std::string_view, text::Flags>, 3> kReplaceOperators = {{
+    {"-replace", text::Flags::IgnoreCase},
+    {"-ireplace", text::Flags::IgnoreCase},
+    {"-creplace", text::Flags::None},
+}};
+
+// The text of `subject` (a literal) with what the pattern of `arguments`
+// matches replaced by their second text (none: removed); nothing when the
+// replacement refers to what was matched ("$1") or the pattern is one this
+// reading cannot follow.
+std::optional<std::string> replaced(std::string_view subject, const LiteralList& arguments,
+                                    text::Flags flags) {
+    const auto text_of = [](std::string_view literal) {
+        return unquoted(literal_at(literal, 0).inside, literal[0]);
+    };
+    const std::string replacement =
+        arguments.items.size() == 2 ? text_of(arguments.items[1]) : std::string();
+    if (replacement.find('$') != std::string::npos) {
+        return std::nullopt;
+    }
+    try {
+        return text::Regex::compile(text_of(arguments.items[0]), flags)
+            .replace(text_of(subject), replacement);
+    } catch (const text::RegexError&) {
+        return std::nullopt;
+    }
+}
+
+// The literal that `items` (literals listed) give with the operator after
+// `end` and its operand, `end` moved past them; nothing when no operator
+// this reading folds follows.
+std::optional<std::string> folded_once(std::string_view code,
+                                       const std::vector<std::string_view>& items, size_t& end) {
+    if (const size_t k = operand_after(code, end, "-join"); k != std::string_view::npos) {
+        const auto between = literals_at(code, k);
+        if (!between || between->items.size() != 1) {
+            return std::nullopt;
+        }
+        end = between->end;
+        return single_quoted(items, value_for(between->items[0], '\''));
+    }
+    if (items.size() != 1) {
+        return std::nullopt;
+    }
+    if (const size_t f = operand_after(code, end, "-f"); f != std::string_view::npos) {
+        const auto arguments = grouped_literals_at(code, f);
+        if (!arguments) {
+            return std::nullopt;
+        }
+        std::vector<std::string> values;
+        for (std::string_view item : arguments->items) {
+            values.push_back(value_for(item, '\''));
+        }
+        const auto text = formatted(value_for(items[0], '\''), values);
+        if (text) {
+            end = arguments->end;
+            return "'" + *text + "'";
+        }
+        return std::nullopt;
+    }
+    for (const auto& [name, flags] : kReplaceOperators) {
+        const size_t r = operand_after(code, end, name);
+        const auto arguments =
+            r == std::string_view::npos ? std::nullopt : grouped_literals_at(code, r);
+        if (arguments && arguments->items.size() <= 2) {
+            if (const auto text = replaced(items[0], *arguments, flags)) {
+                end = arguments->end;
+                return "'" + quoted_inside(*text, '\'') + "'";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Literals put together with the format, join and replace operators
+// written as the literal they give: "'{1}{0}' -f 'Computer','Stop-'",
+// "('Stop','Computer') -join '-'", "-join ('Stop-','Computer')",
+// "'StXop-Computer' -replace 'x'".
+std::string operators_folded(std::string_view code) {
+    return rewritten(code, [code](size_t i, std::string& out) {
+        const char c = code[i];
+        if (c == '-' && (i == 0 || !is_word_char(code[i - 1]))) {
+            const size_t k = operand_after(code, i, "-join");
+            if (const auto list =
+                    k == std::string_view::npos ? std::nullopt : grouped_literals_at(code, k)) {
+                out += single_quoted(list->items, "");
+                return list->end;
+            }
+        }
+        if (c != '\'' && c != '"' && c != '(' && code.substr(i, 2) != "@(") {
+            out += c;
+            return i + 1;
+        }
+        const auto list = grouped_literals_at(code, i);
+        if (!list) {
+            const size_t end = c == '(' || c == '@' ? i + 1 : literal_end(code, i);
+            out.append(code.substr(i, end - i));
+            return end;
+        }
+        // A chain of operators folds from the left: each takes the literal
+        // the one before gave.
+        size_t end = list->end;
+        std::vector<std::string_view> items = list->items;
+        std::string folded;
+        bool any = false;
+        while (auto next = folded_once(code, items, end)) {
+            folded = std::move(*next);
+            items = {folded};
+            any = true;
+        }
+        out += any ? std::string_view(folded) : code.substr(i, end - i);
+        return end;
+    });
+}
+
+// Whether `word` is `name` or a prefix of it at least `shortest` long, as
+// PowerShell takes a parameter's name.
+bool parameter_is(std::string_view word, std::string_view name, size_t shortest) {
+    return word.size() >= shortest && word.size() <= name.size() &&
+           name.starts_with(text::to_lower(word));
+}
+
+// A Set-Variable or New-Variable command at `i` ("sv a 'Stop-'",
+// "Set-Variable -Name a -Value 'Stop-'"): the assignment it makes, its one
+// target ending where the command's name does.
+Assignment variable_command_at(std::string_view code, size_t i) {
+    if (i > 0 && std::string_view(" \t\r\n;({|&").find(code[i - 1]) == std::string_view::npos) {
+        return {};
+    }
+    // The longest name is 12 letters: no need to look further for its end.
+    const size_t blank = code.substr(i, 13).find_first_of(" \t");
+    if (blank == std::string_view::npos) {
+        return {};
+    }
+    const size_t word_end = i + blank;
+    const std::string command = text::to_lower(code.substr(i, blank));
+    if (command != "set-variable" && command != "sv" && command != "new-variable" &&
+        command != "nv") {
+        return {};
+    }
+    std::optional<std::string> name;
+    std::optional<std::string_view> value;
+    bool value_known = true;
+    size_t given = 0;  // positional arguments so far: the name, then the value
+    size_t k = word_end;
+    std::string_view wanted;  // the parameter whose value comes next
+    while (true) {
+        k = code.find_first_not_of(" \t", k);
+        if (k == std::string_view::npos ||
+            std::string_view(";\r\n)}|").find(code[k]) != std::string_view::npos) {
+            break;
+        }
+        size_t end = code.find_first_of(" \t;\r\n)}|", k);
+        end = end == std::string_view::npos ? code.size() : end;
+        std::string_view token;
+        if (code[k] == '\'' || code[k] == '"') {
+            end = literal_end(code, k);
+            token = code.substr(k, end - k);
+        } else {
+            token = code.substr(k, end - k);
+        }
+        if (token.starts_with('-') && wanted.empty()) {
+            const std::string_view parameter = token.substr(1);
+            if (parameter_is(parameter, "name", 1)) {
+                wanted = "name";
+            } else if (parameter_is(parameter, "value", 2)) {
+                wanted = "value";
+            } else if (!parameter_is(parameter, "force", 1) &&
+                       !parameter_is(parameter, "passthru", 1) &&
+                       !parameter_is(parameter, "whatif", 1)) {
+                wanted = "other";  // -Scope, -Option, ...: their value is not the variable's
+            }
+            k = end;
+            continue;
+        }
+        const std::string_view role =
+            !wanted.empty() ? wanted : (given++ == 0 ? std::string_view("name") : "value");
+        wanted = {};
+        if (role == "name") {
+            const bool quoted = token.starts_with('\'') || token.starts_with('"');
+            name = text::to_lower(quoted ? unquoted(literal_at(token, 0).inside, token[0])
+                                         : std::string(token));
+        } else if (role == "value") {
+            const auto literal = literals_at(token, 0);
+            value_known = literal && literal->items.size() == 1 && literal->end == token.size();
+            value = token;
+        }
+        k = end;
+    }
+    if (!name || name->empty()) {
+        return {};
+    }
+    Assignment a;
+    a.targets.push_back({*name, word_end});
+    a.op = '=';
+    if (value && value_known) {
+        a.values.push_back(*value);
+    }
+    return a;
+}
+
+Assignment assignment_at(std::string_view code, size_t i) {
+    if (code[i] != '$') {
+        return variable_command_at(code, i);
+    }
+    Assignment a;
+    size_t k = i;
+    while (true) {
+        const Variable v = variable_at(code, k);
+        if (v.name.empty()) {
+            return {};
+        }
+        a.targets.push_back(v);
+        k = code.find_first_not_of(" \t", v.end);
+        if (k == std::string_view::npos || code[k] != ',') {
+            break;
+        }
+        k = code.find_first_not_of(" \t", k + 1);
+        if (k == std::string_view::npos) {
+            return {};
+        }
+    }
+    if (k == std::string_view::npos) {
+        return {};
+    }
+    if (code[k] == '=' && code.substr(k, 2) != "==") {
+        a.op = '=';
+    } else if (code.substr(k, 2) == "+=") {
+        a.op = '+';
+    } else if (code.substr(k, 2).ends_with('=') &&
+               std::string_view("-*/%").find(code[k]) != std::string_view::npos) {
+        a.op = '?';
+    } else if (code.substr(k, 3) == "?\?=") {
+        a.op = '?';
+    } else {
+        return {};
+    }
+    a.values = literal_list(code, code.find('=', k) + 1);
+    return a;
+}
+
+// What the assignment leaves each of its variables: a literal, or unknown.
+void assign(std::map<std::string, std::string, std::less<>>& known, const Assignment& a) {
+    const size_t n = a.targets.size();
+    for (size_t t = 0; t < n; ++t) {
+        const std::string& name = a.targets[t].name;
+        const auto old = known.find(name);
+        std::optional<std::string> value;
+        if (a.op == '=' && (t + 1 < n ? t < a.values.size() : a.values.size() == n)) {
+            // The last variable takes every value left, as an array when several.
+            value = std::string(a.values[t]);
+        } else if (a.op == '+' && n == 1 && a.values.size() == 1 && old != known.end()) {
+            value = single_quoted({old->second, a.values.front()}, "");
+        }
+        if (value) {
+            known[name] = *value;
+        } else if (old != known.end()) {
+            known.erase(old);
+        }
+    }
 }
 
 }  // namespace
 
 std::string with_string_variables(std::string_view code) {
     std::map<std::string, std::string, std::less<>> known;  // name -> its literal, quotes and all
-    std::string out;
-    out.reserve(code.size());
-    size_t i = 0;
-    while (i < code.size()) {
-        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
-            out.append(code.substr(i, end - i));
-            i = end;
-        } else if (code[i] == '\'') {
+    return rewritten(code, [code, &known](size_t i, std::string& out) {
+        if (code[i] == '\'') {
             const size_t end = literal_end(code, i);
             out.append(code.substr(i, end - i));
-            i = end;
-        } else if (code[i] == '"') {
+            return end;
+        }
+        if (code[i] == '"') {
             // A double-quoted literal expands the variables in it.
             const Literal literal = literal_at(code, i);
             out += '"';
@@ -418,21 +879,41 @@ std::string with_string_variables(std::string_view code) {
             if (literal.closed) {
                 out += '"';
             }
-            i = literal.end;
-        } else if (const Variable v = variable_at(code, i); !v.name.empty()) {
-            if (const auto literal = assigned_literal(code, v.end)) {
-                if (literal->empty()) {
-                    known.erase(v.name);
-                } else {
-                    known[v.name] = std::string(*literal);
-                }
-                out.append(code.substr(i, v.end - i));
-            } else if (const auto value = known.find(v.name); value != known.end()) {
-                out += value->second;
-            } else {
-                out.append(code.substr(i, v.end - i));
-            }
-            i = v.end;
+            return literal.end;
+        }
+        if (const Assignment a = assignment_at(code, i); a.op != 0) {
+            assign(known, a);
+            const size_t end = a.targets.back().end;
+            out.append(code.substr(i, end - i));
+            return end;
+        }
+        if (const Variable v = variable_at(code, i); !v.name.empty()) {
+            const auto value = known.find(v.name);
+            out +=
+                value != known.end() ? std::string_view(value->second) : code.substr(i, v.end - i);
+            return v.end;
+        }
+        out += code[i];
+        return i + 1;
+    });
+}
+
+std::string without_comments(std::string_view code) {
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        if (comment_at(code, i)) {
+            out += ' ';
+            i = comment_end(code, i);
+        } else if (here_string_at(code, i)) {
+            const size_t end = here_string_end(code, i);
+            out.append(code.substr(i, end - i));
+            i = end;
+        } else if (code[i] == '\'' || code[i] == '"') {
+            const size_t end = literal_end(code, i);
+            out.append(code.substr(i, end - i));
+            i = end;
         } else {
             out += code[i++];
         }
@@ -469,21 +950,14 @@ std::string ascii_punctuation(std::string_view code) {
     return out;
 }
 
-std::string joined_literals(std::string_view code) {
-    std::string out;
-    out.reserve(code.size());
-    size_t i = 0;
-    while (i < code.size()) {
+namespace {
+
+std::string plus_joined(std::string_view code) {
+    return rewritten(code, [code](size_t i, std::string& out) {
         const char c = code[i];
-        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
-            out.append(code.substr(i, end - i));
-            i = end;
-            continue;
-        }
         if (c != '\'' && c != '"') {
             out += c;
-            ++i;
-            continue;
+            return i + 1;
         }
         Literal part = literal_at(code, i);
         size_t next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
@@ -497,8 +971,7 @@ std::string joined_literals(std::string_view code) {
             } else {
                 out.append(code.substr(i, part.end - i));
             }
-            i = part.end;
-            continue;
+            return part.end;
         }
         // One literal in the first one's quotes, holding every part's text.
         out += c;
@@ -510,14 +983,112 @@ std::string joined_literals(std::string_view code) {
             next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
         }
         out += c;
-        i = part.end;
-    }
-    return out;
+        return part.end;
+    });
+}
+
+}  // namespace
+
+std::string joined_literals(std::string_view code) {
+    // Joined before the operators fold, which may take a joined literal,
+    // and after, which may give one to join.
+    std::string once = plus_joined(code);
+    std::string folded = operators_folded(once);
+    return folded == once ? once : plus_joined(folded);
 }
 
 std::string as_powershell_reads(std::string_view code) {
     return joined_literals(escapes_read(ascii_punctuation(code)));
 }
+
+namespace {
+
+// A "set name=value" of cmd that begins at `i`: the name folded to lower
+// case and the value, up to the command's end ("set x=shut& ..." gives
+// "shut"); nothing when no such command begins there.
+std::optional<std::pair<std::string, std::string>> cmd_set_at(std::string_view code, size_t i) {
+    if (i > 0 && std::string_view(" \t\r\n&|(@\"").find(code[i - 1]) == std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (code.size() - i < 5 || text::to_lower(code.substr(i, 4)) != "set ") {
+        return std::nullopt;
+    }
+    size_t k = code.find_first_not_of(" \t", i + 4);
+    if (k == std::string_view::npos || code[k] == '/') {
+        return std::nullopt;  // /a and /p give what this reading cannot know
+    }
+    const bool quoted = code[k] == '"';
+    const size_t start = quoted ? k + 1 : k;
+    const size_t equals = code.find('=', start);
+    const size_t end = code.find_first_of(quoted ? "\"\r\n" : "&|\"\r\n", start);
+    if (equals == std::string_view::npos || equals == start || equals > end) {
+        return std::nullopt;
+    }
+    return std::pair{text::to_lower(code.substr(start, equals - start)),
+                     std::string(code.substr(equals + 1, std::min(end, code.size()) - equals - 1))};
+}
+
+// `value` cut as "%name:~start,length%" cuts it ("~-3", "~0,-2" count
+// from the end); nothing for a cut this reading does not know.
+std::optional<std::string> cmd_substring(std::string_view value, std::string_view cut) {
+    const auto number = [](std::string_view text) -> std::optional<long> {
+        const size_t digits = text.starts_with('-') ? 1 : 0;
+        if (text.size() <= digits || text.size() > 6 ||
+            !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(),
+                         [](char d) { return std::isdigit(static_cast<unsigned char>(d)); })) {
+            return std::nullopt;
+        }
+        return std::stol(std::string(text));
+    };
+    const size_t comma = cut.find(',');
+    const auto first = number(cut.substr(0, comma));
+    const auto length = comma == std::string_view::npos ? std::optional<long>(value.size())
+                                                        : number(cut.substr(comma + 1));
+    if (!first || !length) {
+        return std::nullopt;
+    }
+    const long size = static_cast<long>(value.size());
+    const long from = std::clamp(*first < 0 ? size + *first : *first, 0L, size);
+    const long to = std::clamp(*length < 0 ? size + *length : from + *length, from, size);
+    return std::string(value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+}
+
+// The code with the variables that its own "set" commands give read as
+// their values, "%x%", "!x!" and "%x:~0,4%" alike: "set x=shut& call
+// %x%down" runs shutdown. Others stay as written.
+std::string with_cmd_variables(std::string_view code) {
+    std::map<std::string, std::string, std::less<>> known;
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        if (const auto set = cmd_set_at(code, i)) {
+            known[set->first] = set->second;
+        }
+        const char c = code[i];
+        const size_t close = c == '%' || c == '!' ? code.find(c, i + 1) : std::string_view::npos;
+        if (close != std::string_view::npos) {
+            const std::string_view inside = code.substr(i + 1, close - i - 1);
+            const size_t cut = inside.find(":~");
+            const auto value = known.find(text::to_lower(inside.substr(0, cut)));
+            const std::optional<std::string> read =
+                value == known.end() ? std::nullopt
+                : cut == std::string_view::npos
+                    ? std::optional(value->second)
+                    : cmd_substring(value->second, inside.substr(cut + 2));
+            if (read) {
+                out += *read;
+                i = close + 1;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string as_cmd_reads(std::string_view code) {
     std::string out;
@@ -528,7 +1099,7 @@ std::string as_cmd_reads(std::string_view code) {
         }
         out += code[i];
     }
-    return out;
+    return with_cmd_variables(out);
 }
 
 }  // namespace hdb::system

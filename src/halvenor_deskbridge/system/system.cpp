@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <vector>
 
 #include "apps/match_key.h"
@@ -424,9 +425,9 @@ bool wildcard_matches(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-// The arguments of a statement that hold a wildcard, unquoted, parameter
-// names ("-Name:") dropped.
-std::vector<std::string> wildcard_arguments(std::string_view statement) {
+// The arguments of a statement, unquoted, parameter names ("-Name:")
+// dropped.
+std::vector<std::string> arguments(std::string_view statement) {
     std::vector<std::string> found;
     size_t i = 0;
     while (i < statement.size()) {
@@ -448,38 +449,93 @@ std::vector<std::string> wildcard_arguments(std::string_view statement) {
                 i, end == std::string_view::npos ? std::string_view::npos : end - i);
             i = end == std::string_view::npos ? statement.size() : end;
             if (word.starts_with('-')) {
+                // A parameter's name; a value given after a colon is read
+                // on its own, quoted or not ("-DisplayName:'Security Center'").
                 const size_t colon = word.find(':');
-                word = colon == std::string::npos ? "" : word.substr(colon + 1);
+                if (colon != std::string::npos) {
+                    i = i - word.size() + colon + 1;
+                }
+                continue;
             }
         }
-        if (word.find_first_of("*?[") != std::string::npos) {
+        if (!word.empty()) {
             found.push_back(word);
         }
     }
     return found;
 }
 
-// A service command of PowerShell whose wildcard takes in a protected
-// service (Stop-Service *defend*, Get-Service win* | Stop-Service): the
-// statement, or nothing.
-std::optional<std::string> protected_service_wildcard(std::string_view body) {
-    static const Regex stopping = Regex::compile(
-        R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*\b(disabled|manual|stopped|paused)\b))",
+// `statement` with the first use of each variable of `services` written as
+// the Get-Service that gave it, in parentheses (each use stands for the
+// same services).
+std::string with_services(std::string_view statement,
+                          const std::map<std::string, std::string, std::less<>>& services) {
+    std::string out;
+    std::vector<std::string_view> written;
+    size_t i = 0;
+    while (i < statement.size()) {
+        size_t end = i + 1;
+        while (
+            statement[i] == '$' && end < statement.size() &&
+            (std::isalnum(static_cast<unsigned char>(statement[end])) || statement[end] == '_')) {
+            ++end;
+        }
+        const std::string_view name = statement.substr(i + 1, end - i - 1);
+        const auto found = statement[i] == '$' ? services.find(name) : services.end();
+        if (found != services.end() &&
+            std::find(written.begin(), written.end(), name) == written.end()) {
+            written.push_back(name);
+            out += "(" + found->second + ")";
+        } else {
+            out.append(statement.substr(i, end - i));
+        }
+        i = end;
+    }
+    return out;
+}
+
+// A service command whose names take in a protected service: the
+// statement, or nothing. PowerShell's service commands expand wildcards in
+// names and display names (Stop-Service *defend*, Get-Service win* |
+// Stop-Service), and Get-Service without a name gives every service; net
+// and sc take a name as it is.
+std::optional<std::string> protected_service_named(std::string_view body) {
+    static const Regex expanding = Regex::compile(
+        R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*[17]\b))|\b(get-service|gsv)\b.*\.(stop|pause)\s*\()",
         Flags::IgnoreCase);
+    static const Regex every = Regex::compile(
+        R"(\b(get-service|gsv)\s*\)?\s*\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b)",
+        Flags::IgnoreCase);
+    static const Regex exact = Regex::compile(
+        R"(\b(net1?(\.exe)?\s+(stop|pause)|sc(\.exe)?\s+(\\\\\S+\s+)?(stop|delete|config|pause))\s)",
+        Flags::IgnoreCase);
+    static const Regex given =
+        Regex::compile(R"(^\s*\$(\w+)\s*=\s*((get-service|gsv)\b.*))", Flags::IgnoreCase);
+    // Variables given services by an earlier statement: a later one that
+    // stops "$x" stops what that Get-Service found.
+    std::map<std::string, std::string, std::less<>> services;
     size_t start = 0;
     while (start < body.size()) {
         const size_t end = std::min(body.find_first_of(";\n", start), body.size());
         const std::string_view statement = body.substr(start, end - start);
         start = end + 1;
-        if (!stopping.search_match(statement)) {
+        const std::string judged = with_services(text::to_lower(statement), services);
+        if (const auto found = given.search_match(text::to_lower(statement))) {
+            services[found->groups[1].text] = found->groups[2].text;
+        }
+        const bool expands = expanding.search(judged);
+        if (!expands && !exact.search(judged)) {
             continue;
         }
-        for (const std::string& pattern : wildcard_arguments(text::to_lower(statement))) {
+        bool takes_in = expands && every.search(judged);
+        for (const std::string& name : arguments(judged)) {
             for (std::string_view service : kProtectedServices) {
-                if (wildcard_matches(pattern, service)) {
-                    return text::cut(text::trim(statement), kFragmentLimit);
-                }
+                takes_in =
+                    takes_in || (expands ? wildcard_matches(name, service) : name == service);
             }
+        }
+        if (takes_in) {
+            return text::cut(text::trim(statement), kFragmentLimit);
         }
     }
     return std::nullopt;
@@ -490,10 +546,11 @@ std::optional<std::string> protected_service_wildcard(std::string_view body) {
 std::optional<std::string> hard_blocked(std::string_view text) {
     // As written, then as PowerShell reads it, then as cmd reads that: an
     // escaped, typographic or joined spelling runs the same command.
-    // Names built at run time from variables given literals are read too.
+    // Names built at run time from variables given literals are read too,
+    // with the comments between words blanked.
     const std::string read = as_powershell_reads(text);
     const std::string cmd_read = as_cmd_reads(read);
-    const std::string expanded = joined_literals(with_string_variables(read));
+    const std::string expanded = joined_literals(with_string_variables(without_comments(read)));
     std::vector<std::string_view> bodies{text};
     for (std::string_view body :
          {std::string_view(read), std::string_view(cmd_read), std::string_view(expanded)}) {
@@ -511,7 +568,7 @@ std::optional<std::string> hard_blocked(std::string_view text) {
                 return text::cut(text::trim(text), kFragmentLimit);
             }
         }
-        if (auto statement = protected_service_wildcard(body)) {
+        if (auto statement = protected_service_named(body)) {
             return statement;
         }
     }

@@ -33,6 +33,9 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         // Typographic dashes and quotes.
         {"Stop\u2013Computer \u2014Force", "Stop-Computer -Force"},
         {"\u2018shut`down\u2019 \u201Cx\u201D", "'shutdown' \"x\""},
+        // Unicode blanks part words as blanks do; in a literal they stay.
+        {"'Stop-'\u00A0+\u3000'Computer'\u2028\u0085", "'Stop-Computer'  "},
+        {"'a\u00A0b'", "'a\u00A0b'"},
         // Joined literals, across blanks, line breaks and parentheses,
         // with mixed quotes.
         {"& (\"Stop-\"+\"Computer\")", "& (\"Stop-Computer\")"},
@@ -50,6 +53,23 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"\"$(\")\")\"; & ('Stop-'+'Computer')", "\"$(\")\")\"; & ('Stop-Computer')"},
         {"\"$(& ('Stop-'+'Computer'))\"", "\"$(& ('Stop-Computer'))\""},
         {"\"a $(\"(\" + ')') b\" + 'c'", "\"a $(\"()\") bc\""},
+        // The format and join operators on literals give one literal.
+        {"& ('{1}{0}' -f 'Computer', \"Stop-\")", "& ('Stop-Computer')"},
+        {"& (\"{0}{1}\" -f ('Stop-' + 'Comp'), 'uter')", "& ('Stop-Computer')"},
+        {"'{0}{{x}}' -F 'a'", "'a{x}'"},
+        {"& (-join ('Stop-', 'Computer'))", "& ('Stop-Computer')"},
+        {"& (('Stop', \"Computer\") -join '-')", "& ('Stop-Computer')"},
+        {"-join @('it''s', ' ok')", "'it''s ok'"},
+        {"& ('StXop-CompXuter' -replace 'x', '')", "& ('Stop-Computer')"},
+        {"'Sto_-Com_uter' -creplace '_','p' -ireplace '^s', 'S'", "'Stop-Computer'"},
+        {"'it''s' -replace \"'\"", "'its'"},
+        // ... but not what this reading cannot be sure of.
+        {"'ab' -replace '(a)', '$1$1'", "'ab' -replace '(a)', '$1$1'"},
+        {"'ab' -replace '(', 'x'", "'ab' -replace '(', 'x'"},
+        {"'{0:x}' -f 'a'", "'{0:x}' -f 'a'"},
+        {"'{1}' -f 'a'", "'{1}' -f 'a'"},
+        {"\"{0}$x\" -f 'a'", "\"{0}$x\" -f 'a'"},
+        {"'a' -fo 'b'", "'a' -fo 'b'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(as_powershell_reads(c.code), c.read) << c.code;
@@ -73,6 +93,21 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
         // Single quotes expand nothing; comments stay.
         {"$a = 'b'; '$a' # $a", "$a = 'b'; '$a' # $a"},
         {"if ($a == 'b') { $a }", "if ($a == 'b') { $a }"},
+        // Appended to, given in parentheses, or several at once.
+        {"$a = 'Stop-'; $a += \"Computer\"; & $a",
+         "$a = 'Stop-'; $a += \"Computer\"; & 'Stop-Computer'"},
+        {"$a = 'x'; $a *= 2; $a", "$a = 'x'; $a *= 2; $a"},
+        {"$b += 'x'; $b", "$b += 'x'; $b"},
+        {"$a = ('Stop-'); $a", "$a = ('Stop-'); 'Stop-'"},
+        {"$a, $b = 'Stop-', \"Computer\"; $a+$b",
+         "$a, $b = 'Stop-', \"Computer\"; 'Stop-'+\"Computer\""},
+        {"$a, $b = 'x', 'y', 'z'; $a; $b", "$a, $b = 'x', 'y', 'z'; 'x'; $b"},
+        // ... or by the commands that set variables.
+        {"sv a 'Stop-'; Set-Variable -Scope Script -Name b -Value \"Computer\"; $a+$b",
+         "sv a 'Stop-'; Set-Variable -Scope Script -Name b -Value \"Computer\"; "
+         "'Stop-'+\"Computer\""},
+        {"New-Variable -Value 'x' -Force 'c'; $c", "New-Variable -Value 'x' -Force 'c'; 'x'"},
+        {"$a = 'x'; sv a (Get-Name); $a", "$a = 'x'; sv a (Get-Name); $a"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(with_string_variables(c.code), c.read) << c.code;
@@ -102,12 +137,37 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"cmd /c \"shut^down /s\"", "shutdown"},
         {"cmd /c bcd^ed^it /set safeboot minimal", "bcdedit"},
         {"cmd /c ^\"Stop-Comp^uter^\"", "Stop-Computer"},
+        // Variables that cmd's own "set" gives, cut or delayed.
+        {"cmd /c \"set x=shut& call %x%down /s\"", "shutdown"},
+        {"cmd /v:on /c \"set \"X=bcd\"&& !x!edit /set safeboot minimal\"", "bcdedit"},
+        {"cmd /c \"set x=XXshutYY& call %x:~2,4%down /s\"", "shutdown"},
+        {"cmd /c \"set x=abcdown& call shut%x:~-4%\"", "shutdown"},
+        {"cmd /c \"set x=shut & echo %x%down\"", std::nullopt},
+        {"cmd /c echo 100%% %y%down", std::nullopt},
         // Case folds as Windows compares command names.
         {"\u017Fhutdown /s", "\u017Fhutdown"},
         {"STOP-COMPUTER", "STOP-COMPUTER"},
         // What PowerShell reads as something else stays allowed.
         {"Write-Output 'Stop-Comput' $er", std::nullopt},
         {"Get-Date # Stop-Comp`uter later", std::nullopt},
+        // A comment separates words and joins nothing apart.
+        {"& ('Stop-' <#x#> + 'Computer')", "Stop-Computer"},
+        {"& ('Stop-' + # the rest\n'Computer')", "Stop-Computer"},
+        {"sc.exe <#x#> stop WinDefend", "sc.exe   stop WinDefend"},
+        {"netsh <#x#> advfirewall set allprofiles state off",
+         "netsh   advfirewall set allprofiles state off"},
+        {"$a = 'Stop-' # first half\n& ($a + 'Computer')", "Stop-Computer"},
+        {"$a = 'Stop-'; $a += 'Computer'; & $a", "Stop-Computer"},
+        {"$a, $b = 'Stop-', 'Computer'; & ($a + $b)", "Stop-Computer"},
+        {"sv a 'Stop-'; sv b 'Computer'; & ($a + $b)", "Stop-Computer"},
+        {"$v = 'RunAs'; Start-Process cmd -Verb $v", "-Verb 'RunAs"},
+        {"Stop-Computer <#now#> -Force", "Stop-Computer"},
+        {"Stop-Service\u00A0*defend*", "Stop-Service *defend*"},
+        {"& ('Stop-'\u2003+\u2003'Computer')", "Stop-Computer"},
+        {"& (\"{0}{1}\" -f 'Stop-','Computer')", "Stop-Computer"},
+        {"$n = 'Comp'; & ('{0}-{1}uter' -f 'Stop', $n)", "Stop-Computer"},
+        {"& (-join ('shut', 'down')) /s", "shutdown"},
+        {"& ('shuXtdown' -replace 'X') /s", "shutdown"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;

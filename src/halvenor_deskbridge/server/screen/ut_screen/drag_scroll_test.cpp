@@ -2,8 +2,8 @@
 
 #include "input_sim.h"
 #include "json/parse.h"
-#include "platform/input.h"
 #include "screen/input_actions.h"
+#include "screen/view.h"
 
 namespace hdb::server::test {
 namespace {
@@ -61,8 +61,6 @@ TEST_F(DragScrollTest, ADotIsDrawnAsTwoPointsAndLoggedAsDraw) {
     EXPECT_EQ(guarded.action, "draw");
     EXPECT_EQ(guarded.description, "Vẽ 1 nét (2 điểm)");
     EXPECT_EQ(policy.action, "drag");
-    // The gate judges the windows under every point, where the button goes down.
-    EXPECT_EQ(policy.path, (std::vector<platform::Point>{{15, 15}, {15, 15}}));
     EXPECT_EQ(sim::journal("button").front().find("button")->as_string(), "right");
     const auto last = sim::journal("pointer_move").back();
     EXPECT_EQ(last.find("x")->as_int(), 15);
@@ -77,12 +75,28 @@ TEST_F(DragScrollTest, AStopDuringTheSecondStrokeKeepsTheFirstAndReleasesTheButt
     EXPECT_EQ(sim::journal("button").size(), 4u);
 }
 
+// The window under a stroke's points and under the wheel takes the input,
+// whichever is in front: the policy is asked about those points.
+TEST_F(DragScrollTest, ThePolicyJudgesWhereEachStrokePressesAndWhereTheWheelTurns) {
+    EXPECT_EQ(scroll(1), "Đã cuộn 1 nấc.");
+    EXPECT_EQ(policy.point, (platform::Point{1000, 900}));  // where the pointer is
+    EXPECT_EQ(scroll(1, 200, 20), "Đã cuộn 1 nấc.");
+    EXPECT_EQ(policy.point, to_screen(Coord(200), Coord(20)));
+    EXPECT_EQ(drag(strokes("[[[0, 0], [10, 0]], [[100, 50], [400, 50]]]")), "Đã vẽ 2 nét.");
+    // Every point of every stroke: where the button goes down, on and up.
+    EXPECT_EQ(policy.path,
+              (std::vector<platform::Point>{to_screen(Coord(0), Coord(0)),
+                                            to_screen(Coord(10), Coord(0)),
+                                            to_screen(Coord(100), Coord(50)),
+                                            to_screen(Coord(400), Coord(50))}));
+    EXPECT_EQ(policy.action, "drag");
+}
+
 TEST_F(DragScrollTest, ScrollClampsAndTurnsTheWheel) {
     EXPECT_EQ(scroll(80), "Đã cuộn 50 nấc.");
     EXPECT_EQ(guarded.description, "Cuộn 50");
     EXPECT_EQ(calls, (std::vector<std::string>{"guard", "allowed"}));
     EXPECT_EQ(sim::journal("wheel").size(), 50u);
-    EXPECT_EQ(policy.point, platform::cursor_position());
     sim::clear_journal();
     EXPECT_EQ(scroll(-3, 100, 100, true), "Đã cuộn -3 nấc.");
     const auto wheel = sim::journal("wheel");
@@ -90,8 +104,6 @@ TEST_F(DragScrollTest, ScrollClampsAndTurnsTheWheel) {
     EXPECT_EQ(wheel[0].find("data")->as_int(), -120);
     EXPECT_TRUE(wheel[0].find("horizontal")->as_bool());
     EXPECT_EQ(sim::journal("pointer_move").back().find("x")->as_int(), 150);
-    // The gate judges the window the wheel turns: under the point, else the pointer.
-    EXPECT_EQ(policy.point, (platform::Point{150, 150}));
     EXPECT_EQ(scroll(0), "Đã cuộn 0 nấc.");
 }
 

@@ -15,12 +15,17 @@ std::string ascii_punctuation(std::string_view code);
 
 // Literals joined with "+" (blanks, line breaks and parentheses around the
 // sign allowed) written as one literal in the first one's quotes:
-// ('E:' + "\x") gives ('E:\x'). Nothing else changes.
+// ('E:' + "\x") gives ('E:\x'). Literals put together by the format, join
+// and replace operators are the literal they give, in single quotes:
+// "'{1}{0}' -f 'Computer','Stop-'", "-join ('Stop-','Computer')" and
+// "'StXop-Computer' -replace 'x',''" give 'Stop-Computer'. Nothing else
+// changes.
 std::string joined_literals(std::string_view code);
 
 // The code as PowerShell reads it: ascii_punctuation, then the backtick
-// escapes (outside literals a backtick before a character leaves the
-// character, before a line break it continues the line; inside double
+// escapes and blanks (outside literals a backtick before a character leaves
+// the character, before a line break it continues the line, and a no-break
+// or other Unicode space or separator is a blank; inside double
 // quotes `0 `a `b `f `n `r `t `v are their control characters; text in
 // single quotes, which runs only when it is run again as code, read the way
 // it would read then), then joined_literals. Comments stay as written.
@@ -29,12 +34,21 @@ std::string as_powershell_reads(std::string_view code);
 // The code with each use of a variable that was last given a plain literal
 // replaced by that literal, in code and inside double quotes, where
 // PowerShell expands it: "$a='Stop-'; $b='Computer'; & ($a+$b)" reads
-// "& ('Stop-'+'Computer')". A variable given anything else is left as it is.
+// "& ('Stop-'+'Computer')". Appending a literal ("$a += 'x'") and giving
+// several at once ("$a, $b = 'x', 'y'") count too, parentheses around a
+// literal given ignored. A variable given anything else is left as it is.
 std::string with_string_variables(std::string_view code);
+
+// The code with each comment written as one blank, as PowerShell reads it
+// between words: "sc.exe <#x#> stop" runs "sc.exe stop", and the literals
+// on either side of a comment still join.
+std::string without_comments(std::string_view code);
 
 // The code with cmd's escape character read: a caret leaves the character
 // after it (shut^down runs shutdown), also inside quotes, which cmd /c may
-// strip before it reads the rest.
+// strip before it reads the rest. The variables that the code's own "set"
+// commands give are read as their values, also cut ("%x:~0,4%") and
+// delayed ("!x!"): "set x=shut& call %x%down" runs shutdown.
 std::string as_cmd_reads(std::string_view code);
 
 }  // namespace hdb::system

