@@ -474,9 +474,12 @@ AccessibleRoot::~AccessibleRoot() {
 }
 
 std::vector<AccessibleItem> AccessibleRoot::items() {
+    // By name: a window that builds its widgets afresh keeps the focus on
+    // the control of the same name.
     std::vector<AccessibleItem> items = host_.accessible_items();
     for (AccessibleItem& item : items) {
-        item.state.focused = focused_ != nullptr && item.widget == focused_;
+        item.state.focused =
+            item.widget != nullptr && !focused_name_.empty() && item.widget->name == focused_name_;
     }
     return items;
 }
@@ -492,6 +495,7 @@ std::optional<LRESULT> AccessibleRoot::handle(HWND window, UINT message, WPARAM 
         }
         if (object_ == nullptr) {
             object_ = new Object(*this, window);
+            seen_ = seen_in(items());  // what the tool is about to read
         }
         return LresultFromObject(__uuidof(IAccessible), w, object_);
     }
@@ -509,24 +513,37 @@ std::optional<LRESULT> AccessibleRoot::handle(HWND window, UINT message, WPARAM 
     return std::nullopt;
 }
 
-void AccessibleRoot::focus_changed(HWND window, const Widget* widget) {
-    focused_ = widget;
+void AccessibleRoot::focus_is(HWND window, const std::string& focused) {
+    if (window == nullptr || focused == focused_name_) {
+        return;
+    }
+    focused_name_ = focused;
     PostMessageW(window, focus_message(), 0, 0);
 }
 
 void AccessibleRoot::tell_focus(HWND window) {
-    const Widget* widget = focused_;
-    if (widget == nullptr) {
+    if (focused_name_.empty()) {
         NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, CHILDID_SELF);
         return;
     }
     const auto shown = items();
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i].widget == widget) {
+        if (shown[i].state.focused) {
             NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, static_cast<LONG>(i + 1));
             return;
         }
     }
+}
+
+std::map<std::string, AccessibleRoot::Seen> AccessibleRoot::seen_in(
+    const std::vector<AccessibleItem>& shown) {
+    std::map<std::string, Seen> now;
+    for (const AccessibleItem& item : shown) {
+        if (item.widget != nullptr && !item.widget->name.empty()) {
+            now.emplace(item.widget->name, Seen{item.name, item.state});
+        }
+    }
+    return now;
 }
 
 void AccessibleRoot::refreshed(HWND window) {
@@ -534,13 +551,9 @@ void AccessibleRoot::refreshed(HWND window) {
         return;  // no tool has asked: nobody to tell
     }
     const auto shown = items();
-    std::map<const Widget*, Seen> now;
     for (size_t i = 0; i < shown.size(); ++i) {
         const AccessibleItem& item = shown[i];
-        if (item.widget == nullptr) {
-            continue;
-        }
-        const auto before = seen_.find(item.widget);
+        const auto before = item.widget != nullptr ? seen_.find(item.widget->name) : seen_.end();
         if (before != seen_.end()) {
             const LONG id = static_cast<LONG>(i + 1);
             if (before->second.name != item.name) {
@@ -550,9 +563,8 @@ void AccessibleRoot::refreshed(HWND window) {
                 NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, id);
             }
         }
-        now.emplace(item.widget, Seen{item.name, item.state});
     }
-    seen_ = std::move(now);
+    seen_ = seen_in(shown);
 }
 
 void AccessibleRoot::disconnect() {

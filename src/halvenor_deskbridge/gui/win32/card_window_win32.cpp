@@ -99,6 +99,7 @@ void CardWindow::rebuild() {
     if (before != 0 && before != height_ && resized_) {
         resized_(height_);
     }
+    accessible_.refreshed(handle());
 }
 
 bool CardWindow::in_list(POINT p) const {
@@ -249,10 +250,7 @@ void CardWindow::paint(HDC dc, const RECT&) {
 // Whatever the message did to the focus, assistive tools hear of it.
 LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
     const LRESULT result = answer(message, w, l);
-    accessible_.focus_is(handle(), focus_.focused(), [&](const std::string& name) {
-        const Widget* in_card = card_ ? card_->find(name) : nullptr;
-        return in_card != nullptr || !list_ ? in_card : list_->find(name);
-    });
+    accessible_.focus_is(handle(), focus_.focused());
     return result;
 }
 
