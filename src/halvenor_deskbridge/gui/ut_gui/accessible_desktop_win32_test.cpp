@@ -261,10 +261,10 @@ TEST_F(AccessibleWindowTest, TheTreeOfEachPage) {
                                       "button: Chọn tất cả",
                                       "button: Bỏ chọn tất cả",
                                       "window: ",  // the search entry
-                                      "button: Xem tất cả phần mềm (1 mục ẩn) ▾",
                                       "check box: Excel",
                                       "check box: Kế toán MISA",
                                       "check box: Zalo",
+                                      "button: Xem tất cả phần mềm (1 mục ẩn) ▾",
                                   }));
     const auto folders = std::find_if(apps + 1, safety.end(),
                                       [](const Child& c) { return static_cast<bool>(c.object); });

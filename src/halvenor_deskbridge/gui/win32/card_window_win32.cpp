@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -47,8 +48,16 @@ CardWindow::~CardWindow() {
 std::vector<AccessibleItem> CardWindow::accessible_items() {
     std::vector<AccessibleItem> items;
     add_scene_items(items, *card_, 0);
+    const auto below = std::stable_partition(items.begin(), items.end(), [&](const auto& item) {
+        return item.widget != nullptr && above_list(*item.widget);
+    });
+    std::vector<AccessibleItem> after(std::make_move_iterator(below),
+                                      std::make_move_iterator(items.end()));
+    items.erase(below, items.end());
     add_scene_items(items, *list_, list_scroll_,
                     {part_.box.left + px(kListInsetX), part_.box.top + px(kListInsetY)});
+    items.insert(items.end(), std::make_move_iterator(after.begin()),
+                 std::make_move_iterator(after.end()));
     // A drawn frame whose control is a child window (the search box) is
     // told as that window, not twice.
     std::erase_if(items, [&](const AccessibleItem& item) {
@@ -100,6 +109,10 @@ void CardWindow::rebuild() {
         resized_(height_);
     }
     accessible_.refreshed(handle());
+}
+
+bool CardWindow::above_list(const Widget& w) const {
+    return w.box.top < part_.box.top;
 }
 
 bool CardWindow::in_list(POINT p) const {
@@ -200,7 +213,7 @@ void CardWindow::sync_focus() {
     for (auto& f : card_->focusables()) {
         const Widget* w = card_->find(f.name);
         f.child_window = child_of(f.name) != nullptr;
-        (w != nullptr && w->box.top < part_.box.top ? before : after).push_back(std::move(f));
+        (w != nullptr && above_list(*w) ? before : after).push_back(std::move(f));
     }
     std::vector<Focusable> list = list_->focusables();
     before.insert(before.end(), list.begin(), list.end());

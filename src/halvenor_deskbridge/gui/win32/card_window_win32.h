@@ -81,8 +81,10 @@ class CardWindow : public winui::Window, public AccessibleHost {
     Widget* button_at(POINT p);
     bool in_list(POINT p) const;
     void scroll_list(int pixels);
-    // The card's controls in reading order: those above the list part, the
-    // list's, the rest.
+    // Whether a widget of the card shows above the list part: the card
+    // reads, and tabs, through those, the list's, then the rest.
+    bool above_list(const Widget& w) const;
+    // The card's controls in reading order.
     void sync_focus();
     // The focus model's outcome of a key: the focus put where it says, or
     // the control pressed as a click presses it.
