@@ -180,7 +180,7 @@ class AccessibleRoot::Object final : public IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         return call(count, [&] {
-            *count = static_cast<long>(root_->items().size());
+            *count = static_cast<long>(root_->items(window_).size());
             return S_OK;
         });
     }
@@ -248,7 +248,7 @@ class AccessibleRoot::Object final : public IAccessible {
             if (GetFocus() != window_) {
                 return S_FALSE;
             }
-            const auto items = root_->items();
+            const auto items = root_->items(window_);
             focus->vt = VT_I4;
             focus->lVal = CHILDID_SELF;
             for (size_t i = 0; i < items.size(); ++i) {
@@ -281,7 +281,7 @@ class AccessibleRoot::Object final : public IAccessible {
         }
         *x = *y = *width = *height = 0;
         return guarded([&] {
-            const auto items = root_->items();
+            const auto items = root_->items(window_);
             const AccessibleItem* item = nullptr;
             if (!find(child, items, item)) {
                 return E_INVALIDARG;
@@ -337,7 +337,7 @@ class AccessibleRoot::Object final : public IAccessible {
             if (!PtInRect(&client, p)) {
                 return S_FALSE;
             }
-            const auto items = root_->items();
+            const auto items = root_->items(window_);
             out->vt = VT_I4;
             out->lVal = CHILDID_SELF;
             for (size_t i = items.size(); i-- > 0;) {
@@ -351,7 +351,7 @@ class AccessibleRoot::Object final : public IAccessible {
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
         return guarded([&] {
-            const auto items = root_->items();
+            const auto items = root_->items(window_);
             const AccessibleItem* item = nullptr;
             if (!find(child, items, item)) {
                 return E_INVALIDARG;
@@ -404,7 +404,7 @@ class AccessibleRoot::Object final : public IAccessible {
     template <typename Out, typename Answer>
     HRESULT about(const VARIANT& child, Out* out, Answer&& answer) noexcept {
         return call(out, [&] {
-            const Items items = root_->items();
+            const Items items = root_->items(window_);
             const AccessibleItem* item = nullptr;
             return find(child, items, item) ? answer(item, items) : E_INVALIDARG;
         });
@@ -473,13 +473,15 @@ AccessibleRoot::~AccessibleRoot() {
     disconnect();
 }
 
-std::vector<AccessibleItem> AccessibleRoot::items() {
+std::vector<AccessibleItem> AccessibleRoot::items(HWND window) {
     // By name: a window that builds its widgets afresh keeps the focus on
-    // the control of the same name.
+    // the control of the same name. While a text box of a window of its
+    // own holds the keyboard, no drawn control has it.
     std::vector<AccessibleItem> items = host_.accessible_items();
+    const bool here = GetFocus() == window;
     for (AccessibleItem& item : items) {
-        item.state.focused =
-            item.widget != nullptr && !focused_name_.empty() && item.widget->name == focused_name_;
+        item.state.focused = here && item.widget != nullptr && !focused_name_.empty() &&
+                             item.widget->name == focused_name_;
     }
     return items;
 }
@@ -495,14 +497,14 @@ std::optional<LRESULT> AccessibleRoot::handle(HWND window, UINT message, WPARAM 
         }
         if (object_ == nullptr) {
             object_ = new Object(*this, window);
-            seen_ = seen_in(items());  // what the tool is about to read
+            seen_ = seen_in(items(window));  // what the tool is about to read
         }
         return LresultFromObject(__uuidof(IAccessible), w, object_);
     }
     if (message == press_message()) {
         // Only a control still shown: the widget may have gone since.
         const auto* widget = reinterpret_cast<const Widget*>(l);
-        for (const AccessibleItem& item : items()) {
+        for (const AccessibleItem& item : items(window)) {
             if (item.widget == widget && !default_action(item.role, item.state).empty()) {
                 host_.press(*item.widget);
                 break;
@@ -522,11 +524,14 @@ void AccessibleRoot::focus_is(HWND window, const std::string& focused) {
 }
 
 void AccessibleRoot::tell_focus(HWND window) {
+    if (GetFocus() != window) {
+        return;  // the system tells of the child window that has it
+    }
     if (focused_name_.empty()) {
         NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, CHILDID_SELF);
         return;
     }
-    const auto shown = items();
+    const auto shown = items(window);
     for (size_t i = 0; i < shown.size(); ++i) {
         if (shown[i].state.focused) {
             NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, static_cast<LONG>(i + 1));
@@ -550,7 +555,7 @@ void AccessibleRoot::refreshed(HWND window) {
     if (object_ == nullptr) {
         return;  // no tool has asked: nobody to tell
     }
-    const auto shown = items();
+    const auto shown = items(window);
     for (size_t i = 0; i < shown.size(); ++i) {
         const AccessibleItem& item = shown[i];
         const auto before = item.widget != nullptr ? seen_.find(item.widget->name) : seen_.end();

@@ -74,8 +74,9 @@ class AccessibleRoot {
     // The window is going.
     void disconnect();
 
-    // The controls shown now, the focused one marked.
-    std::vector<AccessibleItem> items();
+    // The controls shown now, the focused one marked while `window` has
+    // the keyboard.
+    std::vector<AccessibleItem> items(HWND window);
     std::string value_of(const Widget& box) { return host_.value_of(box); }
 
   private:
