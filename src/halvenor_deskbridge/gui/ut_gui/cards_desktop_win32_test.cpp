@@ -16,6 +16,7 @@
 #include "win32/admin_card_win32.h"
 #include "win32/app_picker_win32.h"
 #include "win32/folder_picker_win32.h"
+#include "win32/keys_win32.h"
 #include "winui/com.h"
 #include "winui/utf16.h"
 
@@ -236,6 +237,8 @@ TEST_F(CardWindowsTest, TheFolderCardByKeyboard) {
         pump(20);
     };
     ASSERT_TRUE(card.enter(false));
+    EXPECT_EQ(card.focused(), "all");
+    SendMessageW(card.handle(), win32::kChildFocused, 0, 0);  // from no child of the card
     EXPECT_EQ(card.focused(), "all");
     const std::string c = std::to_string(picker.rows()[0].id);
     const std::string d = std::to_string(picker.rows()[1].id);

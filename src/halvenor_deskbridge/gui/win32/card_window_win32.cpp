@@ -326,8 +326,9 @@ LRESULT CardWindow::answer(UINT message, WPARAM w, LPARAM l) {
         case kTabOut:  // Tab in the search entry: on from it
         case kChildFocused: {
             sync_focus();
+            const auto from = reinterpret_cast<HWND>(l);
             for (const auto& f : focus_.controls()) {
-                if (child_of(f.name) == reinterpret_cast<HWND>(l)) {
+                if (from != nullptr && child_of(f.name) == from) {
                     focus_.focus(f.name);
                 }
             }
