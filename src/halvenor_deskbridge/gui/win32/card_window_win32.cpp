@@ -198,6 +198,10 @@ std::optional<RECT> CardWindow::button_box(const std::string& key) {
     return std::nullopt;
 }
 
+std::optional<RECT> CardWindow::focus_box() {
+    return focus_.focused().empty() ? std::nullopt : button_box(focus_.focused());
+}
+
 bool CardWindow::enter(bool backwards) {
     sync_focus();
     if (!focus_.focus_first(backwards)) {
@@ -236,9 +240,8 @@ void CardWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
                     scroll_list(w->box.bottom - list_scroll_ - shown);
                 }
             }
-            if (auto box = button_box(outcome.focused)) {
-                MapWindowPoints(handle(), nullptr, reinterpret_cast<POINT*>(&*box), 2);
-                SendMessageW(parent_, kShowFocus, 0, reinterpret_cast<LPARAM>(&*box));
+            if (focus_box()) {
+                SendMessageW(parent_, kShowFocus, 0, reinterpret_cast<LPARAM>(handle()));
             }
             InvalidateRect(handle(), nullptr, FALSE);
             return;

@@ -47,8 +47,10 @@ class CardWindow : public winui::Window, public AccessibleHost {
     // Tab has come to the card from the page: the focus goes to its first
     // control (its last with `backwards`); false when it has none.
     bool enter(bool backwards);
-    // The control that has the card's focus, "" for none (tests).
+    // The control that has the card's focus, "" for none (tests), and where
+    // it is in the card's pixels.
     const std::string& focused() const { return focus_.focused(); }
+    std::optional<RECT> focus_box();
 
   protected:
     // Where the list part shows within the card, and the height of what

@@ -799,9 +799,14 @@ LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case kShowFocus: {
-            RECT at = *reinterpret_cast<const RECT*>(l);
-            MapWindowPoints(nullptr, handle(), reinterpret_cast<POINT*>(&at), 2);
-            scroll_to_show(at);
+            // Only one of our cards, which is asked where: l may come from
+            // any program.
+            const HWND from = reinterpret_cast<HWND>(l);
+            CardWindow* card = safety_ ? safety_->card_of(control_of(from)) : nullptr;
+            if (auto at = card != nullptr ? card->focus_box() : std::nullopt) {
+                MapWindowPoints(from, handle(), reinterpret_cast<POINT*>(&*at), 2);
+                scroll_to_show(*at);
+            }
             return 0;
         }
         case kChildFocused:
