@@ -330,7 +330,7 @@ void PanelWindow::set_visible(const std::string& widget, bool shown) {
 }
 
 bool PanelWindow::page_built(PageKey key) const {
-    return built_.count(key) != 0;
+    return scene_->built(key);
 }
 
 std::string PanelWindow::text_of(const std::string& widget) const {
@@ -339,7 +339,6 @@ std::string PanelWindow::text_of(const std::string& widget) const {
 
 void PanelWindow::build_page(PageKey key, const WidgetList& widgets) {
     scene_->build_page(key, widgets);
-    built_.insert(key);
     if (key == PageKey::Settings) {
         if (!safety_) {
             safety_ = std::make_unique<SafetyScene>(
@@ -381,8 +380,7 @@ void PanelWindow::show_page(PageKey key) {
     }
     const HWND now = GetFocus();
     if (now == handle() || IsChild(handle(), now)) {  // never taken from another window
-        const HWND child = window_of(focus_.focused());
-        SetFocus(child != nullptr ? child : handle());
+        SetFocus(focus_window());
     }
 }
 
@@ -399,6 +397,11 @@ std::string PanelWindow::control_of(HWND child) const {
         return w->name;
     }
     return safety_ ? safety_->control_of(child) : "";
+}
+
+HWND PanelWindow::focus_window() const {
+    const HWND child = window_of(focus_.focused());
+    return child != nullptr ? child : handle();
 }
 
 HWND PanelWindow::window_of(const std::string& control) const {
@@ -427,9 +430,8 @@ void PanelWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
                 }
             }
             scroll_into_view(focus_.focused());
-            const HWND child = window_of(focus_.focused());
-            if (GetFocus() != (child != nullptr ? child : handle())) {
-                SetFocus(child != nullptr ? child : handle());
+            if (GetFocus() != focus_window()) {
+                SetFocus(focus_window());
             }
             InvalidateRect(handle(), nullptr, FALSE);
             return;
@@ -818,9 +820,9 @@ LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
         case WM_SETFOCUS: {
             // Back from a dialog or another window: to the control that had it.
             sync_focus();
-            const HWND child = window_of(focus_.focused());
-            if (child != nullptr && IsWindowVisible(child)) {
-                SetFocus(child);
+            const HWND to = focus_window();
+            if (to != handle() && IsWindowVisible(to)) {
+                SetFocus(to);
             }
             InvalidateRect(handle(), nullptr, FALSE);
             return 0;

@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "accessible_win32.h"
 #include "edit_win32.h"
@@ -108,6 +107,9 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     // The control of a child window that holds the focus, "" for others.
     std::string control_of(HWND child) const;
     HWND window_of(const std::string& control) const;
+    // The window that holds the keyboard for the focused control: its own
+    // (a text box, a card) or the panel.
+    HWND focus_window() const;
     // The widget drawn with the focus mark, nullptr for none.
     const Widget* focus_mark();
     void run_call(std::function<void()>* call);
@@ -131,7 +133,6 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     Widget* scroll_thumb_ = nullptr;
     std::optional<int> thumb_grip_;  // while the thumb is dragged: the pointer's offset in it
     bool wheel_to_box_ = false;      // while a text box is handed the wheel
-    std::set<PageKey> built_;
     std::map<UINT_PTR, std::unique_ptr<std::function<void()>>> timers_;
     UINT_PTR next_timer_ = 100;
     UINT taskbar_created_ = 0;
