@@ -221,7 +221,7 @@ std::string PanelWindow::value_of(const Widget& box) {
     if (const auto text = edits_ ? edits_->text(box.name) : std::nullopt) {
         return *text;
     }
-    return safety_ ? safety_->notes_text() : "";  // the one text box of its own: the notes
+    return safety_ ? safety_->text_of(box.name).value_or("") : "";
 }
 
 void PanelWindow::press(const Widget& button) {
