@@ -62,10 +62,6 @@ BSTR text_bstr(const std::string& text) {
 
 }  // namespace
 
-// The interface ids are taken with __uuidof: MinGW's oleacc and uuid
-// libraries both define IID_IAccessible, and a program that names it gets
-// both definitions.
-
 void add_scene_items(std::vector<AccessibleItem>& items, Scene& scene, int scroll, POINT offset) {
     std::deque<Widget>& all = scene.all();
     const auto text_before = [&]() -> std::string {
@@ -126,7 +122,9 @@ void add_window_item(std::vector<AccessibleItem>& items, HWND parent, HWND child
 
 // The COM object. It holds its root only while the window lives; every
 // answer comes from the controls shown at the moment of the call, and no
-// exception leaves a call.
+// exception leaves a call. The interface ids are taken with __uuidof:
+// MinGW's oleacc and uuid libraries both define IID_IAccessible, and a
+// program that names it gets both definitions.
 class AccessibleRoot::Object final : public IAccessible {
     using Items = std::vector<AccessibleItem>;
 
@@ -564,7 +562,7 @@ void AccessibleRoot::refreshed(HWND window) {
             if (before->second.name != item.name) {
                 NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, id);
             }
-            if (!(before->second.state == item.state)) {
+            if (before->second.state != item.state) {
                 NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, id);
             }
         }

@@ -1,5 +1,5 @@
-// The safety page's card windows: painting, the list part's scrolling, and
-// clicks.
+// The safety page's card windows: painting, the list part's scrolling,
+// clicks, the keyboard's focus and what assistive tools are told.
 #include <windowsx.h>
 
 #include <algorithm>
