@@ -503,6 +503,8 @@ TEST_F(AccessibleWindowTest, FocusAndNameChangesAreTold) {
     const std::vector<Child> before = children_of(root.get());
     const Child* connect = named(before, "Kết nối Claude");
     ASSERT_NE(connect, nullptr);
+    const Child* title = named(before, "Chưa kết nối với AI");  // the status card's
+    ASSERT_NE(title, nullptr);
     // The page gave the status card's button the focus; Tab, as a user
     // does, once round until it has it again.
     ASSERT_EQ(window->focused(), widget::kStopButton);
@@ -525,8 +527,8 @@ TEST_F(AccessibleWindowTest, FocusAndNameChangesAreTold) {
     EXPECT_NE(std::find(events.begin(), events.end(),
                         Heard{EVENT_OBJECT_FOCUS, window->handle(), connect->id}),
               events.end());
-    EXPECT_NE(std::find_if(events.begin(), events.end(),
-                           [](const Heard& e) { return e.event == EVENT_OBJECT_NAMECHANGE; }),
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        Heard{EVENT_OBJECT_NAMECHANGE, window->handle(), title->id}),
               events.end());
     window->destroy();
 }
