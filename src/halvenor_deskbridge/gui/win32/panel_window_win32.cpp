@@ -202,6 +202,7 @@ void PanelWindow::relayout() {
     place_scroll_thumb();
     edits_->sync(scroll_);
     place_controls();
+    sync_focus();  // a control that went away loses the focus and its mark
     InvalidateRect(handle(), nullptr, FALSE);
     accessible_.refreshed(handle());
 }
@@ -372,7 +373,6 @@ void PanelWindow::show_page(PageKey key) {
     pointer_.forget();
     relayout();
     // The focus lands on the page's first control; the page opens at its top.
-    sync_focus();
     for (const Widget& w : scene_->scene().all()) {
         if (w.page == key && focus_.focus_stop(w.name)) {
             break;
@@ -621,8 +621,7 @@ void PanelWindow::run_call(std::function<void()>* call) {
     });
 }
 
-const Widget* PanelWindow::focus_mark() {
-    sync_focus();  // a control that went away loses the focus and its mark
+const Widget* PanelWindow::focus_mark() const {
     return focus_cues_ && !focus_.focused().empty() ? scene_->scene().find(focus_.focused())
                                                     : nullptr;
 }
@@ -767,7 +766,6 @@ LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
             // A pressed control takes the focus (a dialog it opens gives it
             // back); a click elsewhere takes it out of an entry.
             Widget* at = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
-            sync_focus();
             const Focusable* had = focus_.focused_control();
             if ((at == nullptr || !focus_.focus(at->name)) && had != nullptr && had->child_window) {
                 focus_.clear();
@@ -784,7 +782,6 @@ LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
             if (!key) {
                 break;
             }
-            sync_focus();
             const KeyOutcome outcome = focus_.press(*key);
             if (outcome.kind == KeyOutcome::Kind::Nothing) {
                 break;
@@ -794,7 +791,6 @@ LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case kTabOut: {
-            sync_focus();
             focus_.focus(control_of(reinterpret_cast<HWND>(l)));
             focus_cues_ = true;
             carry_out(focus_.press({Key::Tab, w == 1}), w == 1);
@@ -812,14 +808,12 @@ LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case kChildFocused:
-            sync_focus();
             if (focus_.focus(control_of(reinterpret_cast<HWND>(l)))) {
                 InvalidateRect(handle(), nullptr, FALSE);
             }
             return 0;
         case WM_SETFOCUS: {
             // Back from a dialog or another window: to the control that had it.
-            sync_focus();
             const HWND to = focus_window();
             if (to != handle() && IsWindowVisible(to)) {
                 SetFocus(to);

@@ -95,7 +95,8 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     bool scroll_bar_pressed(POINT p);
     void place_controls();
     int message_box(const std::string& text, UINT kind);
-    // The sidebar's and the shown page's controls for the focus model.
+    // The sidebar's and the shown page's controls for the focus model,
+    // after every change of the widgets (relayout).
     void sync_focus();
     // A key's outcome: the focus put where the model says (into a text box
     // or card that holds it in a window of its own), or the control's
@@ -111,7 +112,7 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     // (a text box, a card) or the panel.
     HWND focus_window() const;
     // The widget drawn with the focus mark, nullptr for none.
-    const Widget* focus_mark();
+    const Widget* focus_mark() const;
     void run_call(std::function<void()>* call);
 
     const ClientTable& clients_;
