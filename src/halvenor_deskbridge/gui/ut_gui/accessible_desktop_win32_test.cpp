@@ -455,6 +455,44 @@ TEST_F(AccessibleWindowTest, DialogsAndObjectsOfWindowsThatWent) {
     EXPECT_EQ(root->get_accChildCount(&count), RPC_E_DISCONNECTED);
 }
 
+// A card is a window of its own: hit tests, navigation and the focus
+// answer with its own object, as the list of children does.
+TEST_F(AccessibleWindowTest, ACardIsAnsweredByItsOwnObject) {
+    auto window = open(1.0);
+    window->panel().run({Command::Kind::ShowPage, "settings"});
+    window->pump(200);
+    const auto root = object_of(window->handle());
+    ASSERT_TRUE(root);
+    const std::vector<Child> shown = children_of(root.get());
+    const auto apps = std::find_if(shown.begin(), shown.end(),
+                                   [](const Child& c) { return static_cast<bool>(c.object); });
+    ASSERT_TRUE(apps != shown.end() && apps != shown.begin());
+    HWND card = nullptr;
+    ASSERT_EQ(WindowFromAccessibleObject(apps->object.get(), &card), S_OK);
+    const auto is_card = [&](VARIANT& answer) {
+        ComPtr<IAccessible> object;
+        if (answer.vt == VT_DISPATCH && answer.pdispVal != nullptr) {
+            answer.pdispVal->QueryInterface(__uuidof(IAccessible), object.receive_void());
+        }
+        VariantClear(&answer);
+        HWND of = nullptr;
+        return object && WindowFromAccessibleObject(object.get(), &of) == S_OK && of == card;
+    };
+    VARIANT answer;
+    VariantInit(&answer);
+    EXPECT_EQ(root->accNavigate(NAVDIR_NEXT, child_id((apps - 1)->id), &answer), S_OK);
+    EXPECT_TRUE(is_card(answer));
+    RECT at{};
+    GetWindowRect(card, &at);
+    EXPECT_EQ(root->accHitTest((at.left + at.right) / 2, at.top + 4, &answer), S_OK);
+    EXPECT_TRUE(is_card(answer));
+    SetFocus(card);
+    window->pump(50);
+    EXPECT_EQ(root->get_accFocus(&answer), S_OK);
+    EXPECT_TRUE(is_card(answer));
+    window->destroy();
+}
+
 // The events a tool listens to: the focus moving to a control, and a
 // refresh changing a control's name.
 struct Heard {

@@ -243,10 +243,17 @@ class AccessibleRoot::Object final : public IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
         return call(focus, [&] {
-            if (GetFocus() != window_) {
+            const HWND has = GetFocus();
+            const auto items = root_->items(window_);
+            if (has != window_) {
+                for (size_t i = 0; i < items.size(); ++i) {
+                    const HWND child = items[i].window;
+                    if (child != nullptr && (has == child || IsChild(child, has))) {
+                        return child_answer(items, static_cast<long>(i + 1), focus);
+                    }
+                }
                 return S_FALSE;
             }
-            const auto items = root_->items(window_);
             focus->vt = VT_I4;
             focus->lVal = CHILDID_SELF;
             for (size_t i = 0; i < items.size(); ++i) {
@@ -321,9 +328,7 @@ class AccessibleRoot::Object final : public IAccessible {
             if (to < 1 || to > count) {
                 return S_FALSE;
             }
-            end->vt = VT_I4;
-            end->lVal = to;
-            return S_OK;
+            return child_answer(items, to, end);
         });
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* out) override {
@@ -336,14 +341,13 @@ class AccessibleRoot::Object final : public IAccessible {
                 return S_FALSE;
             }
             const auto items = root_->items(window_);
-            out->vt = VT_I4;
-            out->lVal = CHILDID_SELF;
             for (size_t i = items.size(); i-- > 0;) {
                 if (PtInRect(&items[i].box, p)) {
-                    out->lVal = static_cast<long>(i + 1);
-                    break;
+                    return child_answer(items, static_cast<long>(i + 1), out);
                 }
             }
+            out->vt = VT_I4;
+            out->lVal = CHILDID_SELF;
             return S_OK;
         });
     }
@@ -406,6 +410,26 @@ class AccessibleRoot::Object final : public IAccessible {
             const AccessibleItem* item = nullptr;
             return find(child, items, item) ? answer(item, items) : E_INVALIDARG;
         });
+    }
+    // Child `at` (from 1) as an answer names it: by its id, or a child
+    // window by its own object, as get_accChild gives it.
+    static HRESULT child_answer(const Items& items, long at, VARIANT* out) {
+        const AccessibleItem& item = items[static_cast<size_t>(at) - 1];
+        if (item.window == nullptr) {
+            out->vt = VT_I4;
+            out->lVal = at;
+            return S_OK;
+        }
+        IDispatch* object = nullptr;
+        const HRESULT got =
+            AccessibleObjectFromWindow(item.window, static_cast<DWORD>(OBJID_CLIENT),
+                                       __uuidof(IDispatch), reinterpret_cast<void**>(&object));
+        if (FAILED(got)) {
+            return got;
+        }
+        out->vt = VT_DISPATCH;
+        out->pdispVal = object;
+        return S_OK;
     }
     // The item a child id names: nullptr for the window itself.
     static bool find(const VARIANT& child, const std::vector<AccessibleItem>& items,
