@@ -261,10 +261,10 @@ TEST_F(AccessibleWindowTest, TheTreeOfEachPage) {
                                       "button: Chọn tất cả",
                                       "button: Bỏ chọn tất cả",
                                       "window: ",  // the search entry
-                                      "button: Xem tất cả phần mềm (1 mục ẩn) ▾",
                                       "check box: Excel",
                                       "check box: Kế toán MISA",
                                       "check box: Zalo",
+                                      "button: Xem tất cả phần mềm (1 mục ẩn) ▾",
                                   }));
     const auto folders = std::find_if(apps + 1, safety.end(),
                                       [](const Child& c) { return static_cast<bool>(c.object); });
@@ -455,29 +455,94 @@ TEST_F(AccessibleWindowTest, DialogsAndObjectsOfWindowsThatWent) {
     EXPECT_EQ(root->get_accChildCount(&count), RPC_E_DISCONNECTED);
 }
 
+// A card is a window of its own: hit tests, navigation and the focus
+// answer with its own object, as the list of children does.
+TEST_F(AccessibleWindowTest, ACardIsAnsweredByItsOwnObject) {
+    auto window = open(1.0);
+    window->panel().run({Command::Kind::ShowPage, "settings"});
+    window->pump(200);
+    const auto root = object_of(window->handle());
+    ASSERT_TRUE(root);
+    const std::vector<Child> shown = children_of(root.get());
+    const auto apps = std::find_if(shown.begin(), shown.end(),
+                                   [](const Child& c) { return static_cast<bool>(c.object); });
+    ASSERT_TRUE(apps != shown.end() && apps != shown.begin());
+    HWND card = nullptr;
+    ASSERT_EQ(WindowFromAccessibleObject(apps->object.get(), &card), S_OK);
+    const auto is_card = [&](VARIANT& answer) {
+        ComPtr<IAccessible> object;
+        if (answer.vt == VT_DISPATCH && answer.pdispVal != nullptr) {
+            answer.pdispVal->QueryInterface(__uuidof(IAccessible), object.receive_void());
+        }
+        VariantClear(&answer);
+        HWND of = nullptr;
+        return object && WindowFromAccessibleObject(object.get(), &of) == S_OK && of == card;
+    };
+    VARIANT answer;
+    VariantInit(&answer);
+    EXPECT_EQ(root->accNavigate(NAVDIR_NEXT, child_id((apps - 1)->id), &answer), S_OK);
+    EXPECT_TRUE(is_card(answer));
+    RECT at{};
+    GetWindowRect(card, &at);
+    EXPECT_EQ(root->accHitTest((at.left + at.right) / 2, at.top + 4, &answer), S_OK);
+    EXPECT_TRUE(is_card(answer));
+    SetFocus(card);
+    window->pump(50);
+    EXPECT_EQ(root->get_accFocus(&answer), S_OK);
+    EXPECT_TRUE(is_card(answer));
+    window->destroy();
+}
+
 // The events a tool listens to: the focus moving to a control, and a
 // refresh changing a control's name.
-std::vector<std::pair<DWORD, LONG>>* heard = nullptr;
+struct Heard {
+    DWORD event = 0;
+    HWND window = nullptr;
+    LONG child = 0;
+    bool operator==(const Heard&) const = default;
+};
+std::vector<Heard>* heard = nullptr;
 
-void CALLBACK hear(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
+void CALLBACK hear(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
     if (heard != nullptr && object == OBJID_CLIENT) {
-        heard->emplace_back(event, child);
+        heard->push_back({event, window, child});
     }
 }
+
+// Listens to the events of this process from `first` to `last` while it
+// lives.
+class Listening {
+  public:
+    Listening(DWORD first, DWORD last)
+        : hook_(SetWinEventHook(first, last, nullptr, &hear, GetCurrentProcessId(), 0,
+                                WINEVENT_OUTOFCONTEXT)) {
+        heard = &events;
+    }
+    ~Listening() {
+        UnhookWinEvent(hook_);
+        heard = nullptr;
+    }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+    bool ok() const { return hook_ != nullptr; }
+
+    std::vector<Heard> events;
+
+  private:
+    HWINEVENTHOOK hook_;
+};
 
 TEST_F(AccessibleWindowTest, FocusAndNameChangesAreTold) {
     auto window = open(1.0);
     const auto root = object_of(window->handle());
     ASSERT_TRUE(root);
-    std::vector<std::pair<DWORD, LONG>> events;
-    heard = &events;
-    const HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr, &hear,
-                        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
-    ASSERT_NE(hook, nullptr);
+    Listening listening(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE);
+    ASSERT_TRUE(listening.ok());
     const std::vector<Child> before = children_of(root.get());
     const Child* connect = named(before, "Kết nối Claude");
     ASSERT_NE(connect, nullptr);
+    const Child* title = named(before, "Chưa kết nối với AI");  // the status card's
+    ASSERT_NE(title, nullptr);
     // The page gave the status card's button the focus; Tab, as a user
     // does, once round until it has it again.
     ASSERT_EQ(window->focused(), widget::kStopButton);
@@ -496,14 +561,51 @@ TEST_F(AccessibleWindowTest, FocusAndNameChangesAreTold) {
     table["claude"].in_config = true;
     window->panel().poll_ai_states();
     window->pump(300);
-    UnhookWinEvent(hook);
-    heard = nullptr;
+    const std::vector<Heard>& events = listening.events;
     EXPECT_NE(std::find(events.begin(), events.end(),
-                        std::make_pair(static_cast<DWORD>(EVENT_OBJECT_FOCUS), connect->id)),
+                        Heard{EVENT_OBJECT_FOCUS, window->handle(), connect->id}),
               events.end());
-    EXPECT_NE(std::find_if(events.begin(), events.end(),
-                           [](const auto& e) { return e.first == EVENT_OBJECT_NAMECHANGE; }),
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        Heard{EVENT_OBJECT_NAMECHANGE, window->handle(), title->id}),
               events.end());
+    window->destroy();
+}
+
+// A text box is a window of its own, whose focus the system tells: the
+// panel's drawn frame of it says nothing, and it is not told as focused.
+TEST_F(AccessibleWindowTest, TheFocusInATextBoxIsTheSystemsToTell) {
+    auto window = open(1.0);
+    const auto root = object_of(window->handle());
+    ASSERT_TRUE(root);
+    SetFocus(window->handle());
+    window->pump(100);
+    Listening listening(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS);
+    ASSERT_TRUE(listening.ok());
+    window->panel().run({Command::Kind::ShowPage, "log"});  // into its search box
+    window->pump(100);
+    ASSERT_EQ(window->focused(), widget::kFilterEntry);
+    ASSERT_TRUE(IsChild(window->handle(), GetFocus()));
+    const std::vector<Child> in_box = children_of(root.get());
+    const Child* entry = named(in_box, "Tìm trong lịch sử...");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->state & STATE_SYSTEM_FOCUSED, 0);
+    VARIANT focus;
+    VariantInit(&focus);
+    EXPECT_EQ(root->get_accFocus(&focus), S_FALSE);
+    SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);  // on to the drawn button
+    window->pump(100);
+    ASSERT_EQ(window->focused(), "log_clear");
+    const std::vector<Child> on_button = children_of(root.get());
+    const Child* clear = named(on_button, "Xoá lịch sử");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_NE(clear->state & STATE_SYSTEM_FOCUSED, 0);
+    std::vector<Heard> told;
+    for (const Heard& e : listening.events) {
+        if (e.window == window->handle() && e.child != CHILDID_SELF) {
+            told.push_back(e);  // a drawn control's, not the system's of the window
+        }
+    }
+    EXPECT_EQ(told, (std::vector<Heard>{{EVENT_OBJECT_FOCUS, window->handle(), clear->id}}));
     window->destroy();
 }
 

@@ -1,7 +1,12 @@
 // The safety page's cards under Wine: each drawn at 96 and 144 DPI and
 // compared with its reference pictures, and clicked and typed into.
+#include <windows.h>
+
+#include <oleacc.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "fake_bridge.h"
@@ -11,6 +16,9 @@
 #include "win32/admin_card_win32.h"
 #include "win32/app_picker_win32.h"
 #include "win32/folder_picker_win32.h"
+#include "win32/keys_win32.h"
+#include "winui/com.h"
+#include "winui/utf16.h"
 
 namespace hdb::gui {
 namespace {
@@ -202,6 +210,16 @@ TEST_F(CardWindowsTest, TheFolderCard) {
 // The folder card by keyboard: Tab from its first button through the rows,
 // a row's check box and then its two values, between which the arrows
 // choose; Tab past its last control hands the focus back to the page.
+// The state changes a tool hears of: the window and the child.
+std::vector<std::pair<HWND, LONG>>* state_changes = nullptr;
+
+void CALLBACK hear_state_change(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                DWORD) {
+    if (state_changes != nullptr && object == OBJID_CLIENT) {
+        state_changes->emplace_back(window, child);
+    }
+}
+
 TEST_F(CardWindowsTest, TheFolderCardByKeyboard) {
     settings::Settings s;
     s.limit_folders = true;
@@ -220,6 +238,8 @@ TEST_F(CardWindowsTest, TheFolderCardByKeyboard) {
     };
     ASSERT_TRUE(card.enter(false));
     EXPECT_EQ(card.focused(), "all");
+    SendMessageW(card.handle(), win32::kChildFocused, 0, 0);  // from no child of the card
+    EXPECT_EQ(card.focused(), "all");
     const std::string c = std::to_string(picker.rows()[0].id);
     const std::string d = std::to_string(picker.rows()[1].id);
     std::vector<std::string> order;
@@ -237,14 +257,47 @@ TEST_F(CardWindowsTest, TheFolderCardByKeyboard) {
     ASSERT_TRUE(card.enter(true));  // back from below: at the chosen value
     EXPECT_EQ(card.focused(), "mode:" + d + ":write");
 
+    // A tool reads the card while its check box is ticked off by Space.
+    const winui::ComApartment apartment(COINIT_APARTMENTTHREADED);
+    winui::ComPtr<IAccessible> object;
+    ASSERT_EQ(AccessibleObjectFromWindow(card.handle(), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), object.receive_void()),
+              S_OK);
     ASSERT_TRUE(card.enter(false));
     for (int i = 0; i < 3; ++i) {
         key(VK_TAB);
     }
     EXPECT_TRUE(picker.rows()[0].on);
+    std::vector<std::pair<HWND, LONG>> changes;
+    state_changes = &changes;
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_STATECHANGE, nullptr,
+                        &hear_state_change, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
     key(VK_SPACE);
+    pump(50);
+    UnhookWinEvent(hook);
+    state_changes = nullptr;
     EXPECT_FALSE(picker.rows()[0].on);
     EXPECT_EQ(card.focused(), "tick:" + c);  // the card built anew keeps it
+    // The focus is on the same control of the new widgets, and its new
+    // state was told.
+    ASSERT_EQ(GetFocus(), card.handle());
+    VARIANT focus;
+    VariantInit(&focus);
+    ASSERT_EQ(object->get_accFocus(&focus), S_OK);
+    ASSERT_EQ(focus.vt, VT_I4);
+    VARIANT role;
+    VariantInit(&role);
+    EXPECT_EQ(object->get_accRole(focus, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_CHECKBUTTON);
+    BSTR name = nullptr;
+    EXPECT_EQ(object->get_accName(focus, &name), S_OK);
+    EXPECT_EQ(name != nullptr ? winui::to_utf8(std::wstring_view(name, SysStringLen(name))) : "",
+              "C:\\");
+    SysFreeString(name);
+    EXPECT_NE(std::find(changes.begin(), changes.end(), std::make_pair(card.handle(), focus.lVal)),
+              changes.end());
 }
 
 // Closes the dialogs that this thread shows: the folder dialog, cancelled.

@@ -14,6 +14,7 @@
 #include "settings/damaged.h"
 #include "settings/markers.h"
 #include "settings/settings.h"
+#include "win32/keys_win32.h"
 #include "win32/panel_window_win32.h"
 #include "win32/scene_win32.h"
 #include "winui/utf16.h"
@@ -464,6 +465,25 @@ TEST_F(PanelWindowTest, TheSafetyPageAnswersTheKeyboard) {
     press(*window, VK_TAB);
     EXPECT_EQ(window->focused(), "safety:apps_card");
     EXPECT_EQ(class_of_focus(), "HalvenorDeskbridge.Card");
+    // The page scrolls to show the control a card's focus moved to; a
+    // message from elsewhere that says the same with something else is
+    // let be.
+    const HWND apps = GetFocus();
+    const auto top_of = [&] {
+        RECT at{};
+        GetWindowRect(apps, &at);
+        MapWindowPoints(nullptr, window->handle(), reinterpret_cast<POINT*>(&at), 2);
+        return at.top;
+    };
+    window->scroll_by(100000);
+    const LONG scrolled = top_of();
+    PostMessageW(window->handle(), win32::kShowFocus, 0, 1);
+    PostMessageW(window->handle(), win32::kShowFocus, 0, 0);
+    window->pump(50);
+    EXPECT_EQ(top_of(), scrolled);
+    press(*window, VK_TAB);  // in the card, to its select-none button
+    EXPECT_GT(top_of(), scrolled);
+    press(*window, VK_TAB, true);
     press(*window, VK_TAB, true);
     EXPECT_EQ(window->focused(), "safety:every_box");
     EXPECT_EQ(class_of_focus(), "HalvenorDeskbridge.Panel");

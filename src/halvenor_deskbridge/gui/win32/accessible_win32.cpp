@@ -62,10 +62,6 @@ BSTR text_bstr(const std::string& text) {
 
 }  // namespace
 
-// The interface ids are taken with __uuidof: MinGW's oleacc and uuid
-// libraries both define IID_IAccessible, and a program that names it gets
-// both definitions.
-
 void add_scene_items(std::vector<AccessibleItem>& items, Scene& scene, int scroll, POINT offset) {
     std::deque<Widget>& all = scene.all();
     const auto text_before = [&]() -> std::string {
@@ -126,7 +122,9 @@ void add_window_item(std::vector<AccessibleItem>& items, HWND parent, HWND child
 
 // The COM object. It holds its root only while the window lives; every
 // answer comes from the controls shown at the moment of the call, and no
-// exception leaves a call.
+// exception leaves a call. The interface ids are taken with __uuidof:
+// MinGW's oleacc and uuid libraries both define IID_IAccessible, and a
+// program that names it gets both definitions.
 class AccessibleRoot::Object final : public IAccessible {
     using Items = std::vector<AccessibleItem>;
 
@@ -180,7 +178,7 @@ class AccessibleRoot::Object final : public IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         return call(count, [&] {
-            *count = static_cast<long>(root_->items().size());
+            *count = static_cast<long>(root_->items(window_).size());
             return S_OK;
         });
     }
@@ -245,10 +243,17 @@ class AccessibleRoot::Object final : public IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
         return call(focus, [&] {
-            if (GetFocus() != window_) {
+            const HWND has = GetFocus();
+            const auto items = root_->items(window_);
+            if (has != window_) {
+                for (size_t i = 0; i < items.size(); ++i) {
+                    const HWND child = items[i].window;
+                    if (child != nullptr && (has == child || IsChild(child, has))) {
+                        return child_answer(items, static_cast<long>(i + 1), focus);
+                    }
+                }
                 return S_FALSE;
             }
-            const auto items = root_->items();
             focus->vt = VT_I4;
             focus->lVal = CHILDID_SELF;
             for (size_t i = 0; i < items.size(); ++i) {
@@ -281,7 +286,7 @@ class AccessibleRoot::Object final : public IAccessible {
         }
         *x = *y = *width = *height = 0;
         return guarded([&] {
-            const auto items = root_->items();
+            const auto items = root_->items(window_);
             const AccessibleItem* item = nullptr;
             if (!find(child, items, item)) {
                 return E_INVALIDARG;
@@ -323,9 +328,7 @@ class AccessibleRoot::Object final : public IAccessible {
             if (to < 1 || to > count) {
                 return S_FALSE;
             }
-            end->vt = VT_I4;
-            end->lVal = to;
-            return S_OK;
+            return child_answer(items, to, end);
         });
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* out) override {
@@ -337,21 +340,20 @@ class AccessibleRoot::Object final : public IAccessible {
             if (!PtInRect(&client, p)) {
                 return S_FALSE;
             }
-            const auto items = root_->items();
-            out->vt = VT_I4;
-            out->lVal = CHILDID_SELF;
+            const auto items = root_->items(window_);
             for (size_t i = items.size(); i-- > 0;) {
                 if (PtInRect(&items[i].box, p)) {
-                    out->lVal = static_cast<long>(i + 1);
-                    break;
+                    return child_answer(items, static_cast<long>(i + 1), out);
                 }
             }
+            out->vt = VT_I4;
+            out->lVal = CHILDID_SELF;
             return S_OK;
         });
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
         return guarded([&] {
-            const auto items = root_->items();
+            const auto items = root_->items(window_);
             const AccessibleItem* item = nullptr;
             if (!find(child, items, item)) {
                 return E_INVALIDARG;
@@ -404,10 +406,30 @@ class AccessibleRoot::Object final : public IAccessible {
     template <typename Out, typename Answer>
     HRESULT about(const VARIANT& child, Out* out, Answer&& answer) noexcept {
         return call(out, [&] {
-            const Items items = root_->items();
+            const Items items = root_->items(window_);
             const AccessibleItem* item = nullptr;
             return find(child, items, item) ? answer(item, items) : E_INVALIDARG;
         });
+    }
+    // Child `at` (from 1) as an answer names it: by its id, or a child
+    // window by its own object, as get_accChild gives it.
+    static HRESULT child_answer(const Items& items, long at, VARIANT* out) {
+        const AccessibleItem& item = items[static_cast<size_t>(at) - 1];
+        if (item.window == nullptr) {
+            out->vt = VT_I4;
+            out->lVal = at;
+            return S_OK;
+        }
+        IDispatch* object = nullptr;
+        const HRESULT got =
+            AccessibleObjectFromWindow(item.window, static_cast<DWORD>(OBJID_CLIENT),
+                                       __uuidof(IDispatch), reinterpret_cast<void**>(&object));
+        if (FAILED(got)) {
+            return got;
+        }
+        out->vt = VT_DISPATCH;
+        out->pdispVal = object;
+        return S_OK;
     }
     // The item a child id names: nullptr for the window itself.
     static bool find(const VARIANT& child, const std::vector<AccessibleItem>& items,
@@ -473,10 +495,15 @@ AccessibleRoot::~AccessibleRoot() {
     disconnect();
 }
 
-std::vector<AccessibleItem> AccessibleRoot::items() {
+std::vector<AccessibleItem> AccessibleRoot::items(HWND window) {
+    // By name: a window that builds its widgets afresh keeps the focus on
+    // the control of the same name. While a text box of a window of its
+    // own holds the keyboard, no drawn control has it.
     std::vector<AccessibleItem> items = host_.accessible_items();
+    const bool here = GetFocus() == window;
     for (AccessibleItem& item : items) {
-        item.state.focused = focused_ != nullptr && item.widget == focused_;
+        item.state.focused = here && item.widget != nullptr && !focused_name_.empty() &&
+                             item.widget->name == focused_name_;
     }
     return items;
 }
@@ -492,13 +519,14 @@ std::optional<LRESULT> AccessibleRoot::handle(HWND window, UINT message, WPARAM 
         }
         if (object_ == nullptr) {
             object_ = new Object(*this, window);
+            seen_ = seen_in(items(window));  // what the tool is about to read
         }
         return LresultFromObject(__uuidof(IAccessible), w, object_);
     }
     if (message == press_message()) {
         // Only a control still shown: the widget may have gone since.
         const auto* widget = reinterpret_cast<const Widget*>(l);
-        for (const AccessibleItem& item : items()) {
+        for (const AccessibleItem& item : items(window)) {
             if (item.widget == widget && !default_action(item.role, item.state).empty()) {
                 host_.press(*item.widget);
                 break;
@@ -509,50 +537,61 @@ std::optional<LRESULT> AccessibleRoot::handle(HWND window, UINT message, WPARAM 
     return std::nullopt;
 }
 
-void AccessibleRoot::focus_changed(HWND window, const Widget* widget) {
-    focused_ = widget;
+void AccessibleRoot::focus_is(HWND window, const std::string& focused) {
+    if (window == nullptr || focused == focused_name_) {
+        return;
+    }
+    focused_name_ = focused;
     PostMessageW(window, focus_message(), 0, 0);
 }
 
 void AccessibleRoot::tell_focus(HWND window) {
-    const Widget* widget = focused_;
-    if (widget == nullptr) {
+    if (GetFocus() != window) {
+        return;  // the system tells of the child window that has it
+    }
+    if (focused_name_.empty()) {
         NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, CHILDID_SELF);
         return;
     }
-    const auto shown = items();
+    const auto shown = items(window);
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i].widget == widget) {
+        if (shown[i].state.focused) {
             NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, static_cast<LONG>(i + 1));
             return;
         }
     }
 }
 
+std::map<std::string, AccessibleRoot::Seen> AccessibleRoot::seen_in(
+    const std::vector<AccessibleItem>& shown) {
+    std::map<std::string, Seen> now;
+    for (const AccessibleItem& item : shown) {
+        if (item.widget != nullptr && !item.widget->name.empty()) {
+            now.emplace(item.widget->name, Seen{item.name, item.state});
+        }
+    }
+    return now;
+}
+
 void AccessibleRoot::refreshed(HWND window) {
     if (object_ == nullptr) {
         return;  // no tool has asked: nobody to tell
     }
-    const auto shown = items();
-    std::map<const Widget*, Seen> now;
+    const auto shown = items(window);
     for (size_t i = 0; i < shown.size(); ++i) {
         const AccessibleItem& item = shown[i];
-        if (item.widget == nullptr) {
-            continue;
-        }
-        const auto before = seen_.find(item.widget);
+        const auto before = item.widget != nullptr ? seen_.find(item.widget->name) : seen_.end();
         if (before != seen_.end()) {
             const LONG id = static_cast<LONG>(i + 1);
             if (before->second.name != item.name) {
                 NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, id);
             }
-            if (!(before->second.state == item.state)) {
+            if (before->second.state != item.state) {
                 NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, id);
             }
         }
-        now.emplace(item.widget, Seen{item.name, item.state});
     }
-    seen_ = std::move(now);
+    seen_ = seen_in(shown);
 }
 
 void AccessibleRoot::disconnect() {

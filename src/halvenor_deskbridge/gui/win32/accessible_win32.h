@@ -66,39 +66,33 @@ class AccessibleRoot {
     std::optional<LRESULT> handle(HWND window, UINT message, WPARAM w, LPARAM l);
     // After each message of the window: when the keyboard's focus moved
     // since the last call to the control named `focused` ("" for none),
-    // whose widget `find` gives, the focus event for assistive tools.
-    template <typename Find>
-    void focus_is(HWND window, const std::string& focused, Find&& find) {
-        if (window == nullptr || focused == focused_name_) {
-            return;
-        }
-        focused_name_ = focused;
-        focus_changed(window, focused.empty() ? nullptr : find(focused));
-    }
+    // the focus event for assistive tools.
+    void focus_is(HWND window, const std::string& focused);
     // After a refresh: the name and state events of the controls that
     // changed since the last one, while a tool holds the object.
     void refreshed(HWND window);
     // The window is going.
     void disconnect();
 
-    // The controls shown now, the focused one marked.
-    std::vector<AccessibleItem> items();
+    // The controls shown now, the focused one marked while `window` has
+    // the keyboard.
+    std::vector<AccessibleItem> items(HWND window);
     std::string value_of(const Widget& box) { return host_.value_of(box); }
 
   private:
     class Object;
-    void focus_changed(HWND window, const Widget* widget);
     void tell_focus(HWND window);
     struct Seen {
         std::string name;
         ControlState state;
     };
+    // The controls among `shown` whose widgets have names, by those names.
+    static std::map<std::string, Seen> seen_in(const std::vector<AccessibleItem>& shown);
 
     AccessibleHost& host_;
     Object* object_ = nullptr;
-    const Widget* focused_ = nullptr;
     std::string focused_name_;
-    std::map<const Widget*, Seen> seen_;  // as the last refresh showed them
+    std::map<std::string, Seen> seen_;  // as the last refresh showed them
 };
 
 }  // namespace hdb::gui::win32

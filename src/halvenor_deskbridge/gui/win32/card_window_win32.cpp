@@ -1,9 +1,10 @@
-// The safety page's card windows: painting, the list part's scrolling, and
-// clicks.
+// The safety page's card windows: painting, the list part's scrolling,
+// clicks, the keyboard's focus and what assistive tools are told.
 #include <windowsx.h>
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -47,8 +48,16 @@ CardWindow::~CardWindow() {
 std::vector<AccessibleItem> CardWindow::accessible_items() {
     std::vector<AccessibleItem> items;
     add_scene_items(items, *card_, 0);
+    const auto below = std::stable_partition(items.begin(), items.end(), [&](const auto& item) {
+        return item.widget != nullptr && above_list(*item.widget);
+    });
+    std::vector<AccessibleItem> after(std::make_move_iterator(below),
+                                      std::make_move_iterator(items.end()));
+    items.erase(below, items.end());
     add_scene_items(items, *list_, list_scroll_,
                     {part_.box.left + px(kListInsetX), part_.box.top + px(kListInsetY)});
+    items.insert(items.end(), std::make_move_iterator(after.begin()),
+                 std::make_move_iterator(after.end()));
     // A drawn frame whose control is a child window (the search box) is
     // told as that window, not twice.
     std::erase_if(items, [&](const AccessibleItem& item) {
@@ -99,6 +108,11 @@ void CardWindow::rebuild() {
     if (before != 0 && before != height_ && resized_) {
         resized_(height_);
     }
+    accessible_.refreshed(handle());
+}
+
+bool CardWindow::above_list(const Widget& w) const {
+    return w.box.top < part_.box.top;
 }
 
 bool CardWindow::in_list(POINT p) const {
@@ -184,6 +198,10 @@ std::optional<RECT> CardWindow::button_box(const std::string& key) {
     return std::nullopt;
 }
 
+std::optional<RECT> CardWindow::focus_box() {
+    return focus_.focused().empty() ? std::nullopt : button_box(focus_.focused());
+}
+
 bool CardWindow::enter(bool backwards) {
     sync_focus();
     if (!focus_.focus_first(backwards)) {
@@ -199,7 +217,7 @@ void CardWindow::sync_focus() {
     for (auto& f : card_->focusables()) {
         const Widget* w = card_->find(f.name);
         f.child_window = child_of(f.name) != nullptr;
-        (w != nullptr && w->box.top < part_.box.top ? before : after).push_back(std::move(f));
+        (w != nullptr && above_list(*w) ? before : after).push_back(std::move(f));
     }
     std::vector<Focusable> list = list_->focusables();
     before.insert(before.end(), list.begin(), list.end());
@@ -222,9 +240,8 @@ void CardWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
                     scroll_list(w->box.bottom - list_scroll_ - shown);
                 }
             }
-            if (auto box = button_box(outcome.focused)) {
-                MapWindowPoints(handle(), nullptr, reinterpret_cast<POINT*>(&*box), 2);
-                SendMessageW(parent_, kShowFocus, 0, reinterpret_cast<LPARAM>(&*box));
+            if (focus_box()) {
+                SendMessageW(parent_, kShowFocus, 0, reinterpret_cast<LPARAM>(handle()));
             }
             InvalidateRect(handle(), nullptr, FALSE);
             return;
@@ -249,10 +266,7 @@ void CardWindow::paint(HDC dc, const RECT&) {
 // Whatever the message did to the focus, assistive tools hear of it.
 LRESULT CardWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
     const LRESULT result = answer(message, w, l);
-    accessible_.focus_is(handle(), focus_.focused(), [&](const std::string& name) {
-        const Widget* in_card = card_ ? card_->find(name) : nullptr;
-        return in_card != nullptr || !list_ ? in_card : list_->find(name);
-    });
+    accessible_.focus_is(handle(), focus_.focused());
     return result;
 }
 
@@ -315,8 +329,9 @@ LRESULT CardWindow::answer(UINT message, WPARAM w, LPARAM l) {
         case kTabOut:  // Tab in the search entry: on from it
         case kChildFocused: {
             sync_focus();
+            const auto from = reinterpret_cast<HWND>(l);
             for (const auto& f : focus_.controls()) {
-                if (child_of(f.name) == reinterpret_cast<HWND>(l)) {
+                if (from != nullptr && child_of(f.name) == from) {
                     focus_.focus(f.name);
                 }
             }

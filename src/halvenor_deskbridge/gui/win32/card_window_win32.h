@@ -47,8 +47,10 @@ class CardWindow : public winui::Window, public AccessibleHost {
     // Tab has come to the card from the page: the focus goes to its first
     // control (its last with `backwards`); false when it has none.
     bool enter(bool backwards);
-    // The control that has the card's focus, "" for none (tests).
+    // The control that has the card's focus, "" for none (tests), and where
+    // it is in the card's pixels.
     const std::string& focused() const { return focus_.focused(); }
+    std::optional<RECT> focus_box();
 
   protected:
     // Where the list part shows within the card, and the height of what
@@ -81,8 +83,10 @@ class CardWindow : public winui::Window, public AccessibleHost {
     Widget* button_at(POINT p);
     bool in_list(POINT p) const;
     void scroll_list(int pixels);
-    // The card's controls in reading order: those above the list part, the
-    // list's, the rest.
+    // Whether a widget of the card shows above the list part: the card
+    // reads, and tabs, through those, the list's, then the rest.
+    bool above_list(const Widget& w) const;
+    // The card's controls in reading order.
     void sync_focus();
     // The focus model's outcome of a key: the focus put where it says, or
     // the control pressed as a click presses it.

@@ -86,8 +86,7 @@ void Dialog::paint(HDC dc, const RECT& client) {
 // Whatever the message did to the focus, assistive tools hear of it.
 LRESULT Dialog::handle_message(UINT message, WPARAM w, LPARAM l) {
     const LRESULT result = answer(message, w, l);
-    accessible_.focus_is(handle(), focus_.focused(),
-                         [&](const std::string& name) { return scene_.find(name); });
+    accessible_.focus_is(handle(), focus_.focused());
     return result;
 }
 

@@ -194,7 +194,7 @@ HWND Edits::window_of(const std::string& name) const {
 
 Widget* Edits::widget_of(HWND control) {
     for (auto& [name, c] : controls_) {
-        if (c.window.get() == control) {
+        if (control != nullptr && c.window.get() == control) {  // not one that was never made
             return c.widget;
         }
     }

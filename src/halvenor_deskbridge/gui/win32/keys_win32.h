@@ -10,14 +10,14 @@
 
 namespace hdb::gui::win32 {
 
-// Sent to the parent by a child that holds the focus (a text box, a card)
+// Posted to the parent by a child that holds the focus (a text box, a card)
 // when Tab leaves it: w is 1 for Shift+Tab, l the child's window.
 inline constexpr UINT kTabOut = WM_APP + 20;
-// Sent (posted) to the parent by such a child when it takes the focus, by
-// the keyboard or a click: l is the child's window.
+// Posted to the parent by such a child when it takes the focus, by the
+// keyboard or a click: l is the child's window.
 inline constexpr UINT kChildFocused = WM_APP + 21;
-// Sent by a card to the page when its focus moved: l points to the focused
-// control's rectangle in screen pixels, which the page scrolls into view.
+// Sent by a card to the page when its focus moved: l is the card's window,
+// whose focused control the page scrolls into view.
 inline constexpr UINT kShowFocus = WM_APP + 22;
 
 // WM_KEYDOWN's key (w, l) as the focus model's key, Shift as held now;

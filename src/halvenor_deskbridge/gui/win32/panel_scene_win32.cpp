@@ -96,7 +96,10 @@ int PanelScene::layout(int width, int height) {
     // The page shown, in its own scrolling column.
     const Column column = page_column(s, width);
     const std::optional<PageKey> shown = s.page();
-    switch (shown.value_or(PageKey::Settings)) {
+    if (!shown) {
+        return height;  // no page: nothing to scroll
+    }
+    switch (*shown) {
         case PageKey::Overview:
             return layout_overview(column.x, column.width);
         case PageKey::Log:

@@ -32,6 +32,7 @@ class PanelScene {
     void show_page(PageKey key);
     // Adds the page's widgets, the first time it is built.
     void build_page(PageKey key, const WidgetList& widgets);
+    bool built(PageKey key) const { return built_.contains(key); }
     // Places every widget for a client area of that size; returns the
     // height of the page's content in pixels.
     int layout(int width, int height);

@@ -202,6 +202,7 @@ void PanelWindow::relayout() {
     place_scroll_thumb();
     edits_->sync(scroll_);
     place_controls();
+    sync_focus();  // a control that went away loses the focus and its mark
     InvalidateRect(handle(), nullptr, FALSE);
     accessible_.refreshed(handle());
 }
@@ -221,7 +222,7 @@ std::string PanelWindow::value_of(const Widget& box) {
     if (const auto text = edits_ ? edits_->text(box.name) : std::nullopt) {
         return *text;
     }
-    return safety_ ? safety_->notes_text() : "";  // the one text box of its own: the notes
+    return safety_ ? safety_->text_of(box.name).value_or("") : "";
 }
 
 void PanelWindow::press(const Widget& button) {
@@ -330,7 +331,7 @@ void PanelWindow::set_visible(const std::string& widget, bool shown) {
 }
 
 bool PanelWindow::page_built(PageKey key) const {
-    return built_.count(key) != 0;
+    return scene_->built(key);
 }
 
 std::string PanelWindow::text_of(const std::string& widget) const {
@@ -339,7 +340,6 @@ std::string PanelWindow::text_of(const std::string& widget) const {
 
 void PanelWindow::build_page(PageKey key, const WidgetList& widgets) {
     scene_->build_page(key, widgets);
-    built_.insert(key);
     if (key == PageKey::Settings) {
         if (!safety_) {
             safety_ = std::make_unique<SafetyScene>(
@@ -373,7 +373,6 @@ void PanelWindow::show_page(PageKey key) {
     pointer_.forget();
     relayout();
     // The focus lands on the page's first control; the page opens at its top.
-    sync_focus();
     for (const Widget& w : scene_->scene().all()) {
         if (w.page == key && focus_.focus_stop(w.name)) {
             break;
@@ -381,8 +380,7 @@ void PanelWindow::show_page(PageKey key) {
     }
     const HWND now = GetFocus();
     if (now == handle() || IsChild(handle(), now)) {  // never taken from another window
-        const HWND child = window_of(focus_.focused());
-        SetFocus(child != nullptr ? child : handle());
+        SetFocus(focus_window());
     }
 }
 
@@ -399,6 +397,11 @@ std::string PanelWindow::control_of(HWND child) const {
         return w->name;
     }
     return safety_ ? safety_->control_of(child) : "";
+}
+
+HWND PanelWindow::focus_window() const {
+    const HWND child = window_of(focus_.focused());
+    return child != nullptr ? child : handle();
 }
 
 HWND PanelWindow::window_of(const std::string& control) const {
@@ -427,9 +430,8 @@ void PanelWindow::carry_out(const KeyOutcome& outcome, bool backwards) {
                 }
             }
             scroll_into_view(focus_.focused());
-            const HWND child = window_of(focus_.focused());
-            if (GetFocus() != (child != nullptr ? child : handle())) {
-                SetFocus(child != nullptr ? child : handle());
+            if (GetFocus() != focus_window()) {
+                SetFocus(focus_window());
             }
             InvalidateRect(handle(), nullptr, FALSE);
             return;
@@ -619,8 +621,7 @@ void PanelWindow::run_call(std::function<void()>* call) {
     });
 }
 
-const Widget* PanelWindow::focus_mark() {
-    sync_focus();  // a control that went away loses the focus and its mark
+const Widget* PanelWindow::focus_mark() const {
     return focus_cues_ && !focus_.focused().empty() ? scene_->scene().find(focus_.focused())
                                                     : nullptr;
 }
@@ -632,8 +633,7 @@ void PanelWindow::paint(HDC dc, const RECT& client) {
 // Whatever the message did to the focus, assistive tools hear of it.
 LRESULT PanelWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
     const LRESULT result = answer(message, w, l);
-    accessible_.focus_is(handle(), focus_.focused(),
-                         [&](const std::string& name) { return scene_->scene().find(name); });
+    accessible_.focus_is(handle(), focus_.focused());
     return result;
 }
 
@@ -766,7 +766,6 @@ LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
             // A pressed control takes the focus (a dialog it opens gives it
             // back); a click elsewhere takes it out of an entry.
             Widget* at = scene_->scene().button_at({GET_X_LPARAM(l), GET_Y_LPARAM(l)}, scroll_);
-            sync_focus();
             const Focusable* had = focus_.focused_control();
             if ((at == nullptr || !focus_.focus(at->name)) && had != nullptr && had->child_window) {
                 focus_.clear();
@@ -783,7 +782,6 @@ LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
             if (!key) {
                 break;
             }
-            sync_focus();
             const KeyOutcome outcome = focus_.press(*key);
             if (outcome.kind == KeyOutcome::Kind::Nothing) {
                 break;
@@ -793,30 +791,32 @@ LRESULT PanelWindow::answer(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case kTabOut: {
-            sync_focus();
             focus_.focus(control_of(reinterpret_cast<HWND>(l)));
             focus_cues_ = true;
             carry_out(focus_.press({Key::Tab, w == 1}), w == 1);
             return 0;
         }
         case kShowFocus: {
-            RECT at = *reinterpret_cast<const RECT*>(l);
-            MapWindowPoints(nullptr, handle(), reinterpret_cast<POINT*>(&at), 2);
-            scroll_to_show(at);
+            // Only one of our cards, which is asked where: l may come from
+            // any program.
+            const HWND from = reinterpret_cast<HWND>(l);
+            CardWindow* card = safety_ ? safety_->card_of(control_of(from)) : nullptr;
+            if (auto at = card != nullptr ? card->focus_box() : std::nullopt) {
+                MapWindowPoints(from, handle(), reinterpret_cast<POINT*>(&*at), 2);
+                scroll_to_show(*at);
+            }
             return 0;
         }
         case kChildFocused:
-            sync_focus();
             if (focus_.focus(control_of(reinterpret_cast<HWND>(l)))) {
                 InvalidateRect(handle(), nullptr, FALSE);
             }
             return 0;
         case WM_SETFOCUS: {
             // Back from a dialog or another window: to the control that had it.
-            sync_focus();
-            const HWND child = window_of(focus_.focused());
-            if (child != nullptr && IsWindowVisible(child)) {
-                SetFocus(child);
+            const HWND to = focus_window();
+            if (to != handle() && IsWindowVisible(to)) {
+                SetFocus(to);
             }
             InvalidateRect(handle(), nullptr, FALSE);
             return 0;

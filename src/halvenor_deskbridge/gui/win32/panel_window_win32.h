@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "accessible_win32.h"
 #include "edit_win32.h"
@@ -96,7 +95,8 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     bool scroll_bar_pressed(POINT p);
     void place_controls();
     int message_box(const std::string& text, UINT kind);
-    // The sidebar's and the shown page's controls for the focus model.
+    // The sidebar's and the shown page's controls for the focus model,
+    // after every change of the widgets (relayout).
     void sync_focus();
     // A key's outcome: the focus put where the model says (into a text box
     // or card that holds it in a window of its own), or the control's
@@ -108,8 +108,11 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     // The control of a child window that holds the focus, "" for others.
     std::string control_of(HWND child) const;
     HWND window_of(const std::string& control) const;
+    // The window that holds the keyboard for the focused control: its own
+    // (a text box, a card) or the panel.
+    HWND focus_window() const;
     // The widget drawn with the focus mark, nullptr for none.
-    const Widget* focus_mark();
+    const Widget* focus_mark() const;
     void run_call(std::function<void()>* call);
 
     const ClientTable& clients_;
@@ -131,7 +134,6 @@ class PanelWindow : public PanelView, public winui::Window, public AccessibleHos
     Widget* scroll_thumb_ = nullptr;
     std::optional<int> thumb_grip_;  // while the thumb is dragged: the pointer's offset in it
     bool wheel_to_box_ = false;      // while a text box is handed the wheel
-    std::set<PageKey> built_;
     std::map<UINT_PTR, std::unique_ptr<std::function<void()>>> timers_;
     UINT_PTR next_timer_ = 100;
     UINT taskbar_created_ = 0;

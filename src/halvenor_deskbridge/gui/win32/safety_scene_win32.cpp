@@ -1,5 +1,6 @@
-// The safety page's widgets as its state says, and where they go. Sizes are the design's
-// layout units; `px` turns them into pixels for the window's DPI.
+// The safety page's widgets as its state says, and where they go. Sizes
+// are the design's layout units; `px` turns them into pixels for the
+// window's DPI.
 #include <algorithm>
 
 #include "gui/safety_widgets.h"
@@ -19,6 +20,7 @@ constexpr int kModeButtonHeight = 46;
 constexpr int kCheckSize = 22;
 constexpr int kSwitchWidth = 36;
 constexpr int kPinsHeight = 120;
+constexpr const char* kPinsBox = "pins_box";  // the notes' frame, under their edit control
 
 std::string crlf(const std::string& text) {
     std::string out;
@@ -72,7 +74,7 @@ LRESULT CALLBACK SafetyScene::edit_procedure(HWND window, UINT message, WPARAM w
     // box: that changes nothing.
     if (message == WM_KEYUP && w != VK_TAB && w != VK_SHIFT) {
         try {
-            self->pins_released_(text::lf_line_ends(winui::to_utf8(winui::window_text(window))));
+            self->pins_released_(self->notes_text());
         } catch (...) {
             // The notes stay in the box; the next key release hands them on.
         }
@@ -271,7 +273,7 @@ int SafetyScene::layout(int width, int scroll) {
     y += px(16);
     top = y;
     c = card_head("pins", 8);
-    place("pins_box", ix, c, iw, px(kPinsHeight));
+    place(kPinsBox, ix, c, iw, px(kPinsHeight));
     const int inset = px(6);
     edit_box_ = RECT{ix + inset, c + inset, ix + iw - inset, c + px(kPinsHeight) - inset};
     c += px(kPinsHeight + 4);
@@ -364,6 +366,10 @@ std::string SafetyScene::notes_text() const {
                : "";
 }
 
+std::optional<std::string> SafetyScene::text_of(const std::string& control) const {
+    return control == safety_widget(kPinsBox) ? std::optional(notes_text()) : std::nullopt;
+}
+
 std::optional<int64_t> SafetyScene::width_share_at(POINT page_point) const {
     if (slider_.right <= slider_.left) {
         return std::nullopt;
@@ -375,10 +381,6 @@ std::optional<int64_t> SafetyScene::width_share_at(POINT page_point) const {
     return kWidthShareMin + step * kWidthShareStep;
 }
 
-}  // namespace hdb::gui::win32
-
-namespace hdb::gui::win32 {
-
 void SafetyScene::add_focusables(std::vector<Focusable>& controls) const {
     if (bound_ != nullptr) {
         add_safety_focusables(*bound_, admin_window_ != nullptr, controls);
@@ -386,7 +388,7 @@ void SafetyScene::add_focusables(std::vector<Focusable>& controls) const {
 }
 
 HWND SafetyScene::window_of(const std::string& control) const {
-    if (control == safety_widget("pins_box")) {
+    if (control == safety_widget(kPinsBox)) {
         return edit_.get();
     }
     const CardWindow* card = card_of(control);
@@ -407,7 +409,8 @@ CardWindow* SafetyScene::card_of(const std::string& control) const {
 }
 
 std::string SafetyScene::control_of(HWND window) const {
-    for (const char* control : {"safety:pins_box", kAppsCard, kFoldersCard, kAdminCard}) {
+    for (const std::string& control : {safety_widget(kPinsBox), std::string(kAppsCard),
+                                       std::string(kFoldersCard), std::string(kAdminCard)}) {
         const HWND w = window_of(control);
         if (w != nullptr && w == window) {
             return control;

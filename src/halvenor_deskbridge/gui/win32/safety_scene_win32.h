@@ -2,9 +2,9 @@
 // The safety page's widgets in the panel window (built by the portable
 // page, `gui/safety_widgets.h`): the ask-mode picker, the full-access card,
 // split screen, pinned notes and the save bar, drawn from the page's state;
-// the pinned notes are edited in a system edit control
-// over the drawn box, and the applications and folders cards are child
-// windows of their own, moved with the page.
+// the pinned notes are edited in a system edit control over the drawn box,
+// and the applications and folders cards are child windows of their own,
+// moved with the page.
 #include <windows.h>
 
 #include <functional>
@@ -25,8 +25,8 @@ namespace hdb::gui::win32 {
 class SafetyScene {
   public:
     // The page's widgets are in `scene` already. `pins_released` gets the
-    // notes' whole text after each key release;
-    // `resized` runs when a card window changed its height.
+    // notes' whole text after each key release; `resized` runs when a card
+    // window changed its height.
     SafetyScene(PanelScene& scene, HWND parent, std::function<void(std::string)> pins_released,
                 std::function<void()> resized);
     ~SafetyScene();
@@ -50,8 +50,9 @@ class SafetyScene {
     // The page's cards, child windows that answer assistive tools for
     // themselves.
     std::vector<HWND> child_windows() const;
-    // The pinned notes as the box holds them now, with LF line ends.
-    std::string notes_text() const;
+    // The text a text box of the page holds now, with LF line ends (the
+    // pinned notes); nullopt for any other control.
+    std::optional<std::string> text_of(const std::string& control) const;
     // The width share that a point on the slider stands for, when the
     // point is on it (dragging the knob).
     std::optional<int64_t> width_share_at(POINT page_point) const;
@@ -66,6 +67,7 @@ class SafetyScene {
     std::string control_of(HWND window) const;
 
   private:
+    std::string notes_text() const;
     void watch(CardWindow& card);
     static LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM w, LPARAM l);
 

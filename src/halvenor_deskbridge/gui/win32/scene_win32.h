@@ -1,9 +1,8 @@
 #pragma once
 // The panel's drawing: a flat list of widgets (`gui/widget.h`: boxes,
 // labels, buttons, pictures) with their looks and their rectangles, painted
-// in one pass into
-// an off-screen bitmap and then copied to the window, so a redraw never
-// flickers. Sizes are layout units times the DPI scale.
+// in one pass into an off-screen bitmap and then copied to the window, so a
+// redraw never flickers. Sizes are layout units times the DPI scale.
 #include <windows.h>
 
 #include <deque>
@@ -24,9 +23,6 @@ namespace hdb::gui::win32 {
 
 inline RECT to_rect(const platform::Rect& r) {
     return RECT{r.left, r.top, r.right, r.bottom};
-}
-inline platform::Rect from_rect(const RECT& r) {
-    return platform::Rect{r.left, r.top, r.right, r.bottom};
 }
 
 // Fonts by size, weight and family, made once per DPI.

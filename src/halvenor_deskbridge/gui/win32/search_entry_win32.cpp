@@ -3,9 +3,7 @@
 #include "search_entry_win32.h"
 #include "keys_win32.h"
 
-#include <algorithm>
 #include <stdexcept>
-#include <vector>
 
 #include "card_window_win32.h"
 #include "winui/utf16.h"
@@ -108,10 +106,7 @@ void SearchEntry::place(const RECT& frame) {
 }
 
 std::string SearchEntry::text() const {
-    const int length = GetWindowTextLengthW(window_.get());
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
-    const int got = GetWindowTextW(window_.get(), buffer.data(), length + 1);
-    return winui::to_utf8(std::wstring_view(buffer.data(), static_cast<size_t>(std::max(got, 0))));
+    return winui::to_utf8(winui::window_text(window_.get()));
 }
 
 }  // namespace hdb::gui::win32
