@@ -88,12 +88,12 @@ class Builder : public nlohmann::json_sax<json> {
     }
 
     bool close() {
-        Frame frame = std::move(stack_.back());
+        // Only the container leaves its frame, not the frame's key index.
+        Frame& frame = stack_.back();
+        Value done =
+            frame.is_object ? Value(std::move(frame.object)) : Value(std::move(frame.items));
         stack_.pop_back();
-        if (frame.is_object) {
-            return add(Value(std::move(frame.object)));
-        }
-        return add(Value(std::move(frame.items)));
+        return add(std::move(done));
     }
 
     bool add(Value v) {

@@ -69,7 +69,8 @@ bool verbatim_ascii(unsigned char byte, bool ascii_only) {
 // The length of the well-formed sequence at `at` (0: none). The two- and
 // three-byte sequences of Latin letters with marks are told here; the
 // others, with their overlong and surrogate limits, by the general check.
-size_t sequence_length(std::string_view s, size_t at) {
+// Inlined: called for each letter with marks, it costs more than its checks.
+[[gnu::always_inline]] inline size_t sequence_length(std::string_view s, size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
     const size_t left = s.size() - at;
     const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };

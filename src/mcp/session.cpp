@@ -223,7 +223,8 @@ bool Session::queue_call(const json::Value& id, const json::Value* params) {
 
 bool Session::take_cancelled(const json::Value& id) {
     std::lock_guard lock(mutex_);
-    return cancelled_.erase(json::write_compact(id)) > 0;
+    // Looked at twice a call: the id is written out only when some call was cancelled.
+    return !cancelled_.empty() && cancelled_.erase(json::write_compact(id)) > 0;
 }
 
 void Session::execute(const Call& call) {

@@ -12,13 +12,16 @@ namespace hdb::platform {
 
 namespace {
 
+char folded(char c) {
+    return static_cast<char>(c | 0x20);
+}
+
 // Whether environment entry `text` ("NAME=value") is a variable named
 // `name` without regard to case, as Windows sees it. Every settings reading
 // asks for variables that are not set: an entry whose first letter differs
 // is passed over at once, and no entry is read past the name's length
 // (never the long values, PATH).
 bool names_variable(const char* text, const std::string& name) {
-    const auto folded = [](char c) { return static_cast<char>(c | 0x20); };
     return !name.empty() && folded(text[0]) == folded(name[0]) &&
            ::strncasecmp(text, name.c_str(), name.size()) == 0 && text[name.size()] == '=';
 }
@@ -50,9 +53,12 @@ std::optional<std::string> get_env(const std::string& name) {
     // exact spelling wherever it stands, else the first entry whose name
     // differs only in case.
     const char* other_spelling = nullptr;
+    const char first = folded(name[0]);
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const char* text = *entry;
-        if (!names_variable(text, name)) {
+        // The first letter alone turns most entries away, looked at here
+        // without a call for each.
+        if (folded(text[0]) != first || !names_variable(text, name)) {
             continue;
         }
         if (std::string_view(text, name.size()) == name) {
