@@ -4,10 +4,13 @@
 // trivial tool served by the TypeScript SDK, and its `ping` beside the
 // floor, a pipe through `cat` that gives the line back; under Wine, the
 // Windows build's `status` beside the project's echo server, both Windows
-// programs. The floor of our own protocol loop alone: a ping our echo server
-// answers from its reading thread.
+// programs, with an empty data folder and with one that holds the settings
+// file the server writes. The floor of our own protocol loop alone: a ping
+// our echo server answers from its reading thread.
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "stdio_round_trip.h"
 
@@ -27,9 +30,12 @@ const char* const kStatusLine =
 const char* const kEchoLine =
     R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"echo","arguments":{"text":"Xin chào"}}})";
 const char* const kPingLine = R"({"jsonrpc":"2.0","id":8,"method":"ping"})";
+const char* const kPinLine =
+    R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"halvenor_computer","arguments":{"action":"notes","args":{"add":"Luôn lưu tệp vào thư mục Tài liệu."}}}})";
 const char* const kStatusAnswer = "Quyền quản trị";
 const char* const kEchoAnswer = "Bạn đã gửi: Xin chào";
 const char* const kPingAnswer = R"("result":{})";
+const char* const kPinAnswer = "Đã ghim";
 
 // A data folder of the benchmark's own, named as the server sees it while
 // its children start, removed at the end.
@@ -92,7 +98,9 @@ BENCHMARK(BM_RoundTripsBesideSdkAndPipe)
 
 // The Windows build under Wine (skipped without it). Counters: status_us and
 // echo_us, status_to_echo; range(0) 1: this process and the servers pinned
-// to one core.
+// to one core; range(1) 1: the data folder holds the settings file that the
+// server writes when a note is pinned, old enough by the time the rounds
+// start that a server may keep its reading of it.
 void BM_StatusUnderWineBesideEchoServer(benchmark::State& state) {
     const hdb::bench::OneCore core(state.range(0) == 1);  // the children inherit it
     const fs::path windows_bin = fs::path(HDB_BENCH_WINDOWS_BUILD_DIR) / "bin";
@@ -109,6 +117,16 @@ void BM_StatusUnderWineBesideEchoServer(benchmark::State& state) {
         state.SkipWithError("a server did not start under Wine");
         return;
     }
+    if (state.range(1) == 1) {
+        if (!ours.time(kPinLine, kPinAnswer)) {
+            state.SkipWithError("the server did not pin the note");
+            return;
+        }
+        // A file written within the last seconds is read again at every
+        // call (a coarse file-system clock could give a second write the
+        // same time): the rounds start once that has passed.
+        std::this_thread::sleep_for(std::chrono::seconds(7));
+    }
     for (auto _ : state) {
         hdb::bench::alternate(state,
                               {[&] { return ours.time(kStatusLine, kStatusAnswer); },
@@ -117,9 +135,8 @@ void BM_StatusUnderWineBesideEchoServer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatusUnderWineBesideEchoServer)
-    ->ArgName("one_core")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"one_core", "settings_file"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

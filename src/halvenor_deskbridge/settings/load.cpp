@@ -79,6 +79,30 @@ Loaded from_inputs(const LoadInputs& inputs) {
     return {std::move(s), file.state, std::move(file.bytes)};
 }
 
+// The record depends only on the file's bytes and the three variables, so
+// the last answer is kept while both stay the same; the file is read again
+// only when its look-up shows that it may have changed (refresh_reading),
+// and a saved change applies at the next call.
+Loaded loaded(bool anew) {
+    static std::mutex mutex;
+    static FileReading file;
+    static std::optional<LoadInputs> last_inputs;
+    static Loaded last;
+    // Held while the file is read, so that the kept reading always goes
+    // with the look-up made before it.
+    const std::lock_guard lock(mutex);
+    if (anew) {
+        file.stamp.reset();
+    }
+    refresh_reading(settings_file(), file);
+    LoadInputs inputs{current_environment(), file.read};
+    if (!last_inputs || !(*last_inputs == inputs)) {
+        last = from_inputs(inputs);
+        last_inputs = std::move(inputs);
+    }
+    return last;
+}
+
 }  // namespace
 
 Settings Settings::defaults() {
@@ -86,19 +110,11 @@ Settings Settings::defaults() {
 }
 
 Loaded load_current() {
-    // The record depends only on the file's bytes and the three variables,
-    // so the last answer is kept for an unchanged file: the file is still
-    // read at every call, and a saved change applies at once.
-    static std::mutex mutex;
-    static std::optional<LoadInputs> last_inputs;
-    static Loaded last;
-    LoadInputs inputs{current_environment(), read_settings_bytes(settings_file())};
-    const std::lock_guard lock(mutex);
-    if (!last_inputs || !(*last_inputs == inputs)) {
-        last = from_inputs(inputs);
-        last_inputs = std::move(inputs);
-    }
-    return last;
+    return loaded(false);
+}
+
+Loaded load_anew() {
+    return loaded(true);
 }
 
 Settings Settings::load() {

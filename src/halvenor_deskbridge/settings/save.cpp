@@ -98,7 +98,9 @@ void Settings::save() const {
 Settings Settings::update(const std::function<void(Settings&)>& change) {
     ensure_home();
     const SaveLock lock;
-    Settings s = load();
+    // What the file holds now, read whatever its look-up tells: the change
+    // is saved over it.
+    Settings s = load_anew().record;
     change(s);
     write_locked(s);
     return s;

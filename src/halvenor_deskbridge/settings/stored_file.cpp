@@ -1,5 +1,7 @@
 #include "stored_file.h"
 
+#include <algorithm>
+
 #include "json/parse.h"
 #include "platform/clock.h"
 #include "text/utf.h"
@@ -10,6 +12,12 @@ namespace {
 
 constexpr int kAttempts = 10;
 constexpr double kRetryPause = 0.05;
+
+// Longer than the coarsest clock step of a file system (FAT keeps times in
+// 2 s steps) and a little difference between the file system's clock and
+// ours: a file written more recently may be written again with the same
+// stamp, so its reading is not kept.
+constexpr int64_t kSettledNs = 5'000'000'000;
 
 // UTF-16 units of the bytes after the mark; an odd last byte stands for an
 // invalid unit.
@@ -34,14 +42,39 @@ bool is_trailing_blank(char c) {
 
 }  // namespace
 
+ReadingServices& reading_services() {
+    static ReadingServices services;
+    return services;
+}
+
 platform::ReadResult read_settings_bytes(const std::string& path) {
     for (int attempt = 1;; ++attempt) {
-        platform::ReadResult read = platform::read_file(path);
+        platform::ReadResult read = reading_services().read(path);
         if (read.status != platform::ReadStatus::Transient || attempt == kAttempts) {
             return read;
         }
         platform::clock().sleep(kRetryPause);
     }
+}
+
+void refresh_reading(const std::string& path, FileReading& reading) {
+    const double moment = reading_services().now();
+    const platform::StampResult look = platform::file_stamp(path);
+    const bool taken = look.status == platform::StampStatus::Taken;
+    if (taken && reading.stamp == look.stamp) {
+        const auto settled_before = static_cast<int64_t>(reading.stamped_at * 1e9) - kSettledNs;
+        if (std::max(look.stamp.written_ns, look.stamp.changed_ns) < settled_before) {
+            return;
+        }
+    }
+    reading.read = look.status == platform::StampStatus::NotFound
+                       ? platform::ReadResult{platform::ReadStatus::NotFound, {}}
+                       : read_settings_bytes(path);
+    // A read that failed may succeed without any change of the stamp (a
+    // lock let go): it is tried again at the next call.
+    const bool kept = taken && reading.read.status == platform::ReadStatus::Ok;
+    reading.stamp = kept ? std::optional(look.stamp) : std::nullopt;
+    reading.stamped_at = moment;
 }
 
 std::string settings_text(std::string_view bytes) {

@@ -1,11 +1,13 @@
 #pragma once
 // settings.json as it lies on disk, read the way loading, saving and the
 // damage report need it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "json/value.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 
@@ -24,9 +26,37 @@ struct StoredFile {
     std::optional<json::Value> object;  // the top-level object when Usable
 };
 
+// What reading settings.json asks: its bytes (platform::read_file) and the
+// moment of a look-up of its name (the real clock, as the file system's
+// times come from it: a test's clock says nothing of them). Tests replace
+// them to count the readings and to age the files they wrote.
+struct ReadingServices {
+    std::function<platform::ReadResult(const std::string& path)> read = platform::read_file;
+    std::function<double()> now = [] { return platform::real_clock().wall(); };
+};
+ReadingServices& reading_services();
+
 // Reads `path` (opened with full sharing), retrying briefly while another
 // process holds it (a replace in progress, a virus scan).
 platform::ReadResult read_settings_bytes(const std::string& path);
+
+// A reading of settings.json with the look-up of its name made just before
+// it, so that the next call can tell whether the file may have changed.
+struct FileReading {
+    platform::ReadResult read;
+    // The look-up's stamp and its moment (reading_services().now); nothing when the
+    // reading cannot be kept (no plain file at the name, a failed read).
+    std::optional<platform::FileStamp> stamp;
+    double stamped_at = 0;
+};
+
+// Brings `reading` up to date with the file at `path`: keeps it when a
+// look-up of the name gives the same stamp as before it and the stamp's
+// times are older than that earlier look-up by more than any file system's
+// clock step, else reads the file as read_settings_bytes does (nothing at
+// the name: that look-up alone). A link at the name gives no stamp, so what
+// it leads to is read at every call.
+void refresh_reading(const std::string& path, FileReading& reading);
 
 // The text that the bytes hold, as hand editing and disks leave it: a UTF-8
 // byte-order mark dropped, UTF-16 with its mark turned into UTF-8, invalid
@@ -39,12 +69,18 @@ StoredFile stored_file(platform::ReadResult read);
 // Both of the above.
 StoredFile read_stored(const std::string& path);
 
-// settings.json read anew, with the record that loading makes of it.
+// The record that loading makes of settings.json and the environment's
+// variables (read at every call), with the file's state and bytes; the file
+// as refresh_reading keeps it.
 struct Loaded {
     Settings record;
     FileState state = FileState::Missing;
     std::string bytes;
 };
 Loaded load_current();
+
+// The same with the file read anew whatever its look-up tells: for a change
+// saved over what it holds.
+Loaded load_anew();
 
 }  // namespace hdb::settings

@@ -75,6 +75,25 @@ ReadResult read_file(const std::string& path) {
     }
 }
 
+StampResult file_stamp(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        // As read_file, which opens the name, tells a missing file.
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        return {missing ? StampStatus::NotFound : StampStatus::Unknown, {}};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {};
+    }
+    const auto ns = [](const timespec& at) {
+        return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+    };
+    return {StampStatus::Taken,
+            {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+             static_cast<uint32_t>(info.st_mode), static_cast<uint64_t>(info.st_size),
+             ns(info.st_mtim), ns(info.st_ctim)}};
+}
+
 ReplacementFile::ReplacementFile(const std::string& destination) : destination_(destination) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = temporary_name_beside(destination, static_cast<uint64_t>(::getpid()));

@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform_testing/child_role.h"
+#include "platform_testing/file_times.h"
 #include "platform_testing/links.h"
 #include "platform_testing/temp_folder.h"
 
@@ -154,6 +156,71 @@ TEST_F(Files, ReadsWhatWasWrittenAndTellsMissingFiles) {
     ASSERT_TRUE(write_file(path, "short"));  // truncates
     EXPECT_EQ(read_file(path).bytes, "short");
     EXPECT_NE(read_file(folder.path()).status, ReadStatus::Ok);
+}
+
+// A stamp is one look-up of the name: nothing there where read_file finds
+// nothing, a plain file with its size and write time, and no stamp for a
+// folder or a symbolic link, whose own look-up tells nothing of what a
+// read of the name opens.
+TEST_F(Files, AStampTellsAPlainFileAndWhereNothingIs) {
+    const std::string path = folder.file("settings.json");
+    const std::string plain = folder.file("plain.txt");
+    ASSERT_TRUE(write_file(plain, "x"));
+    for (const std::string& missing :
+         {path, folder.file("no-folder/settings.json"), plain + "/settings.json"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(read_file(missing).status, ReadStatus::NotFound);
+        EXPECT_EQ(file_stamp(missing).status, StampStatus::NotFound);
+    }
+
+    ASSERT_TRUE(write_file(path, "12345"));
+    const StampResult taken = file_stamp(path);
+    ASSERT_EQ(taken.status, StampStatus::Taken);
+    EXPECT_EQ(taken.stamp.size, 5u);
+    EXPECT_EQ(taken.stamp.written_ns, file_mtime_ns(path));
+    EXPECT_EQ(file_stamp(path).stamp, taken.stamp);
+    EXPECT_EQ(file_stamp(folder.path()).status, StampStatus::Unknown);
+
+    const FileElsewhere outside;
+    for (const auto& [name, target] : {std::pair{"symbolic link", outside.path()},
+                                       std::pair{"dangling link", outside.missing()}}) {
+        SCOPED_TRACE(name);
+        const std::string link = folder.file(std::string(name) + ".json");
+        if (make_link(LinkKind::Symbolic, target, link)) {
+            EXPECT_EQ(file_stamp(link).status, StampStatus::Unknown);
+        }
+    }
+}
+
+// Each way of writing a file that was last written an hour ago gives it
+// another stamp, even with bytes of the same length.
+TEST_F(Files, EveryWriteOfAnOlderFileChangesItsStamp) {
+    const std::string path = folder.file("settings.json");
+    const std::string second_name = folder.file("second name.json");
+    struct Change {
+        const char* name;
+        std::function<bool()> write;
+    };
+    const Change changes[] = {
+        {"rewritten in place", [&] { return overwrite_file(path, "54321"); }},
+        {"replaced by rename", [&] { return replace_file(path, "54321"); }},
+        {"written through its second name",
+         [&] {
+             return make_link(LinkKind::Hard, path, second_name) &&
+                    overwrite_file(second_name, "54321");
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        remove_file(second_name);
+        ASSERT_TRUE(write_file(path, "12345"));
+        ASSERT_TRUE(testing::set_write_time(path, *file_mtime_ns(path) - testing::kHourNs));
+        const StampResult before = file_stamp(path);
+        ASSERT_EQ(before.status, StampStatus::Taken);
+        ASSERT_TRUE(change.write());
+        EXPECT_NE(file_stamp(path).stamp, before.stamp);
+        EXPECT_EQ(read_file(path).bytes, "54321");
+    }
 }
 
 TEST_F(Files, ReplaceLeavesOnlyTheNewFile) {

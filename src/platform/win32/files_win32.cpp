@@ -68,6 +68,14 @@ std::optional<WIN32_FILE_ATTRIBUTE_DATA> attributes(const std::string& path) {
     return data;
 }
 
+// FILETIME counts 100 ns steps from 1601-01-01.
+int64_t unix_ns(const FILETIME& time) {
+    constexpr int64_t kEpochOffset = 116444736000000000;
+    const auto ticks = static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                                            time.dwLowDateTime);
+    return (ticks - kEpochOffset) * 100;
+}
+
 }  // namespace
 
 ReadResult read_file(const std::string& path) {
@@ -99,6 +107,27 @@ ReadResult read_file(const std::string& path) {
         }
         result.bytes.append(buffer, got);
     }
+}
+
+StampResult file_stamp(const std::string& path) {
+    // GetFileAttributesExW reports a reparse point itself, not what it
+    // leads to, which read_file opens: such a name gives no stamp.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &data)) {
+        // As read_file, which opens the name, tells a missing file.
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return {missing ? StampStatus::NotFound : StampStatus::Unknown, {}};
+    }
+    constexpr DWORD kNotPlain =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if ((data.dwFileAttributes & kNotPlain) != 0) {
+        return {};
+    }
+    return {StampStatus::Taken,
+            {0, 0, data.dwFileAttributes,
+             (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+             unix_ns(data.ftLastWriteTime), unix_ns(data.ftCreationTime)}};
 }
 
 ReplacementFile::ReplacementFile(const std::string& destination) : destination_(destination) {
@@ -284,11 +313,7 @@ std::optional<int64_t> file_mtime_ns(const std::string& path) {
     if (!data || (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return std::nullopt;
     }
-    // FILETIME counts 100 ns steps from 1601-01-01.
-    constexpr int64_t kEpochOffset = 116444736000000000;
-    const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(data->ftLastWriteTime.dwHighDateTime) << 32) |
-                                               data->ftLastWriteTime.dwLowDateTime);
-    return (ticks - kEpochOffset) * 100;
+    return unix_ns(data->ftLastWriteTime);
 }
 
 bool create_directories(const std::string& path) {

@@ -23,6 +23,39 @@ struct ReadResult {
 // conflict reports Transient; callers retry briefly.
 ReadResult read_file(const std::string& path);
 
+// What one look-up of a name tells of the plain file there, without opening
+// it or following a link at the name (lstat(2); GetFileAttributesExW). A
+// write, a resize or a replacement changes it, as far as the file system's
+// clock can tell: two writes within one of its steps (2 s on FAT) can leave
+// the same times, so equal stamps mean an unchanged file only when its times
+// are older than the moment of the earlier look-up by more than that step.
+struct FileStamp {
+    uint64_t device = 0;  // natively st_dev and st_ino; 0 on Windows
+    uint64_t node = 0;
+    uint32_t kind = 0;  // natively st_mode; on Windows the attributes
+    uint64_t size = 0;
+    // Nanoseconds since the Unix epoch: the last write (st_mtim,
+    // ftLastWriteTime); natively the last change of the file's record
+    // (st_ctim, which every write, rename and change of rights sets and
+    // nobody can set back), on Windows its creation (ftCreationTime).
+    int64_t written_ns = 0;
+    int64_t changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+enum class StampStatus {
+    Taken,     // a plain file
+    NotFound,  // nothing at the name: what read_file reports as NotFound
+    Unknown,   // a link, a reparse point, a folder, a device or a failed look-up
+};
+
+struct StampResult {
+    StampStatus status = StampStatus::Unknown;
+    FileStamp stamp;  // when Taken
+};
+
+StampResult file_stamp(const std::string& path);
+
 // Writes bytes through a ReplacementFile: a new file beside `path`, moved
 // over it once complete.
 bool replace_file(const std::string& path, std::string_view bytes);

@@ -17,7 +17,7 @@ struct DamagedFile {
     bool operator==(const DamagedFile&) const = default;
 };
 
-// Reads settings.json anew, as Settings::load does. When it is damaged, a
+// Reads settings.json as Settings::load does. When it is damaged, a
 // copy of its bytes is kept under a name of its own in the data folder (once
 // for the same bytes; the newest few copies stay) and the damage is reported.
 std::optional<DamagedFile> damaged_settings();

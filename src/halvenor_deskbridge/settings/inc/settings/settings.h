@@ -88,13 +88,15 @@ struct Settings {
     static Settings defaults();
     // The defaults, then every key of settings.json that passes its rule.
     // Never fails: a missing, unreadable or invalid file gives the defaults.
+    // The file is read again only when a look-up of its name shows that it
+    // may have changed since the last reading; any change is seen at once.
     static Settings load();
     // Replaces settings.json with the whole record. Throws FileError.
     void save() const;
-    // Loads the record, applies `change` and saves it while holding the save
-    // lock, so that no other save lands between this load and this save.
-    // Returns the saved record. Throws FileError; an error of `change`
-    // leaves the file as it was.
+    // Loads the record (the file read anew), applies `change` and saves it
+    // while holding the save lock, so that no other save lands between this
+    // load and this save. Returns the saved record. Throws FileError; an
+    // error of `change` leaves the file as it was.
     static Settings update(const std::function<void(Settings&)>& change);
 
     // Sets every safety setting (Scope::Safety) to `edited`'s; the others
