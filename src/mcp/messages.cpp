@@ -4,7 +4,6 @@
 
 #include "crypto/base64.h"
 #include "json/write.h"
-#include "platform/parallel.h"
 
 namespace hdb::mcp {
 
