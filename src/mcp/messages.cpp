@@ -4,7 +4,6 @@
 
 #include "crypto/base64.h"
 #include "json/write.h"
-#include "platform/parallel.h"
 
 namespace hdb::mcp {
 
@@ -21,34 +20,59 @@ std::string error_response(const json::Value& id, int code, std::string_view mes
 
 namespace {
 
-// A picture's Base64 text appended in place, stretches of it written side by
-// side on the machine's cores: each of its megabytes is otherwise written
-// after the picture is made and before the first byte leaves.
-void append_picture_text(std::string& out, std::string_view bytes) {
-    constexpr size_t kStretch = 3 * (64 << 10);  // whole three-byte groups
-    constexpr int kMaxThreads = 8;
-    const size_t at = out.size();
-    out.resize(at + crypto::base64_size(bytes.size()));
-    const auto stretches = static_cast<int>((bytes.size() + kStretch - 1) / kStretch);
-    platform::for_bands(stretches, kMaxThreads, [&](int first, int end) {
-        const size_t from = static_cast<size_t>(first) * kStretch;
-        const size_t to = std::min(bytes.size(), static_cast<size_t>(end) * kStretch);
-        crypto::write_base64(
-            out.data() + at + from / 3 * 4,
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + from, to - from));
-    });
-}
+// A line is handed on in parts of about this size as it is made: a
+// picture's Base64 text is on its way to the client a stretch at a time
+// while the next stretch is written, instead of after all of it. Everything
+// else is shorter and goes in one part.
+constexpr size_t kPartBytes = 256 << 10;
+// The bytes of a stretch: whole three-byte groups, so that the stretches'
+// texts joined are the whole text.
+constexpr size_t kStretchBytes = kPartBytes / 4 * 3;
+
+// One outgoing line, made in a buffer that is handed on when it holds a
+// full part and at the end.
+class LineParts {
+  public:
+    LineParts(const MessageSink& write, size_t reserve) : write_(write) { text_.reserve(reserve); }
+
+    std::string& text() { return text_; }
+
+    // A picture's Base64 text, handed on part by part; plain ASCII, so
+    // nothing in it needs escaping.
+    void append_picture_text(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const size_t take = std::min(bytes.size(), kStretchBytes);
+            crypto::append_base64(text_, bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            if (text_.size() >= kPartBytes) {
+                hand_on();
+            }
+        }
+    }
+
+    void hand_on() {
+        write_(text_);
+        text_.clear();
+    }
+
+  private:
+    const MessageSink& write_;
+    std::string text_;
+};
 
 }  // namespace
 
-std::string call_response(const json::Value& id, const CallResult& result) {
-    // Sized once and built in place: an image's Base64 text is written
-    // straight into the line, never held anywhere else.
+void write_call_response(const json::Value& id, const CallResult& result,
+                         const MessageSink& write) {
+    // Room for all of it but a picture's text beyond a part: no growth on
+    // the way.
     size_t size = 96;
-    for (const Content& c : result.content)
-        size += 48 + c.text.size() + crypto::base64_size(c.data.size()) + c.mime_type.size();
-    std::string out;
-    out.reserve(size);
+    for (const Content& c : result.content) {
+        size += 48 + c.text.size() + std::min(kPartBytes, crypto::base64_size(c.data.size())) +
+                c.mime_type.size();
+    }
+    LineParts line(write, size);
+    std::string& out = line.text();
     out += R"({"jsonrpc":"2.0","id":)";
     json::append_compact(out, id);
     out += R"(,"result":{"content":[)";
@@ -58,9 +82,8 @@ std::string call_response(const json::Value& id, const CallResult& result) {
             out += ',';
         switch (c.type) {
             case Content::Type::Image:
-                // Base64 text is all plain ASCII: nothing in it needs escaping.
                 out += R"({"type":"image","data":")";
-                append_picture_text(out, c.data);
+                line.append_picture_text(c.data);
                 out += R"(","mimeType":)";
                 json::append_compact_string(out, c.mime_type);
                 break;
@@ -74,8 +97,8 @@ std::string call_response(const json::Value& id, const CallResult& result) {
     }
     out += R"(],"isError":)";
     out += result.is_error ? "true" : "false";
-    out += "}}";
-    return out;
+    out += "}}\n";
+    line.hand_on();
 }
 
 json::Value tool_json(const Tool& tool) {

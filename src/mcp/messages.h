@@ -20,8 +20,10 @@ constexpr int kInternalError = -32603;
 std::string response(const json::Value& id, json::Value result);
 std::string error_response(const json::Value& id, int code, std::string_view message);
 
-// The response to a tool call: {"jsonrpc":"2.0","id":…,"result":{"content":[…],"isError":…}}.
-std::string call_response(const json::Value& id, const CallResult& result);
+// The response to a tool call, {"jsonrpc":"2.0","id":…,"result":{"content":[…],"isError":…}}
+// and its line break, handed to `write` in parts as it is made (one part
+// unless a picture's text is long).
+void write_call_response(const json::Value& id, const CallResult& result, const MessageSink& write);
 json::Value tool_json(const Tool& tool);
 // The version to answer an initialize request asking for `requested`.
 std::string negotiate_version(const json::Value* requested);

@@ -64,8 +64,8 @@ void Server::run(std::istream& in, const MessageSink& sink) const {
 }
 
 void Server::run(std::istream& in, std::ostream& out) const {
-    run(in, [&out](const std::string& message) {
-        out.write(message.data(), static_cast<std::streamsize>(message.size()));
+    run(in, [&out](std::string_view part) {
+        out.write(part.data(), static_cast<std::streamsize>(part.size()));
         out.flush();
     });
 }

@@ -231,33 +231,38 @@ void Session::execute(const Call& call) {
     try {
         if (take_cancelled(call.id))
             return;
-        std::string message = answer(call);
+        const std::optional<CallResult> result = result_of(call);
         // The client gave up on a call cancelled while it ran: it expects no answer.
         if (take_cancelled(call.id))
             return;
-        send(std::move(message));
+        if (!result) {
+            send(error_response(call.id, error_code::kInternalError, "Internal error"));
+            return;
+        }
+        // Made while it is written, the whole line under the lock.
+        std::lock_guard lock(send_mutex_);
+        write_call_response(call.id, *result, sink_);
     } catch (const std::exception& e) {
         std::cerr << "Tool call not answered: " << e.what() << '\n';
     }
 }
 
-std::string Session::answer(const Call& call) const {
+std::optional<CallResult> Session::result_of(const Call& call) const {
     try {
         if (call.tool->validator) {
             if (auto problem = call.tool->validator(call.arguments)) {
-                return call_response(call.id, CallResult::error(*problem));
+                return CallResult::error(*problem);
             }
         }
-        return call_response(call.id, call.tool->handler(call.arguments));
+        return call.tool->handler(call.arguments);
     } catch (const ToolError& e) {
-        return call_response(call.id, CallResult::error(e.what()));
+        return CallResult::error(e.what());
     } catch (const std::exception& e) {
         std::cerr << "Tool " << call.tool->name << " failed: " << e.what() << '\n';
-        return call_response(call.id, CallResult::error("Error executing tool " + call.tool->name +
-                                                        ": " + e.what()));
+        return CallResult::error("Error executing tool " + call.tool->name + ": " + e.what());
     } catch (...) {
         std::cerr << "Tool " << call.tool->name << " failed\n";
-        return error_response(call.id, error_code::kInternalError, "Internal error");
+        return std::nullopt;
     }
 }
 

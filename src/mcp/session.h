@@ -10,6 +10,7 @@
 #include <deque>
 #include <iosfwd>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -53,7 +54,9 @@ class Session {
     void handle_notification(const std::string& method, const json::Value* params);
     bool queue_call(const json::Value& id, const json::Value* params);
     void execute(const Call& call);
-    std::string answer(const Call& call) const;
+    // The tool's result; nothing when it failed with something else than
+    // an exception, which only a JSON-RPC error answers.
+    std::optional<CallResult> result_of(const Call& call) const;
     bool take_cancelled(const json::Value& id);
     void send(std::string message);
 

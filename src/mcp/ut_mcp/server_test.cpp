@@ -24,9 +24,13 @@ using json::Value;
 class Recorder {
   public:
     MessageSink sink() {
-        return [this](const std::string& m) {
+        return [this](std::string_view part) {
             std::lock_guard lock(mutex_);
-            messages_.push_back(json::parse(m));
+            pending_ += part;
+            for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+                messages_.push_back(json::parse(pending_.substr(0, end)));
+                pending_.erase(0, end + 1);
+            }
             changed_.notify_all();
         };
     }
@@ -56,6 +60,7 @@ class Recorder {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Value> messages_;
+    std::string pending_;  // the parts of a line not yet ended
 };
 
 std::string request(Value id, std::string_view method, Value params = Object{}) {

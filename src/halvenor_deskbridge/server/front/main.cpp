@@ -67,8 +67,8 @@ void clear_on_interrupt(std::function<void()> clear) {
     platform::keep_freed_memory();
     platform::widen_standard_output();
     try {
-        server.run(std::cin, [&clear](const std::string& message) {
-            if (!platform::write_standard_output(message)) {
+        server.run(std::cin, [&clear](std::string_view part) {
+            if (!platform::write_standard_output(part)) {
                 clear();
                 end_process(0);
             }

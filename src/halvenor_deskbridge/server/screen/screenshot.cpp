@@ -58,8 +58,14 @@ void remember_shot(const ShotKey& key) {
     last.time = platform::clock().wall();
 }
 
-Content png_item(const platform::BgraImage& picture) {
-    return Content::image_item(encode_png(picture), "image/png");
+// The picture as PNG, then the text. Built item by item: a braced list
+// would copy the megabytes of the PNG out of it.
+Result picture_result(const platform::BgraImage& picture, std::string text) {
+    Result result;
+    result.reserve(2);
+    result.push_back(Content::image_item(encode_png(picture), "image/png"));
+    result.push_back(Content::text_item(std::move(text)));
+    return result;
 }
 
 std::string size_text(int64_t w, int64_t h) {
@@ -102,7 +108,7 @@ Result screenshot(const std::string& region, int64_t monitor, const std::vector<
                            "lại với full: true).");
     }
     const auto picture = fit_picture(std::move(shot.picture), view.img_w, view.img_h);
-    Result sent{png_item(picture), Content::text_item(info)};
+    Result sent = picture_result(picture, info);
     remember_shot(key);
     return sent;
 }
@@ -130,9 +136,9 @@ Result zoom_detail(int64_t x, int64_t y, int64_t width, int64_t height) {
     const std::string where = point_text(x, y);
     log_action("zoom", {{"description",
                          json::Value("Phóng to vùng " + where + " " + size_text(width, height))}});
-    return {png_item(picture),
-            Content::text_item("Phóng to vùng " + where + " kích thước " +
-                               size_text(width, height) + ". Toạ độ click vẫn theo hệ toạ độ cũ.")};
+    return picture_result(picture, "Phóng to vùng " + where + " kích thước " +
+                                       size_text(width, height) +
+                                       ". Toạ độ click vẫn theo hệ toạ độ cũ.");
 }
 
 void reset_last_shot() {

@@ -28,9 +28,11 @@ struct Tool {
     ArgumentValidator validator;  // optional
 };
 
-// Receives each outgoing message: one line, its line break included, to be
-// written as it is in one go. Calls are serialized.
-using MessageSink = std::function<void(const std::string& message)>;
+// Receives the outgoing messages in parts, each to be written at once as it
+// is: a message is one line, its line break at the end of its last part,
+// and its parts come one after another with no other message's between
+// them. Calls are serialized.
+using MessageSink = std::function<void(std::string_view part)>;
 
 // Protocol versions this server speaks, newest first.
 const std::vector<std::string>& supported_protocol_versions();
