@@ -9,9 +9,11 @@
 // our echo server answers from its reading thread.
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/files.h"
 #include "stdio_round_trip.h"
 
 namespace {
@@ -59,14 +61,33 @@ class BenchHome {
     BenchHome& operator=(const BenchHome&) = delete;
     // The children have started: this process's own variables as they were.
     void started() { unsetenv("HDB_HOME"); }
+    const fs::path& path() const { return path_; }
 
   private:
     fs::path path_;
 };
 
+// The look-ups that `status` must make at every call, so that a change
+// saved or a stop made in between counts at once, made here in the same
+// folder: the settings file's stamp, then DISCONNECTED and STOP; their time
+// in microseconds.
+std::optional<double> time_status_lookups(const fs::path& home) {
+    const std::string settings = (home / "settings.json").string();
+    const std::string disconnected = (home / "DISCONNECTED").string();
+    const std::string stop = (home / "STOP").string();
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(hdb::platform::file_stamp(settings));
+    benchmark::DoNotOptimize(hdb::platform::file_exists(disconnected));
+    benchmark::DoNotOptimize(hdb::platform::file_exists(stop));
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 // Counters: status_us, sdk_us, ping_us and pipe_us (medians over all rounds),
-// status_to_sdk and ping_to_pipe (medians of the rounds' ratios); range(0)
-// 1: this process and the servers pinned to one core.
+// status_to_sdk and ping_to_pipe (medians of the rounds' ratios), and
+// lookups_us, what the look-ups of one `status` cost in this process, a part
+// of status_us that no faster code removes; range(0) 1: this process and the
+// servers pinned to one core.
 void BM_RoundTripsBesideSdkAndPipe(benchmark::State& state) {
     const hdb::bench::OneCore core(state.range(0) == 1);  // the children inherit it
     BenchHome home("hdb_bench_round_trip_home", false);
@@ -80,13 +101,14 @@ void BM_RoundTripsBesideSdkAndPipe(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        hdb::bench::alternate(
-            state,
-            {[&] { return ours.time(kStatusLine, kStatusAnswer); },
-             [&] { return sdk.time(kEchoLine, kEchoAnswer); },
-             [&] { return ours.time(kPingLine, kPingAnswer); },
-             [&] { return hdb::bench::time_request(pipe, kPingLine, kPingLine); }},
-            {"status", "sdk", "ping", "pipe"}, {{0, 1}, {2, 3}}, kRounds, kCallsPerRound);
+        hdb::bench::alternate(state,
+                              {[&] { return ours.time(kStatusLine, kStatusAnswer); },
+                               [&] { return sdk.time(kEchoLine, kEchoAnswer); },
+                               [&] { return ours.time(kPingLine, kPingAnswer); },
+                               [&] { return hdb::bench::time_request(pipe, kPingLine, kPingLine); },
+                               [&] { return time_status_lookups(home.path()); }},
+                              {"status", "sdk", "ping", "pipe", "lookups"}, {{0, 1}, {2, 3}},
+                              kRounds, kCallsPerRound);
     }
 }
 BENCHMARK(BM_RoundTripsBesideSdkAndPipe)
