@@ -241,9 +241,13 @@ BENCHMARK(BM_ScreenshotBesidePillow)
     ->Iterations(1);
 
 // The floor of a reply: a child that writes the same bytes, held ready, to
-// its output at every line it reads, in one call as the server does (it
-// reads them at the first line).
-constexpr const char* kReadyReply = R"(import os, sys
+// its output at every line it reads, in one call, through a pipe widened
+// as the server widens its own (it reads them at the first line).
+constexpr const char* kReadyReply = R"(import fcntl, os, sys
+try:
+    fcntl.fcntl(1, 1031, 1 << 20)  # F_SETPIPE_SZ
+except OSError:
+    pass
 data = None
 for line in sys.stdin.buffer:
     data = data or open(sys.argv[1], "rb").read()
