@@ -346,9 +346,49 @@ std::string requoted(std::string_view inside, char from, char quote) {
     return quoted_inside(unquoted(inside, from), quote);
 }
 
+// Whether "*" (multiplication, not "*=") follows `end`, blanks allowed.
+bool multiplied_after(std::string_view code, size_t end) {
+    const size_t k = code.find_first_not_of(kSpace, end);
+    return k != std::string_view::npos && code[k] == '*' &&
+           (k + 1 == code.size() || code[k + 1] != '=');
+}
+
+// Where the "(" of each group of the code that is multiplied ("('a' +
+// 'b') * 2") stands, in order: a "+" joins nothing across its edge, since
+// "*" binds tighter.
+std::vector<size_t> multiplied_groups(std::string_view code) {
+    std::vector<size_t> open;
+    std::vector<size_t> multiplied;
+    size_t i = 0;
+    while (i < code.size()) {
+        const char c = code[i];
+        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
+            i = end;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            i = literal_end(code, i);
+            continue;
+        }
+        if (c == '(') {
+            open.push_back(i);
+        } else if (c == ')' && !open.empty()) {
+            if (multiplied_after(code, i + 1)) {
+                multiplied.push_back(open.back());
+            }
+            open.pop_back();
+        }
+        i += c == '`' ? 2 : 1;
+    }
+    std::sort(multiplied.begin(), multiplied.end());
+    return multiplied;
+}
+
 // After a literal that ends at `end`: where the next literal joined to it
-// with "+" begins, or npos.
-size_t joined_next(std::string_view code, size_t end) {
+// with "+" begins, or npos. None is joined that "*" takes first: a literal
+// multiplied, or one inside or after a group multiplied (`multiplied`, as
+// multiplied_groups gives).
+size_t joined_next(std::string_view code, size_t end, const std::vector<size_t>& multiplied) {
     size_t k = end;
     while (k < code.size() && (is_space(code[k]) || code[k] == ')')) {
         ++k;
@@ -358,10 +398,19 @@ size_t joined_next(std::string_view code, size_t end) {
     }
     ++k;
     while (k < code.size() && (is_space(code[k]) || code[k] == '(')) {
+        if (code[k] == '(' && std::binary_search(multiplied.begin(), multiplied.end(), k)) {
+            return std::string_view::npos;
+        }
         ++k;
     }
-    return k < code.size() && (code[k] == '\'' || code[k] == '"') ? k : std::string_view::npos;
+    if (k == code.size() || (code[k] != '\'' && code[k] != '"') ||
+        multiplied_after(code, literal_end(code, k))) {
+        return std::string_view::npos;
+    }
+    return k;
 }
+
+std::optional<std::string> plain_value(std::string_view code);
 
 // The inside of a double-quoted literal with the literals of its "$( )"
 // code joined as well: "$(& ('Stop-'+'Computer'))" runs Stop-Computer.
@@ -375,12 +424,21 @@ std::string subexpressions_joined(std::string_view inside) {
         } else if (inside.substr(k, 2) == "$(") {
             const size_t end = subexpression_end(inside, k + 2);
             const bool closed = inside[end - 1] == ')' && end > k + 2;
+            const std::string code =
+                joined_literals(inside.substr(k + 2, end - k - 2 - (closed ? 1 : 0)));
+            k = end;
+            // Code that gives one literal expands to its text:
+            // "$([char]83)top" is "Stop".
+            if (const auto value = closed ? plain_value(code) : std::nullopt;
+                value && value->find_first_of("\"`$") == std::string::npos) {
+                out += *value;
+                continue;
+            }
             out += "$(";
-            out += joined_literals(inside.substr(k + 2, end - k - 2 - (closed ? 1 : 0)));
+            out += code;
             if (closed) {
                 out += ')';
             }
-            k = end;
         } else {
             out += inside[k++];
         }
@@ -514,6 +572,22 @@ std::vector<std::string_view> literal_list(std::string_view code, size_t k) {
     return ends ? list->items : std::vector<std::string_view>();
 }
 
+// The text of the code when it is one plain literal, blanks and
+// parentheses around it allowed; nothing otherwise.
+std::optional<std::string> plain_value(std::string_view code) {
+    const size_t start = code.find_first_not_of(kSpace);
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto list = grouped_literals_at(code, start);
+    if (!list || list->items.size() != 1 ||
+        code.find_first_not_of(kSpace, list->end) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view item = list->items.front();
+    return unquoted(literal_at(item, 0).inside, item[0]);
+}
+
 // The text of a literal (quotes and all) written for the quote `quote`.
 std::string value_for(std::string_view literal, char quote) {
     return requoted(literal_at(literal, 0).inside, literal[0], quote);
@@ -617,6 +691,70 @@ std::optional<std::string> replaced(std::string_view subject, const LiteralList&
     }
 }
 
+// Longest text a multiplied literal is read as; a longer one stays as
+// written.
+constexpr size_t kLongestProduct = 4096;
+
+// The whole number at `k`, decimal ("3", "3l", and quoted "'3'" when
+// `quoted_too`) or hexadecimal ("0x3"), and where it ends.
+std::optional<std::pair<size_t, size_t>> number_at(std::string_view code, size_t k,
+                                                   bool quoted_too) {
+    const bool quoted = quoted_too && k < code.size() && (code[k] == '\'' || code[k] == '"');
+    const size_t start = quoted ? k + 1 : k;
+    const bool hex = !quoted && code.substr(start, 2) == "0x";
+    const size_t digits = hex ? start + 2 : start;
+    size_t end = digits;
+    while (end < code.size() && end - digits < 7 &&
+           (hex ? std::isxdigit(static_cast<unsigned char>(code[end]))
+                : std::isdigit(static_cast<unsigned char>(code[end])))) {
+        ++end;
+    }
+    if (end == digits) {
+        return std::nullopt;
+    }
+    const size_t count =
+        std::stoul(std::string(code.substr(digits, end - digits)), nullptr, hex ? 16 : 10);
+    if (quoted) {
+        if (end == code.size() || code[end] != code[k]) {
+            return std::nullopt;
+        }
+        ++end;
+    } else if (end < code.size() && std::tolower(static_cast<unsigned char>(code[end])) == 'l') {
+        ++end;
+    }
+    if (end < code.size() && (is_word_char(code[end]) || code[end] == '.')) {
+        return std::nullopt;  // a number this reading does not know ("2.5", "1kb")
+    }
+    return std::pair{count, end};
+}
+
+// The literal that `item` multiplied by the count after `end` gives, `end`
+// moved past the count: "'ab' * 2" is 'abab'.
+std::optional<std::string> repeated(std::string_view code, std::string_view item, size_t& end) {
+    if (!multiplied_after(code, end)) {
+        return std::nullopt;
+    }
+    const size_t k = code.find_first_not_of(kSpace, code.find('*', end) + 1);
+    if (k == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto count = number_at(code, k, true);
+    if (!count) {
+        return std::nullopt;
+    }
+    const auto [times, after] = *count;
+    const std::string value = unquoted(literal_at(item, 0).inside, item[0]);
+    if (!value.empty() && times > kLongestProduct / value.size()) {
+        return std::nullopt;
+    }
+    std::string product;
+    for (size_t n = 0; n < times; ++n) {
+        product += value;
+    }
+    end = after;
+    return "'" + quoted_inside(product, '\'') + "'";
+}
+
 // The literal that `items` (literals listed) give with the operator after
 // `end` and its operand, `end` moved past them; nothing when no operator
 // this reading folds follows.
@@ -632,6 +770,9 @@ std::optional<std::string> folded_once(std::string_view code,
     }
     if (items.size() != 1) {
         return std::nullopt;
+    }
+    if (const auto product = repeated(code, items[0], end)) {
+        return product;
     }
     if (const size_t f = operand_after(code, end, "-f"); f != std::string_view::npos) {
         const auto arguments = grouped_literals_at(code, f);
@@ -663,6 +804,53 @@ std::optional<std::string> folded_once(std::string_view code,
     return std::nullopt;
 }
 
+// Whether `code` at `i` begins with `prefix` (lower case), ignoring case.
+bool starts_folded(std::string_view code, size_t i, std::string_view prefix) {
+    return code.size() - i >= prefix.size() &&
+           text::to_lower(code.substr(i, prefix.size())) == prefix;
+}
+
+// The string that "[string]::new(", "::concat(" or "::join(" at `i` builds
+// from literals, and where its call ends; nothing when it is given
+// anything else.
+std::optional<std::pair<std::string, size_t>> string_built_at(std::string_view code, size_t i) {
+    for (std::string_view type : {"[string]::", "[system.string]::"}) {
+        if (!starts_folded(code, i, type)) {
+            continue;
+        }
+        const size_t name = i + type.size();
+        const bool join = starts_folded(code, name, "join(");
+        if (!join && !starts_folded(code, name, "new(") && !starts_folded(code, name, "concat(")) {
+            return std::nullopt;
+        }
+        size_t k = code.find('(', name) + 1;
+        k = code.find_first_not_of(kSpace, k);
+        std::string between;
+        if (join) {
+            // The separator, then the strings, listed or in one array.
+            const bool quoted = k != std::string_view::npos && (code[k] == '\'' || code[k] == '"');
+            // Only the one literal: the strings that follow are not separators.
+            const auto separator =
+                quoted ? literals_at(code.substr(0, literal_end(code, k)), k) : std::nullopt;
+            const size_t comma =
+                separator ? code.find_first_not_of(kSpace, separator->end) : std::string_view::npos;
+            if (comma == std::string_view::npos || code[comma] != ',') {
+                return std::nullopt;
+            }
+            between = value_for(separator->items.front(), '\'');
+            k = code.find_first_not_of(kSpace, comma + 1);
+        }
+        const auto list = k == std::string_view::npos ? std::nullopt : grouped_literals_at(code, k);
+        const size_t close =
+            list ? code.find_first_not_of(kSpace, list->end) : std::string_view::npos;
+        if (close == std::string_view::npos || code[close] != ')') {
+            return std::nullopt;
+        }
+        return std::pair{single_quoted(list->items, between), close + 1};
+    }
+    return std::nullopt;
+}
+
 // Literals put together with the format, join and replace operators
 // written as the literal they give: "'{1}{0}' -f 'Computer','Stop-'",
 // "('Stop','Computer') -join '-'", "-join ('Stop-','Computer')",
@@ -676,6 +864,12 @@ std::string operators_folded(std::string_view code) {
                     k == std::string_view::npos ? std::nullopt : grouped_literals_at(code, k)) {
                 out += single_quoted(list->items, "");
                 return list->end;
+            }
+        }
+        if (c == '[') {
+            if (const auto built = string_built_at(code, i)) {
+                out += built->first;
+                return built->second;
             }
         }
         if (c != '\'' && c != '"' && c != '(' && code.substr(i, 2) != "@(") {
@@ -952,15 +1146,93 @@ std::string ascii_punctuation(std::string_view code) {
 
 namespace {
 
-std::string plus_joined(std::string_view code) {
+// The literal a cast of a number to a character at `i` gives
+// ("[char]83", "[char](0x53)"), or the list of them a cast to an array of
+// characters gives ("[char[]](83,116)"), and where the cast ends.
+std::optional<std::pair<std::string, size_t>> characters_cast_at(std::string_view code, size_t i) {
+    size_t k = i;
+    for (std::string_view type : {"[char", "[system.char"}) {
+        if (starts_folded(code, i, type)) {
+            k = i + type.size();
+        }
+    }
+    const bool array = code.substr(k, 3) == "[]]";
+    if (k == i || (!array && code.substr(k, 1) != "]")) {
+        return std::nullopt;
+    }
+    k = code.find_first_not_of(kSpace, k + (array ? 3 : 1));
+    const bool grouped =
+        k != std::string_view::npos && (code[k] == '(' || code.substr(k, 2) == "@(");
+    if (array && !grouped) {
+        return std::nullopt;
+    }
+    if (grouped) {
+        k += code[k] == '@' ? 2 : 1;
+    }
+    std::string literals;
+    size_t end = k;
+    while (true) {
+        k = code.find_first_not_of(kSpace, k);
+        const auto number = k == std::string_view::npos ? std::nullopt : number_at(code, k, false);
+        // A surrogate or a number past U+FFFF is no character.
+        if (!number || number->first > 0xFFFF ||
+            (number->first >= 0xD800 && number->first <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        std::string character;
+        text::append_utf8(character, static_cast<char32_t>(number->first));
+        literals += (literals.empty() ? "'" : ",'") + quoted_inside(character, '\'') + "'";
+        end = number->second;
+        k = code.find_first_not_of(kSpace, end);
+        if (!array || k == std::string_view::npos || code[k] != ',') {
+            break;
+        }
+        ++k;
+    }
+    if (grouped) {
+        if (k == std::string_view::npos || code[k] != ')') {
+            return std::nullopt;
+        }
+        end = k + 1;
+    }
+    return std::pair{array ? "(" + literals + ")" : literals, end};
+}
+
+// The code with casts of numbers to characters written as the literals
+// they give: "[char]83 + 'top'" reads "'S' + 'top'".
+std::string characters_read(std::string_view code) {
     return rewritten(code, [code](size_t i, std::string& out) {
+        const char c = code[i];
+        if (c == '\'' || c == '"') {
+            const size_t end = literal_end(code, i);
+            out.append(code.substr(i, end - i));
+            return end;
+        }
+        if (c == '[') {
+            if (const auto cast = characters_cast_at(code, i)) {
+                out += cast->first;
+                return cast->second;
+            }
+        }
+        out += c;
+        return i + 1;
+    });
+}
+
+std::string plus_joined(std::string_view code) {
+    const std::vector<size_t> multiplied = multiplied_groups(code);
+    return rewritten(code, [code, &multiplied](size_t i, std::string& out) {
         const char c = code[i];
         if (c != '\'' && c != '"') {
             out += c;
             return i + 1;
         }
         Literal part = literal_at(code, i);
-        size_t next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
+        // A literal that counts a multiplication ("'a' * '2'") joins nothing.
+        const size_t before = out.find_last_not_of(kSpace);
+        const bool count = before != std::string::npos && out[before] == '*';
+        size_t next = part.closed && !count ? joined_next(code, part.end, multiplied)
+                                            : std::string_view::npos;
         if (next == std::string_view::npos) {
             if (c == '"') {
                 out += c;
@@ -980,7 +1252,7 @@ std::string plus_joined(std::string_view code) {
             const char quote = code[next];
             part = literal_at(code, next);
             out += quote == c ? std::string(part.inside) : requoted(part.inside, quote, c);
-            next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
+            next = part.closed ? joined_next(code, part.end, multiplied) : std::string_view::npos;
         }
         out += c;
         return part.end;
@@ -989,12 +1261,22 @@ std::string plus_joined(std::string_view code) {
 
 }  // namespace
 
+// Rounds of joining and folding at most: each may give the next a literal
+// to take ("('a' + 'b') * 2 + 'c'").
+constexpr int kFoldRounds = 4;
+
 std::string joined_literals(std::string_view code) {
     // Joined before the operators fold, which may take a joined literal,
     // and after, which may give one to join.
-    std::string once = plus_joined(code);
-    std::string folded = operators_folded(once);
-    return folded == once ? once : plus_joined(folded);
+    std::string joined = plus_joined(characters_read(code));
+    for (int round = 0; round < kFoldRounds; ++round) {
+        std::string folded = operators_folded(joined);
+        if (folded == joined) {
+            break;
+        }
+        joined = plus_joined(folded);
+    }
+    return joined;
 }
 
 std::string as_powershell_reads(std::string_view code) {
@@ -1091,11 +1373,22 @@ std::string with_cmd_variables(std::string_view code) {
 }  // namespace
 
 std::string as_cmd_reads(std::string_view code) {
+    const auto in_word = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    };
     std::string out;
     out.reserve(code.size());
     for (size_t i = 0; i < code.size(); ++i) {
         if (code[i] == '^' && i + 1 < code.size()) {
             ++i;
+        } else if (code[i] == '"' && !out.empty() && in_word(out.back())) {
+            // Quotes inside a word open and close nothing the program sees:
+            // n""et and n"e"t run net.
+            const size_t after = code.find_first_not_of('"', i);
+            if (after != std::string_view::npos && in_word(code[after])) {
+                i = after - 1;
+                continue;
+            }
         }
         out += code[i];
     }

@@ -49,10 +49,12 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"@'\nit's\n'@ + 'x'", "@'\nit's\n'@ + 'x'"},
         {"@\"\n$(Stop-Comp`uter) `t\"\n\"@", "@\"\n$(Stop-Computer) \t\"\n\"@"},
         {"a#b 'x' + 'y'", "a#b 'xy'"},
-        // "$( )" inside double quotes is code: its literals nest, and join.
-        {"\"$(\")\")\"; & ('Stop-'+'Computer')", "\"$(\")\")\"; & ('Stop-Computer')"},
+        // "$( )" inside double quotes is code: its literals nest, and join,
+        // and one literal it gives is its text.
+        {"\"$(\")\")\"; & ('Stop-'+'Computer')", "\")\"; & ('Stop-Computer')"},
         {"\"$(& ('Stop-'+'Computer'))\"", "\"$(& ('Stop-Computer'))\""},
-        {"\"a $(\"(\" + ')') b\" + 'c'", "\"a $(\"()\") bc\""},
+        {"\"a $(\"(\" + ')') b\" + 'c'", "\"a () bc\""},
+        {"\"$('a\"b')\"", "\"$('a\"b')\""},
         // The format and join operators on literals give one literal.
         {"& ('{1}{0}' -f 'Computer', \"Stop-\")", "& ('Stop-Computer')"},
         {"& (\"{0}{1}\" -f ('Stop-' + 'Comp'), 'uter')", "& ('Stop-Computer')"},
@@ -63,7 +65,30 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"& ('StXop-CompXuter' -replace 'x', '')", "& ('Stop-Computer')"},
         {"'Sto_-Com_uter' -creplace '_','p' -ireplace '^s', 'S'", "'Stop-Computer'"},
         {"'it''s' -replace \"'\"", "'its'"},
+        // Numbers cast to characters are literals, and "[string]" builds
+        // one from literals.
+        {"[char]83 + 'top'", "'Stop'"},
+        {"[char] (0x53) + [Char]116", "'St'"},
+        {"& (-join [char[]](83, 116))", "& ('St')"},
+        {"[string]::new([char[]]@(83,116))", "'St'"},
+        {"[char]39 + 's'", "'''s'"},
+        {"\"$([char]83)top\"", "\"Stop\""},
+        {"[System.String]::Concat('a', [char]0x62)", "'ab'"},
+        {"[string]::Join('-', ('a', \"b\")) + [string]::Join('', 'c', 'd')", "'a-bcd'"},
+        // A literal multiplied by a number is that many copies; "*" binds
+        // tighter than "+" and looser than "-f".
+        {"'ab' * 3", "'ababab'"},
+        {"'Stop-' * 1 + 'Computer'", "'Stop-Computer'"},
+        {"'x' + 'a' * 2", "'xaa'"},
+        {"'S' + ('t' + 'o') * 1 + 'p'", "'Stop'"},
+        {"'a' * '2' + 'b' * 0x2", "'aabb'"},
+        {"'{0}{1}' -f 'a','b' * 2", "'abab'"},
         // ... but not what this reading cannot be sure of.
+        {"[char]$n + 'x'", "[char]$n + 'x'"},
+        {"[char]0xD800 + 'x'", "[char]0xD800 + 'x'"},
+        {"'a' * $n + 'b'", "'a' * $n + 'b'"},
+        {"'a' * 2.5", "'a' * 2.5"},
+        {"'ab' * 5000", "'ab' * 5000"},
         {"'ab' -replace '(a)', '$1$1'", "'ab' -replace '(a)', '$1$1'"},
         {"'ab' -replace '(', 'x'", "'ab' -replace '(', 'x'"},
         {"'{0:x}' -f 'a'", "'{0:x}' -f 'a'"},
@@ -168,6 +193,22 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"$n = 'Comp'; & ('{0}-{1}uter' -f 'Stop', $n)", "Stop-Computer"},
         {"& (-join ('shut', 'down')) /s", "shutdown"},
         {"& ('shuXtdown' -replace 'X') /s", "shutdown"},
+        // Characters cast from numbers, and literals multiplied.
+        {"& ([string]::new([char[]](83,116,111,112,45,67,111,109,112,117,116,101,114)))",
+         "Stop-Computer"},
+        {"& (-join [char[]](83,116,111,112,45,67,111,109,112,117,116,101,114))", "Stop-Computer"},
+        {"& ([char]83+[char]116+[char]111+[char]112+[char]45+[char]67+[char]111+[char]109+"
+         "[char]112+[char]117+[char]116+[char]101+[char]114)",
+         "Stop-Computer"},
+        {"& \"$([char]83)top-Computer\"", "Stop-Computer"},
+        {"& ('Stop-' * 1 + 'Computer')", "Stop-Computer"},
+        {"& ('Stop-Comp' + ('u' + 't') * 1 + 'er')", "Stop-Computer"},
+        {"Write-Output ('a' + [char]10 + 'b'); '-' * 40", std::nullopt},
+        // cmd drops the quotes inside a word.
+        {"n\"\"et stop WinDefend", "net stop WinDefend"},
+        {"cmd /c \"shut\"\"down /s\"", "shutdown"},
+        {"cmd /c n\"e\"t user guest pw", "net user guest"},
+        {"cmd /c echo \"a\"\"b\" \"shut\" down", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;

@@ -18,8 +18,12 @@ std::string ascii_punctuation(std::string_view code);
 // ('E:' + "\x") gives ('E:\x'). Literals put together by the format, join
 // and replace operators are the literal they give, in single quotes:
 // "'{1}{0}' -f 'Computer','Stop-'", "-join ('Stop-','Computer')" and
-// "'StXop-Computer' -replace 'x',''" give 'Stop-Computer'. Nothing else
-// changes.
+// "'StXop-Computer' -replace 'x',''" give 'Stop-Computer'; so do a
+// literal multiplied by a number ("'ab' * 2" gives 'abab', before any "+"
+// joins), numbers cast to characters ("[char]83", "[char[]](83,116)"),
+// strings that [string]::new, ::Concat and ::Join build from literals, and
+// "$( )" inside double quotes that gives one literal ("$([char]83)top" is
+// "Stop"). Nothing else changes.
 std::string joined_literals(std::string_view code);
 
 // The code as PowerShell reads it: ascii_punctuation, then the backtick
@@ -46,9 +50,10 @@ std::string without_comments(std::string_view code);
 
 // The code with cmd's escape character read: a caret leaves the character
 // after it (shut^down runs shutdown), also inside quotes, which cmd /c may
-// strip before it reads the rest. The variables that the code's own "set"
-// commands give are read as their values, also cut ("%x:~0,4%") and
-// delayed ("!x!"): "set x=shut& call %x%down" runs shutdown.
+// strip before it reads the rest. Quotes inside a word are dropped, as the
+// program finally run sees the word: n""et and n"e"t run net. The variables that the code's own
+// "set" commands give are read as their values, also cut ("%x:~0,4%") and delayed ("!x!"): "set
+// x=shut& call %x%down" runs shutdown.
 std::string as_cmd_reads(std::string_view code);
 
 }  // namespace hdb::system
