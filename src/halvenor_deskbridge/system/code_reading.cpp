@@ -154,7 +154,21 @@ struct Literal {
     std::string_view inside;  // between the quotes
 };
 
+// A literal at `i`, here-strings too: a here-string's text lies between
+// the line break after its opening and the one before its closing line.
 Literal literal_at(std::string_view code, size_t i) {
+    if (here_string_at(code, i)) {
+        const size_t end = here_string_end(code, i);
+        const size_t first = code.find('\n', i) + 1;
+        const bool closed =
+            end - first >= 2 && code[end - 1] == '@' && code[end - 2] == code[i + 1];
+        std::string_view inside =
+            code.substr(first, closed ? end - std::min(end, first + 3) : end - first);
+        if (closed && inside.ends_with('\r')) {
+            inside.remove_suffix(1);
+        }
+        return {end, closed, inside};
+    }
     const size_t end = literal_end(code, i);
     const bool closed = end - i >= 2 && code[end - 1] == code[i];
     return {end, closed, code.substr(i + 1, end - i - 1 - (closed ? 1 : 0))};
@@ -317,12 +331,13 @@ std::string escapes_read(std::string_view code) {
     return out;
 }
 
-// The text a literal's inside stands for: '' or "" is one quote.
+// The text a literal's inside stands for: '' or "" is one quote (a
+// here-string, `from` "@", stands for its text as it is).
 std::string unquoted(std::string_view inside, char from) {
     std::string value;
     for (size_t k = 0; k < inside.size(); ++k) {
         value += inside[k];
-        if (inside[k] == from && k + 1 < inside.size() && inside[k + 1] == from) {
+        if (from != '@' && inside[k] == from && k + 1 < inside.size() && inside[k + 1] == from) {
             ++k;
         }
     }
@@ -512,12 +527,14 @@ std::optional<LiteralList> literals_at(std::string_view code, size_t k) {
             ++open;
             k = code.find_first_not_of(" \t", k + 1);
         }
-        if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"')) {
+        const bool here = k != std::string_view::npos && here_string_at(code, k);
+        if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"' && !here)) {
             return std::nullopt;
         }
         const Literal literal = literal_at(code, k);
+        const char quote = here ? code[k + 1] : code[k];
         if (!literal.closed ||
-            (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
+            (quote == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
             return std::nullopt;
         }
         list.items.push_back(code.substr(k, literal.end - k));
@@ -1033,7 +1050,9 @@ void assign(std::map<std::string, std::string, std::less<>>& known, const Assign
         std::optional<std::string> value;
         if (a.op == '=' && (t + 1 < n ? t < a.values.size() : a.values.size() == n)) {
             // The last variable takes every value left, as an array when several.
-            value = std::string(a.values[t]);
+            // A here-string is kept as the literal of its text, which joins.
+            const std::string_view given = a.values[t];
+            value = given.starts_with('@') ? single_quoted({given}, "") : std::string(given);
         } else if (a.op == '+' && n == 1 && a.values.size() == 1 && old != known.end()) {
             value = single_quoted({old->second, a.values.front()}, "");
         }
@@ -1090,6 +1109,25 @@ std::string with_string_variables(std::string_view code) {
         out += code[i];
         return i + 1;
     });
+}
+
+std::string literal_texts(std::string_view code) {
+    std::string out;
+    size_t i = 0;
+    while (i < code.size()) {
+        if (comment_at(code, i)) {
+            i = comment_end(code, i);
+        } else if (code[i] == '\'' || code[i] == '"' || here_string_at(code, i)) {
+            const Literal literal = literal_at(code, i);
+            const char from = code[i];
+            out += unquoted(literal.inside, from);
+            out += '\n';
+            i = literal.end;
+        } else {
+            ++i;
+        }
+    }
+    return out;
 }
 
 std::string without_comments(std::string_view code) {

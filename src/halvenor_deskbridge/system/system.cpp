@@ -541,9 +541,10 @@ std::optional<std::string> protected_service_named(std::string_view body) {
     return std::nullopt;
 }
 
-}  // namespace
+// How deep literals inside literals are read as the code they hold.
+constexpr int kDeepestLiteralCode = 3;
 
-std::optional<std::string> hard_blocked(std::string_view text) {
+std::optional<std::string> blocked_in(std::string_view text, int depth) {
     // As written, then as PowerShell reads it, then as cmd reads that: an
     // escaped, typographic or joined spelling runs the same command.
     // Names built at run time from variables given literals are read too,
@@ -572,7 +573,18 @@ std::optional<std::string> hard_blocked(std::string_view text) {
             return statement;
         }
     }
+    // A literal may be run as code: what it holds is judged as code too.
+    const std::string held = literal_texts(expanded);
+    if (depth < kDeepestLiteralCode && !held.empty() && held != text) {
+        return blocked_in(held, depth + 1);
+    }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> hard_blocked(std::string_view text) {
+    return blocked_in(text, 1);
 }
 
 bool matches_hard_row(size_t row, std::string_view text) {

@@ -133,9 +133,27 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
          "'Stop-'+\"Computer\""},
         {"New-Variable -Value 'x' -Force 'c'; $c", "New-Variable -Value 'x' -Force 'c'; 'x'"},
         {"$a = 'x'; sv a (Get-Name); $a", "$a = 'x'; sv a (Get-Name); $a"},
+        // A here-string given is the literal of its text.
+        {"$a = @'\nStop-\n'@\n$a", "$a = @'\nStop-\n'@\n'Stop-'"},
+        {"$a = @\"\r\nshut\r\n\"@; \"${a}\"", "$a = @\"\r\nshut\r\n\"@; \"shut\""},
+        {"$a = @\"\n$b\n\"@; $a", "$a = @\"\n$b\n\"@; $a"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(with_string_variables(c.code), c.read) << c.code;
+    }
+}
+
+TEST(CodeReading, LiteralTextsAreTheCodeTheyHold) {
+    const struct {
+        std::string_view code, texts;
+    } cases[] = {
+        {"Get-Date", ""},
+        {"& ([scriptblock]::Create('& (''Stop-''+''Computer'')'))", "& ('Stop-'+'Computer')\n"},
+        {"$x.AddScript(\"a \"\"b\"\"\") # 'not this'", "a \"b\"\n"},
+        {"$c = @'\nit''s\n'@; 'x'", "it''s\nx\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(literal_texts(c.code), c.texts) << c.code;
     }
 }
 
@@ -204,6 +222,19 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"& ('Stop-' * 1 + 'Computer')", "Stop-Computer"},
         {"& ('Stop-Comp' + ('u' + 't') * 1 + 'er')", "Stop-Computer"},
         {"Write-Output ('a' + [char]10 + 'b'); '-' * 40", std::nullopt},
+        // Code built from literals and run, here-strings given to variables.
+        {"& ([scriptblock]::Create(\"& ('Stop-'+'Computer')\"))", "Stop-Computer"},
+        {"[powershell]::Create().AddScript(\"& ('shut' + 'down') /s\").Invoke()", "shutdown"},
+        {"& ([scriptblock]::Create('& (''Stop-''+''Computer'')'))", "Stop-Computer"},
+        {"$ExecutionContext.InvokeCommand.InvokeScript('Get-Date')", "InvokeCommand.InvokeScript"},
+        {"$ExecutionContext.InvokeCommand.GetCommand('Stop-Computer', 'Cmdlet')", "Stop-Computer"},
+        {"[powershell]::Create().AddCommand('Stop-' + 'Computer').Invoke()", "Stop-Computer"},
+        {"$c = @'\nStop-Computer\n'@; iex $c", "Stop-Computer"},
+        {"$a = @'\nStop-\n'@\n& ($a + 'Computer')", "Stop-Computer"},
+        {"$a = @\"\nshut\n\"@\n& \"${a}down\" /s", "shutdown"},
+        {"$c = @'\n& ('Stop-' + 'Computer')\n'@\n& ([scriptblock]::Create($c))", "Stop-Computer"},
+        {"$c = @'\nGet-Date\n'@; & ([scriptblock]::Create($c))", std::nullopt},
+        {"Write-Output \"It's the user's file\" 'a ''quoted'' word'", std::nullopt},
         // cmd drops the quotes inside a word.
         {"n\"\"et stop WinDefend", "net stop WinDefend"},
         {"cmd /c \"shut\"\"down /s\"", "shutdown"},

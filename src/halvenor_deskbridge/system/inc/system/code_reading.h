@@ -43,6 +43,12 @@ std::string as_powershell_reads(std::string_view code);
 // literal given ignored. A variable given anything else is left as it is.
 std::string with_string_variables(std::string_view code);
 
+// The text of each literal of the code, here-strings too, one a line:
+// the code that runs when the literal is run ([scriptblock]::Create,
+// AddScript, InvokeScript, iex): "'& (''Stop-''+''Computer'')'" holds
+// "& ('Stop-'+'Computer')".
+std::string literal_texts(std::string_view code);
+
 // The code with each comment written as one blank, as PowerShell reads it
 // between words: "sc.exe <#x#> stop" runs "sc.exe stop", and the literals
 // on either side of a comment still join.
