@@ -962,7 +962,9 @@ Assignment variable_command_at(std::string_view code, size_t i) {
             token = code.substr(k, end - k);
         }
         if (token.starts_with('-') && wanted.empty()) {
-            const std::string_view parameter = token.substr(1);
+            // A value may follow the name after a colon ("-Value:'x'").
+            const size_t colon = token.find(':');
+            const std::string_view parameter = token.substr(1, colon - 1);
             if (parameter_is(parameter, "name", 1)) {
                 wanted = "name";
             } else if (parameter_is(parameter, "value", 2)) {
@@ -972,7 +974,8 @@ Assignment variable_command_at(std::string_view code, size_t i) {
                        !parameter_is(parameter, "whatif", 1)) {
                 wanted = "other";  // -Scope, -Option, ...: their value is not the variable's
             }
-            k = end;
+            const bool valued = colon != std::string_view::npos && colon + 1 < token.size();
+            k = valued && !wanted.empty() ? k + colon + 1 : end;  // a switch's value is its own
             continue;
         }
         const std::string_view role =

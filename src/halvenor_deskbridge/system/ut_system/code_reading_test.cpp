@@ -133,6 +133,11 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
          "'Stop-'+\"Computer\""},
         {"New-Variable -Value 'x' -Force 'c'; $c", "New-Variable -Value 'x' -Force 'c'; 'x'"},
         {"$a = 'x'; sv a (Get-Name); $a", "$a = 'x'; sv a (Get-Name); $a"},
+        // ... their parameters' values given after a colon as well.
+        {"sv -Force:$true -Name:a -Value:'Stop-'; $a",
+         "sv -Force:$true -Name:a -Value:'Stop-'; 'Stop-'"},
+        {"Set-Variable -Scope:Script b -Va:\"a b\"; $b",
+         "Set-Variable -Scope:Script b -Va:\"a b\"; \"a b\""},
         // A here-string given is the literal of its text.
         {"$a = @'\nStop-\n'@\n$a", "$a = @'\nStop-\n'@\n'Stop-'"},
         {"$a = @\"\r\nshut\r\n\"@; \"${a}\"", "$a = @\"\r\nshut\r\n\"@; \"shut\""},
@@ -204,6 +209,11 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"$a, $b = 'Stop-', 'Computer'; & ($a + $b)", "Stop-Computer"},
         {"sv a 'Stop-'; sv b 'Computer'; & ($a + $b)", "Stop-Computer"},
         {"$v = 'RunAs'; Start-Process cmd -Verb $v", "-Verb 'RunAs"},
+        {"sv -Name:a -Value:'Stop-'; & ($a + 'Computer')", "Stop-Computer"},
+        {"Set-MpPreference -DisableRealtimeMonitoring:$true", "Set-MpPreference -Disable"},
+        {"Set-MpPreference -EnableControlledFolderAccess:'Disabled'",
+         "Set-MpPreference -EnableControlledFolderAccess:'Disabled"},
+        {"Stop-Service -Name:'WinDefend'", "Stop-Service -Name:'WinDefend"},
         {"Stop-Computer <#now#> -Force", "Stop-Computer"},
         {"Stop-Service\u00A0*defend*", "Stop-Service *defend*"},
         {"& ('Stop-'\u2003+\u2003'Computer')", "Stop-Computer"},
