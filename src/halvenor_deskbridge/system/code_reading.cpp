@@ -1133,6 +1133,57 @@ std::string literal_texts(std::string_view code) {
     return out;
 }
 
+namespace {
+
+// The text of the literal at `k` (blanks before it allowed), or the code
+// up to `end` as written when something else is given; and where it ends.
+std::pair<std::string, size_t> argument_at(std::string_view code, size_t k, size_t end) {
+    k = std::min(code.find_first_not_of(kSpace, k), end);
+    if (code[k] == '\'' || code[k] == '"') {
+        const Literal literal = literal_at(code, k);
+        if (literal.closed && literal.end <= end) {
+            return {unquoted(literal.inside, code[k]), literal.end};
+        }
+    }
+    const size_t comma = code.find(',', k);
+    const size_t stop = std::min(comma, end);
+    return {text::trim(code.substr(k, stop - k)), stop};
+}
+
+}  // namespace
+
+std::string added_commands(std::string_view code) {
+    std::string out;
+    // Folded byte for byte, so that places in it are places in the code.
+    std::string folded(code);
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    size_t i = folded.find(".add");
+    while (i != std::string::npos) {
+        const size_t open = folded.find_first_not_of(kSpace, folded.find_first_of("( \t", i));
+        const std::string_view method = std::string_view(folded).substr(i + 1, open - i - 1);
+        const bool call = open != std::string::npos && folded[open] == '(';
+        const size_t end = call ? subexpression_end(code, open + 1) - 1 : i + 1;
+        if (call && text::trim(method) == "addcommand") {
+            out += out.empty() || out.ends_with('\n') ? "" : " | ";
+            out += argument_at(code, open + 1, end).first;
+        } else if (call && text::trim(method) == "addparameter") {
+            const auto [name, after] = argument_at(code, open + 1, end);
+            out += " -" + name;
+            if (after < end && code[after] == ',') {
+                out += " " + std::string(text::trim(code.substr(after + 1, end - after - 1)));
+            }
+        } else if (call && text::trim(method) == "addargument") {
+            out += " " + std::string(text::trim(code.substr(open + 1, end - open - 1)));
+        } else if (call && text::trim(method) == "addstatement") {
+            out += "\n";
+        }
+        i = folded.find(".add", i + 4);
+    }
+    return out;
+}
+
 std::string without_comments(std::string_view code) {
     std::string out;
     out.reserve(code.size());

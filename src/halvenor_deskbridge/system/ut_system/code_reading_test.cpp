@@ -148,17 +148,32 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
     }
 }
 
-TEST(CodeReading, LiteralTextsAreTheCodeTheyHold) {
+// The code that code runs: what a literal holds, and what a PowerShell
+// object is given.
+TEST(CodeReading, CodeThatTheCodeRuns) {
     const struct {
-        std::string_view code, texts;
+        std::string (*reading)(std::string_view);
+        std::string_view code, read;
     } cases[] = {
-        {"Get-Date", ""},
-        {"& ([scriptblock]::Create('& (''Stop-''+''Computer'')'))", "& ('Stop-'+'Computer')\n"},
-        {"$x.AddScript(\"a \"\"b\"\"\") # 'not this'", "a \"b\"\n"},
-        {"$c = @'\nit''s\n'@; 'x'", "it''s\nx\n"},
+        {literal_texts, "Get-Date", ""},
+        {literal_texts, "& ([scriptblock]::Create('& (''Stop-''+''Computer'')'))",
+         "& ('Stop-'+'Computer')\n"},
+        {literal_texts, "$x.AddScript(\"a \"\"b\"\"\") # 'not this'", "a \"b\"\n"},
+        {literal_texts, "$c = @'\nit''s\n'@; 'x'", "it''s\nx\n"},
+        {added_commands, "Get-Date; $a.Address", ""},
+        {added_commands,
+         "[powershell]::Create().AddCommand('Stop-Service').AddParameter('Name', 'WinDefend')",
+         "Stop-Service -Name 'WinDefend'"},
+        // Each further command is the next stage of the pipeline.
+        {added_commands,
+         "$p.AddCommand(\"Get-Service\"); $p.AddCommand('Stop-Service').AddParameter('Force')",
+         "Get-Service | Stop-Service -Force"},
+        {added_commands,
+         "$p.AddCommand('Remove-Item').AddArgument($path).AddStatement().ADDCOMMAND( 'Get-Date' )",
+         "Remove-Item $path\nGet-Date"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(literal_texts(c.code), c.texts) << c.code;
+        EXPECT_EQ(c.reading(c.code), c.read) << c.code;
     }
 }
 
@@ -244,6 +259,23 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"$a = @\"\nshut\n\"@\n& \"${a}down\" /s", "shutdown"},
         {"$c = @'\n& ('Stop-' + 'Computer')\n'@\n& ([scriptblock]::Create($c))", "Stop-Computer"},
         {"$c = @'\nGet-Date\n'@; & ([scriptblock]::Create($c))", std::nullopt},
+        // Commands given to a PowerShell object, or found by a pattern.
+        {"$p = [powershell]::Create(); [void]$p.AddCommand('Stop-Service'); "
+         "[void]$p.AddParameter('Name', 'WinDefend'); $p.Invoke()",
+         "Stop-Service -Name 'WinDefend"},
+        {"[powershell]::Create().AddCommand('Get-Service').AddCommand('Stop-Service').Invoke()",
+         "Get-Service | Stop-Service"},
+        {"[powershell]::Create().AddCommand('Set-MpPreference')"
+         ".AddParameter('DisableRealtimeMonitoring', $true).Invoke()",
+         "Set-MpPreference -Disable"},
+        {"[powershell]::Create().AddCommand('Start-Process').AddParameter('FilePath', 'cmd')"
+         ".AddParameter('Verb', 'RunAs').Invoke()",
+         "-Verb 'RunAs"},
+        {"[powershell]::Create().AddCommand('Get-Process').AddParameter('Name', "
+         "'notepad').Invoke()",
+         std::nullopt},
+        {"& ($ExecutionContext.InvokeCommand.GetCommands('Stop-Comp*', 'Cmdlet', $true))",
+         "& ($ExecutionContext.InvokeCommand.GetCommands('Stop-Comp*"},
         {"Write-Output \"It's the user's file\" 'a ''quoted'' word'", std::nullopt},
         // cmd drops the quotes inside a word.
         {"n\"\"et stop WinDefend", "net stop WinDefend"},

@@ -49,6 +49,12 @@ std::string with_string_variables(std::string_view code);
 // "& ('Stop-'+'Computer')".
 std::string literal_texts(std::string_view code);
 
+// The command lines that the code gives a PowerShell object to run, one
+// pipeline a line: "[powershell]::Create().AddCommand('Stop-Service')
+// .AddParameter('Name', 'WinDefend')" gives "Stop-Service -Name 'WinDefend'",
+// and each further AddCommand is the next stage of the pipeline.
+std::string added_commands(std::string_view code);
+
 // The code with each comment written as one blank, as PowerShell reads it
 // between words: "sc.exe <#x#> stop" runs "sc.exe stop", and the literals
 // on either side of a comment still join.
