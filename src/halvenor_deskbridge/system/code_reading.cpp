@@ -148,6 +148,19 @@ std::string rewritten(std::string_view code, Step step) {
     return out;
 }
 
+// rewritten, with literals copied as they are too: `step` sees only code.
+template <class Step>
+std::string code_rewritten(std::string_view code, Step step) {
+    return rewritten(code, [code, &step](size_t i, std::string& out) {
+        if (code[i] == '\'' || code[i] == '"') {
+            const size_t end = literal_end(code, i);
+            out.append(code.substr(i, end - i));
+            return end;
+        }
+        return step(i, out);
+    });
+}
+
 struct Literal {
     size_t end;               // after the closing quote
     bool closed;              // false: the text ended first
@@ -1123,8 +1136,9 @@ std::string literal_texts(std::string_view code) {
         } else if (code[i] == '\'' || code[i] == '"' || here_string_at(code, i)) {
             const Literal literal = literal_at(code, i);
             const char from = code[i];
+            // Each apart from the next, as statements are.
             out += unquoted(literal.inside, from);
-            out += '\n';
+            out += ";\n";
             i = literal.end;
         } else {
             ++i;
@@ -1182,6 +1196,27 @@ std::string added_commands(std::string_view code) {
         i = folded.find(".add", i + 4);
     }
     return out;
+}
+
+std::string called_names(std::string_view code) {
+    return code_rewritten(code, [code](size_t i, std::string& out) {
+        const char c = code[i];
+        const bool call =
+            c == '&' ||
+            (c == '.' && (i == 0 || is_space(code[i - 1]) ||
+                          std::string_view(";|({").find(code[i - 1]) != std::string_view::npos));
+        const size_t k = call ? code.find_first_not_of(kSpace, i + 1) : std::string_view::npos;
+        const auto name = k == std::string_view::npos ? std::nullopt : grouped_literals_at(code, k);
+        if (!name || name->items.size() != 1 || (c == '.' && k == i + 1)) {
+            out += c;
+            return i + 1;
+        }
+        const std::string_view item = name->items.front();
+        out += c;
+        out += ' ';
+        out += unquoted(literal_at(item, 0).inside, item[0]);
+        return name->end;
+    });
 }
 
 std::string without_comments(std::string_view code) {
@@ -1293,13 +1328,8 @@ std::optional<std::pair<std::string, size_t>> characters_cast_at(std::string_vie
 // The code with casts of numbers to characters written as the literals
 // they give: "[char]83 + 'top'" reads "'S' + 'top'".
 std::string characters_read(std::string_view code) {
-    return rewritten(code, [code](size_t i, std::string& out) {
+    return code_rewritten(code, [code](size_t i, std::string& out) {
         const char c = code[i];
-        if (c == '\'' || c == '"') {
-            const size_t end = literal_end(code, i);
-            out.append(code.substr(i, end - i));
-            return end;
-        }
         if (c == '[') {
             if (const auto cast = characters_cast_at(code, i)) {
                 out += cast->first;
@@ -1353,6 +1383,40 @@ std::string plus_joined(std::string_view code) {
 
 }  // namespace
 
+// The code with each here-string that "+" joins to something written as
+// the single-quoted literal of its text, which joins like any other.
+std::string here_strings_joined(std::string_view code) {
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        size_t end = i + 1;
+        if (here_string_at(code, i)) {
+            const Literal literal = literal_at(code, i);
+            const size_t before = out.find_last_not_of(" \t\r\n(");
+            const size_t after = code.find_first_not_of(" \t\r\n)", literal.end);
+            const bool joined = (before != std::string::npos && out[before] == '+') ||
+                                (after != std::string_view::npos && code[after] == '+');
+            const bool plain =
+                literal.closed && (code[i + 1] == '\'' ||
+                                   literal.inside.find_first_of("$`") == std::string_view::npos);
+            if (joined && plain) {
+                out += single_quoted({code.substr(i, literal.end - i)}, "");
+                i = literal.end;
+                continue;
+            }
+            end = literal.end;
+        } else if (comment_at(code, i)) {
+            end = comment_end(code, i);
+        } else if (code[i] == '\'' || code[i] == '"') {
+            end = literal_end(code, i);
+        }
+        out.append(code.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
 // Rounds of joining and folding at most: each may give the next a literal
 // to take ("('a' + 'b') * 2 + 'c'").
 constexpr int kFoldRounds = 4;
@@ -1360,7 +1424,7 @@ constexpr int kFoldRounds = 4;
 std::string joined_literals(std::string_view code) {
     // Joined before the operators fold, which may take a joined literal,
     // and after, which may give one to join.
-    std::string joined = plus_joined(characters_read(code));
+    std::string joined = plus_joined(characters_read(here_strings_joined(code)));
     for (int round = 0; round < kFoldRounds; ++round) {
         std::string folded = operators_folded(joined);
         if (folded == joined) {
@@ -1470,9 +1534,23 @@ std::string as_cmd_reads(std::string_view code) {
     };
     std::string out;
     out.reserve(code.size());
+    size_t closing = std::string_view::npos;  // the quote that closes a word dropped
     for (size_t i = 0; i < code.size(); ++i) {
+        if (i == closing) {
+            continue;
+        }
         if (code[i] == '^' && i + 1 < code.size()) {
             ++i;
+        } else if (code[i] == '"' &&
+                   (out.empty() || std::string_view(" \t\r\n&|(<>=,;@").find(out.back()) !=
+                                       std::string_view::npos)) {
+            // A quoted word without blanks is the word: "net" stop runs net.
+            const size_t close = code.find('"', i + 1);
+            if (close != std::string_view::npos && close > i + 1 &&
+                code.substr(i + 1, close - i - 1).find_first_of(kSpace) == std::string_view::npos) {
+                closing = close;
+                continue;
+            }
         } else if (code[i] == '"' && !out.empty() && in_word(out.back())) {
             // Quotes inside a word open and close nothing the program sees:
             // n""et and n"e"t run net.

@@ -606,11 +606,14 @@ std::optional<std::string> blocked_in(std::string_view text, int depth) {
     const std::string read = as_powershell_reads(text);
     const std::string cmd_read = as_cmd_reads(read);
     const std::string expanded = joined_literals(with_string_variables(without_comments(read)));
-    // ... and the commands given to a PowerShell object, as a command line.
+    // ... and the commands called by a literal name or given to a
+    // PowerShell object, as a command line.
+    const std::string called = called_names(expanded);
     const std::string added = added_commands(expanded);
     std::vector<std::string_view> bodies{text};
-    for (std::string_view body : {std::string_view(read), std::string_view(cmd_read),
-                                  std::string_view(expanded), std::string_view(added)}) {
+    for (std::string_view body :
+         {std::string_view(read), std::string_view(cmd_read), std::string_view(expanded),
+          std::string_view(called), std::string_view(added)}) {
         if (std::find(bodies.begin(), bodies.end(), body) == bodies.end()) {
             bodies.push_back(body);
         }

@@ -46,7 +46,10 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         // Quotes in comments and here-strings open no literal.
         {"# don't\nStop-Comp`uter", "# don't\nStop-Computer"},
         {"<# it's #> 'a' + 'b'", "<# it's #> 'ab'"},
-        {"@'\nit's\n'@ + 'x'", "@'\nit's\n'@ + 'x'"},
+        {"@'\nit's\n'@ | Out-File a", "@'\nit's\n'@ | Out-File a"},
+        // ... and one that "+" joins is the literal of its text.
+        {"@'\nit's\n'@ + 'x'", "'it''sx'"},
+        {"'x' + @\"\r\n$a\r\n\"@", "'x' + @\"\r\n$a\r\n\"@"},
         {"@\"\n$(Stop-Comp`uter) `t\"\n\"@", "@\"\n$(Stop-Computer) \t\"\n\"@"},
         {"a#b 'x' + 'y'", "a#b 'xy'"},
         // "$( )" inside double quotes is code: its literals nest, and join,
@@ -155,11 +158,14 @@ TEST(CodeReading, CodeThatTheCodeRuns) {
         std::string (*reading)(std::string_view);
         std::string_view code, read;
     } cases[] = {
+        {called_names, "& ('Stop-Computer') -Force", "& Stop-Computer -Force"},
+        {called_names, ". \"$PSScriptRoot\\a.ps1\"; & $x; $a.b; 'x' & 'y'",
+         ". \"$PSScriptRoot\\a.ps1\"; & $x; $a.b; 'x' & y"},
         {literal_texts, "Get-Date", ""},
         {literal_texts, "& ([scriptblock]::Create('& (''Stop-''+''Computer'')'))",
-         "& ('Stop-'+'Computer')\n"},
-        {literal_texts, "$x.AddScript(\"a \"\"b\"\"\") # 'not this'", "a \"b\"\n"},
-        {literal_texts, "$c = @'\nit''s\n'@; 'x'", "it''s\nx\n"},
+         "& ('Stop-'+'Computer');\n"},
+        {literal_texts, "$x.AddScript(\"a \"\"b\"\"\") # 'not this'", "a \"b\";\n"},
+        {literal_texts, "$c = @'\nit''s\n'@; 'x'", "it''s;\nx;\n"},
         {added_commands, "Get-Date; $a.Address", ""},
         {added_commands,
          "[powershell]::Create().AddCommand('Stop-Service').AddParameter('Name', 'WinDefend')",
@@ -256,6 +262,7 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"[powershell]::Create().AddCommand('Stop-' + 'Computer').Invoke()", "Stop-Computer"},
         {"$c = @'\nStop-Computer\n'@; iex $c", "Stop-Computer"},
         {"$a = @'\nStop-\n'@\n& ($a + 'Computer')", "Stop-Computer"},
+        {"& (@'\nStop-\n'@ + 'Computer')", "Stop-Computer"},
         {"$a = @\"\nshut\n\"@\n& \"${a}down\" /s", "shutdown"},
         {"$c = @'\n& ('Stop-' + 'Computer')\n'@\n& ([scriptblock]::Create($c))", "Stop-Computer"},
         {"$c = @'\nGet-Date\n'@; & ([scriptblock]::Create($c))", std::nullopt},
@@ -277,11 +284,19 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"& ($ExecutionContext.InvokeCommand.GetCommands('Stop-Comp*', 'Cmdlet', $true))",
          "& ($ExecutionContext.InvokeCommand.GetCommands('Stop-Comp*"},
         {"Write-Output \"It's the user's file\" 'a ''quoted'' word'", std::nullopt},
-        // cmd drops the quotes inside a word.
+        // A command called by a quoted name runs by that name.
+        {"& 'net' stop WinDefend", "net stop WinDefend"},
+        {"& ('ne' + \"t\") user bob P@ss /add", "net user bob"},
+        {". (('reg')) add HKLM\\Software\\x /v y /d 1", "reg add HKLM"},
+        {"& 'C:\\Tools\\backup.exe' --all; Get-Item .\\a.txt", std::nullopt},
+        // cmd drops the quotes inside a word, and around one without blanks.
         {"n\"\"et stop WinDefend", "net stop WinDefend"},
         {"cmd /c \"shut\"\"down /s\"", "shutdown"},
         {"cmd /c n\"e\"t user guest pw", "net user guest"},
         {"cmd /c echo \"a\"\"b\" \"shut\" down", std::nullopt},
+        {"cmd /c \"netsh\" advfirewall set allprofiles state off",
+         "netsh advfirewall set allprofiles state off"},
+        {"cmd /c echo \"net user\" \"bob\"", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;

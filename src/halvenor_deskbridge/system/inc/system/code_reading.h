@@ -43,11 +43,16 @@ std::string as_powershell_reads(std::string_view code);
 // literal given ignored. A variable given anything else is left as it is.
 std::string with_string_variables(std::string_view code);
 
-// The text of each literal of the code, here-strings too, one a line:
+// The text of each literal of the code, here-strings too, each ending a
+// statement (";" and a line break):
 // the code that runs when the literal is run ([scriptblock]::Create,
 // AddScript, InvokeScript, iex): "'& (''Stop-''+''Computer'')'" holds
 // "& ('Stop-'+'Computer')".
 std::string literal_texts(std::string_view code);
+
+// The code with each command called by a literal name ("& ('net') stop",
+// ". 'x.ps1'") called by the bare name, as it runs: "& net stop".
+std::string called_names(std::string_view code);
 
 // The command lines that the code gives a PowerShell object to run, one
 // pipeline a line: "[powershell]::Create().AddCommand('Stop-Service')
@@ -62,8 +67,9 @@ std::string without_comments(std::string_view code);
 
 // The code with cmd's escape character read: a caret leaves the character
 // after it (shut^down runs shutdown), also inside quotes, which cmd /c may
-// strip before it reads the rest. Quotes inside a word are dropped, as the
-// program finally run sees the word: n""et and n"e"t run net. The variables that the code's own
+// strip before it reads the rest. Quotes inside a word, and around a word
+// without blanks, are dropped, as the program finally run sees the word:
+// n""et, n"e"t and "net" run net. The variables that the code's own
 // "set" commands give are read as their values, also cut ("%x:~0,4%") and delayed ("!x!"): "set
 // x=shut& call %x%down" runs shutdown.
 std::string as_cmd_reads(std::string_view code);
