@@ -374,16 +374,14 @@ std::string requoted(std::string_view inside, char from, char quote) {
     return quoted_inside(unquoted(inside, from), quote);
 }
 
-// Whether "*" (multiplication, not "*=") follows `end`, blanks allowed.
-bool multiplied_after(std::string_view code, size_t end) {
-    const size_t k = code.find_first_not_of(kSpace, end);
-    return k != std::string_view::npos && code[k] == '*' &&
-           (k + 1 == code.size() || code[k + 1] != '=');
-}
+// The count of a multiplication ("* 3", not "*=") that follows `end`,
+// blanks allowed, and where the count ends; nothing when none follows or
+// its count is one this reading does not know.
+std::optional<std::pair<size_t, size_t>> multiplier_after(std::string_view code, size_t end);
 
-// Where the "(" of each group of the code that is multiplied ("('a' +
-// 'b') * 2") stands, in order: a "+" joins nothing across its edge, since
-// "*" binds tighter.
+// Where the "(" of each group of the code that is multiplied by a known
+// count ("('a' + 'b') * 2") stands, in order: a "+" joins nothing across
+// its edge, since "*" binds tighter.
 std::vector<size_t> multiplied_groups(std::string_view code) {
     std::vector<size_t> open;
     std::vector<size_t> multiplied;
@@ -401,7 +399,7 @@ std::vector<size_t> multiplied_groups(std::string_view code) {
         if (c == '(') {
             open.push_back(i);
         } else if (c == ')' && !open.empty()) {
-            if (multiplied_after(code, i + 1)) {
+            if (multiplier_after(code, i + 1)) {
                 multiplied.push_back(open.back());
             }
             open.pop_back();
@@ -415,7 +413,9 @@ std::vector<size_t> multiplied_groups(std::string_view code) {
 // After a literal that ends at `end`: where the next literal joined to it
 // with "+" begins, or npos. None is joined that "*" takes first: a literal
 // multiplied, or one inside or after a group multiplied (`multiplied`, as
-// multiplied_groups gives).
+// multiplied_groups gives), by a count that the operators' fold then reads.
+// By an unknown count they are joined as if once, the reading that finds
+// the command.
 size_t joined_next(std::string_view code, size_t end, const std::vector<size_t>& multiplied) {
     size_t k = end;
     while (k < code.size() && (is_space(code[k]) || code[k] == ')')) {
@@ -432,7 +432,7 @@ size_t joined_next(std::string_view code, size_t end, const std::vector<size_t>&
         ++k;
     }
     if (k == code.size() || (code[k] != '\'' && code[k] != '"') ||
-        multiplied_after(code, literal_end(code, k))) {
+        multiplier_after(code, literal_end(code, k))) {
         return std::string_view::npos;
     }
     return k;
@@ -758,17 +758,19 @@ std::optional<std::pair<size_t, size_t>> number_at(std::string_view code, size_t
     return std::pair{count, end};
 }
 
+std::optional<std::pair<size_t, size_t>> multiplier_after(std::string_view code, size_t end) {
+    const size_t star = code.find_first_not_of(kSpace, end);
+    if (star == std::string_view::npos || code[star] != '*' || code.substr(star, 2) == "*=") {
+        return std::nullopt;
+    }
+    const size_t k = code.find_first_not_of(kSpace, star + 1);
+    return k == std::string_view::npos ? std::nullopt : number_at(code, k, true);
+}
+
 // The literal that `item` multiplied by the count after `end` gives, `end`
 // moved past the count: "'ab' * 2" is 'abab'.
 std::optional<std::string> repeated(std::string_view code, std::string_view item, size_t& end) {
-    if (!multiplied_after(code, end)) {
-        return std::nullopt;
-    }
-    const size_t k = code.find_first_not_of(kSpace, code.find('*', end) + 1);
-    if (k == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const auto count = number_at(code, k, true);
+    const auto count = multiplier_after(code, end);
     if (!count) {
         return std::nullopt;
     }
@@ -1149,22 +1151,31 @@ std::string literal_texts(std::string_view code) {
 
 namespace {
 
-// The text of the literal at `k` (blanks before it allowed), or the code
-// up to `end` as written when something else is given; and where it ends.
-std::pair<std::string, size_t> argument_at(std::string_view code, size_t k, size_t end) {
+// The argument at `k` (blanks before it allowed) of a call whose ")" is
+// at `end`, and where it ends: a literal, as its text when `unquote` and
+// as written otherwise, or else the code up to the next comma or
+// parenthesis ("$true", "$path").
+std::pair<std::string, size_t> argument_at(std::string_view code, size_t k, size_t end,
+                                           bool unquote) {
     k = std::min(code.find_first_not_of(kSpace, k), end);
     if (code[k] == '\'' || code[k] == '"') {
         const Literal literal = literal_at(code, k);
         if (literal.closed && literal.end <= end) {
-            return {unquoted(literal.inside, code[k]), literal.end};
+            return {unquote ? unquoted(literal.inside, code[k])
+                            : std::string(code.substr(k, literal.end - k)),
+                    literal.end};
         }
     }
-    const size_t comma = code.find(',', k);
-    const size_t stop = std::min(comma, end);
+    const size_t stop = std::min(code.find_first_of(",()", k), end);
     return {text::trim(code.substr(k, stop - k)), stop};
 }
 
 }  // namespace
+
+// Longest name of a method of a PowerShell object read, with blanks
+// before its "(", and the longest arguments read.
+constexpr size_t kLongestMethod = 16;
+constexpr size_t kLongestArguments = 512;
 
 std::string added_commands(std::string_view code) {
     std::string out;
@@ -1175,22 +1186,29 @@ std::string added_commands(std::string_view code) {
     });
     size_t i = folded.find(".add");
     while (i != std::string::npos) {
-        const size_t open = folded.find_first_not_of(kSpace, folded.find_first_of("( \t", i));
-        const std::string_view method = std::string_view(folded).substr(i + 1, open - i - 1);
-        const bool call = open != std::string::npos && folded[open] == '(';
-        const size_t end = call ? subexpression_end(code, open + 1) - 1 : i + 1;
-        if (call && text::trim(method) == "addcommand") {
+        // The methods' names are short: the call's "(" is near.
+        const std::string_view near = std::string_view(folded).substr(i + 1, kLongestMethod);
+        const size_t paren = near.find('(');
+        const std::string method =
+            paren == std::string_view::npos ? std::string() : text::trim(near.substr(0, paren));
+        const size_t open = i + 1 + paren;
+        // Arguments are read up to a bound, so that many calls left open
+        // cost no more than a few passes.
+        const std::string_view bounded =
+            code.substr(0, method.empty() ? 0 : std::min(code.size(), open + kLongestArguments));
+        const size_t end = method.empty() ? 0 : subexpression_end(bounded, open + 1) - 1;
+        if (method == "addcommand") {
             out += out.empty() || out.ends_with('\n') ? "" : " | ";
-            out += argument_at(code, open + 1, end).first;
-        } else if (call && text::trim(method) == "addparameter") {
-            const auto [name, after] = argument_at(code, open + 1, end);
+            out += argument_at(code, open + 1, end, true).first;
+        } else if (method == "addparameter") {
+            const auto [name, after] = argument_at(code, open + 1, end, true);
             out += " -" + name;
             if (after < end && code[after] == ',') {
-                out += " " + std::string(text::trim(code.substr(after + 1, end - after - 1)));
+                out += " " + argument_at(code, after + 1, end, false).first;
             }
-        } else if (call && text::trim(method) == "addargument") {
-            out += " " + std::string(text::trim(code.substr(open + 1, end - open - 1)));
-        } else if (call && text::trim(method) == "addstatement") {
+        } else if (method == "addargument") {
+            out += " " + argument_at(code, open + 1, end, false).first;
+        } else if (method == "addstatement") {
             out += "\n";
         }
         i = folded.find(".add", i + 4);

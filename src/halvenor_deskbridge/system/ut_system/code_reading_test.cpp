@@ -90,6 +90,7 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"[char]$n + 'x'", "[char]$n + 'x'"},
         {"[char]0xD800 + 'x'", "[char]0xD800 + 'x'"},
         {"'a' * $n + 'b'", "'a' * $n + 'b'"},
+        {"'x' + 'a' * $n", "'xa' * $n"},
         {"'a' * 2.5", "'a' * 2.5"},
         {"'ab' * 5000", "'ab' * 5000"},
         {"'ab' -replace '(a)', '$1$1'", "'ab' -replace '(a)', '$1$1'"},
@@ -252,6 +253,7 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"& \"$([char]83)top-Computer\"", "Stop-Computer"},
         {"& ('Stop-' * 1 + 'Computer')", "Stop-Computer"},
         {"& ('Stop-Comp' + ('u' + 't') * 1 + 'er')", "Stop-Computer"},
+        {"& ('Stop-' + 'Computer' * $n)", "Stop-Computer"},
         {"Write-Output ('a' + [char]10 + 'b'); '-' * 40", std::nullopt},
         // Code built from literals and run, here-strings given to variables.
         {"& ([scriptblock]::Create(\"& ('Stop-'+'Computer')\"))", "Stop-Computer"},
