@@ -555,9 +555,9 @@ std::optional<std::string> protected_service_named(std::string_view body) {
         R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*[17]\b))|\b(get-service|gsv)\b.*\.(stop|pause)\s*\()",
         Flags::IgnoreCase);
     // Every service, maybe through filters, into a command that stops
-    // them: group 2 holds the stages between.
+    // them: group 2 holds the stages before the first such command.
     static const Regex every = Regex::compile(
-        R"(\b(get-service|gsv)\s*\)?\s*(\|[^;]*)?(\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b|\|\s*(%|foreach-object|foreach)\s*\{[^}]*\.(stop|pause)\s*\(|\)\s*\.(stop|pause)\s*\())",
+        R"(\b(get-service|gsv)\s*\)?\s*(\|[^;]*?)??(\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b|\|\s*(%|foreach-object|foreach)\s*\{[^}]*\.(stop|pause)\s*\(|\)\s*\.(stop|pause)\s*\())",
         Flags::IgnoreCase);
     static const Regex exact = Regex::compile(
         R"(\b(net1?(\.exe)?\s+(stop|pause)|sc(\.exe)?\s+(\\\\\S+\s+)?(stop|delete|config|pause))\s)",

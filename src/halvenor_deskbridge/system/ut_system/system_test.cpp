@@ -164,6 +164,8 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
          "Get-Service | ? Name -notlike 'Spool*' | Stop-Service"},
         {"Get-Service | ? { $_.Name -like 'Spool*' -or $true } | Stop-Service",
          "Get-Service | ? { $_.Name -like 'Spool*' -or $true } | Stop-Service"},
+        {"Get-Service | Stop-Service -PassThru | ? Name -like 'Spool*' | Stop-Service",
+         "Get-Service | Stop-Service -PassThru | ? Name -like 'Spool*' | Stop-Service"},
         {"(Get-Service).Stop()", "(Get-Service).Stop()"},
         {"Get-Service | % { $_.Stop() }", "Get-Service | % { $_.Stop() }"},
         {"Get-Service | ? Name -like $p | Stop-Service",
