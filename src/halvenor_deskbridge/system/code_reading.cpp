@@ -1208,6 +1208,12 @@ std::string added_commands(std::string_view code) {
             }
         } else if (method == "addargument") {
             out += " " + argument_at(code, open + 1, end, false).first;
+        } else if (method == "addparameters") {
+            // A table or list of them, in one statement.
+            std::string given(text::trim(code.substr(open + 1, end - open - 1)));
+            std::replace_if(
+                given.begin(), given.end(), [](char c) { return c == ';' || c == '\n'; }, ' ');
+            out += " " + given;
         } else if (method == "addstatement") {
             out += "\n";
         }

@@ -497,7 +497,9 @@ std::string with_services(std::string_view statement,
 // Whether one of the pipeline's stages (each after a "|") is a filter on
 // the service's name that no protected service passes: "? Name -like
 // 'Spool*'", "Where-Object { $_.DisplayName -match 'print' }". A filter
-// this reading cannot judge may pass any service.
+// this reading cannot judge may pass any service, and one after a stage
+// that is no filter may judge a name that stage gave (Add-Member,
+// Select-Object) while the service is still passed on.
 bool filtered_out(std::string_view stages) {
     // Group 1 is the operator, groups 2 to 4 the value, quoted or not; a
     // value that names a variable is no value this reading knows.
@@ -509,11 +511,16 @@ bool filtered_out(std::string_view stages) {
             R"re(^\s*(?:where-object|where|\?)\s*(?:-filterscript\s*[:\s]\s*)?\{\s*\$(?:_|psitem)\.(?:name|displayname|servicename)\s+-[ic]?(like|match|eq|notlike|notmatch|ne)\s+(?:'([^']*)'|"([^"$]*)"|([^\s'"{}()$]+))\s*\}\s*$)re",
             Flags::IgnoreCase),
     };
+    static const Regex any_filter =
+        Regex::compile(R"(^\s*(where-object|where|\?)(\s|\{|$))", Flags::IgnoreCase);
     size_t start = 0;
     while (start < stages.size()) {
         const size_t end = std::min(stages.find('|', start + 1), stages.size());
         const std::string stage = text::to_lower(stages.substr(start + 1, end - start - 1));
         start = end;
+        if (!any_filter.search(stage)) {
+            return false;
+        }
         for (const Regex& filter : filters) {
             const auto found = filter.search_match(stage);
             if (!found) {

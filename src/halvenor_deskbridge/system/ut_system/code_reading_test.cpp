@@ -176,6 +176,9 @@ TEST(CodeReading, CodeThatTheCodeRuns) {
          "$p.AddCommand(\"Get-Service\"); $p.AddCommand('Stop-Service').AddParameter('Force')",
          "Get-Service | Stop-Service -Force"},
         {added_commands,
+         "$p.AddCommand('Stop-Service'); $p.AddParameters(@{Name = 'x'; Force = 1})",
+         "Stop-Service @{Name = 'x'  Force = 1}"},
+        {added_commands,
          "$p.AddCommand('Remove-Item').AddArgument($path).AddStatement().ADDCOMMAND( 'Get-Date' )",
          "Remove-Item $path\nGet-Date"},
     };
@@ -272,6 +275,8 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"$p = [powershell]::Create(); [void]$p.AddCommand('Stop-Service'); "
          "[void]$p.AddParameter('Name', 'WinDefend'); $p.Invoke()",
          "Stop-Service -Name 'WinDefend"},
+        {"$p.AddCommand('Stop-Service'); $p.AddParameters(@{Force = $true; Name = 'WinDefend'})",
+         "Stop-Service @{Force = $true  Name = 'WinDefend"},
         {"[powershell]::Create().AddCommand('Get-Service').AddCommand('Stop-Service').Invoke()",
          "Get-Service | Stop-Service"},
         {"[powershell]::Create().AddCommand('Set-MpPreference')"

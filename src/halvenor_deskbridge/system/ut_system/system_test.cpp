@@ -166,6 +166,10 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
          "Get-Service | ? { $_.Name -like 'Spool*' -or $true } | Stop-Service"},
         {"Get-Service | Stop-Service -PassThru | ? Name -like 'Spool*' | Stop-Service",
          "Get-Service | Stop-Service -PassThru | ? Name -like 'Spool*' | Stop-Service"},
+        {"Get-Service | Add-Member -NotePropertyName Name -NotePropertyValue Spooler -Force "
+         "-PassThru | ? Name -like 'Spool*' | Stop-Service",
+         "Get-Service | Add-Member -NotePropertyName Name -NotePropertyValue Spooler -Force "
+         "-PassThru | ? Name -like 'Spool*' | Stop-Service"},
         {"(Get-Service).Stop()", "(Get-Service).Stop()"},
         {"Get-Service | % { $_.Stop() }", "Get-Service | % { $_.Stop() }"},
         {"Get-Service | ? Name -like $p | Stop-Service",
@@ -203,6 +207,7 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
          std::nullopt},
         {"gsv | where DisplayName -match 'print' | % { $_.Stop() }", std::nullopt},
         {"(Get-Service | ? Name -like:'wuau*').Stop()", std::nullopt},
+        {"Get-Service | ? Status -eq Running | ? Name -like 'Spool*' | Stop-Service", std::nullopt},
         {"if ((Get-Service).Count -gt 0) { Stop-Service Spooler }", std::nullopt},
     };
     for (const auto& c : cases) {

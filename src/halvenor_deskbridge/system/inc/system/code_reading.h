@@ -57,7 +57,8 @@ std::string called_names(std::string_view code);
 // The command lines that the code gives a PowerShell object to run, one
 // pipeline a line: "[powershell]::Create().AddCommand('Stop-Service')
 // .AddParameter('Name', 'WinDefend')" gives "Stop-Service -Name 'WinDefend'",
-// and each further AddCommand is the next stage of the pipeline.
+// and each further AddCommand is the next stage of the pipeline;
+// AddArgument, AddParameters and AddStatement are read too.
 std::string added_commands(std::string_view code);
 
 // The code with each comment written as one blank, as PowerShell reads it
