@@ -148,13 +148,40 @@ std::string rewritten(std::string_view code, Step step) {
     return out;
 }
 
+// rewritten, with literals copied as they are too: `step` sees only code.
+template <class Step>
+std::string code_rewritten(std::string_view code, Step step) {
+    return rewritten(code, [code, &step](size_t i, std::string& out) {
+        if (code[i] == '\'' || code[i] == '"') {
+            const size_t end = literal_end(code, i);
+            out.append(code.substr(i, end - i));
+            return end;
+        }
+        return step(i, out);
+    });
+}
+
 struct Literal {
     size_t end;               // after the closing quote
     bool closed;              // false: the text ended first
     std::string_view inside;  // between the quotes
 };
 
+// A literal at `i`, here-strings too: a here-string's text lies between
+// the line break after its opening and the one before its closing line.
 Literal literal_at(std::string_view code, size_t i) {
+    if (here_string_at(code, i)) {
+        const size_t end = here_string_end(code, i);
+        const size_t first = code.find('\n', i) + 1;
+        const bool closed =
+            end - first >= 2 && code[end - 1] == '@' && code[end - 2] == code[i + 1];
+        std::string_view inside =
+            code.substr(first, closed ? end - std::min(end, first + 3) : end - first);
+        if (closed && inside.ends_with('\r')) {
+            inside.remove_suffix(1);
+        }
+        return {end, closed, inside};
+    }
     const size_t end = literal_end(code, i);
     const bool closed = end - i >= 2 && code[end - 1] == code[i];
     return {end, closed, code.substr(i + 1, end - i - 1 - (closed ? 1 : 0))};
@@ -317,12 +344,13 @@ std::string escapes_read(std::string_view code) {
     return out;
 }
 
-// The text a literal's inside stands for: '' or "" is one quote.
+// The text a literal's inside stands for: '' or "" is one quote (a
+// here-string, `from` "@", stands for its text as it is).
 std::string unquoted(std::string_view inside, char from) {
     std::string value;
     for (size_t k = 0; k < inside.size(); ++k) {
         value += inside[k];
-        if (inside[k] == from && k + 1 < inside.size() && inside[k + 1] == from) {
+        if (from != '@' && inside[k] == from && k + 1 < inside.size() && inside[k + 1] == from) {
             ++k;
         }
     }
@@ -346,9 +374,49 @@ std::string requoted(std::string_view inside, char from, char quote) {
     return quoted_inside(unquoted(inside, from), quote);
 }
 
+// The count of a multiplication ("* 3", not "*=") that follows `end`,
+// blanks allowed, and where the count ends; nothing when none follows or
+// its count is one this reading does not know.
+std::optional<std::pair<size_t, size_t>> multiplier_after(std::string_view code, size_t end);
+
+// Where the "(" of each group of the code that is multiplied by a known
+// count ("('a' + 'b') * 2") stands, in order: a "+" joins nothing across
+// its edge, since "*" binds tighter.
+std::vector<size_t> multiplied_groups(std::string_view code) {
+    std::vector<size_t> open;
+    std::vector<size_t> multiplied;
+    size_t i = 0;
+    while (i < code.size()) {
+        const char c = code[i];
+        if (const size_t end = verbatim_end(code, i); end != std::string_view::npos) {
+            i = end;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            i = literal_end(code, i);
+            continue;
+        }
+        if (c == '(') {
+            open.push_back(i);
+        } else if (c == ')' && !open.empty()) {
+            if (multiplier_after(code, i + 1)) {
+                multiplied.push_back(open.back());
+            }
+            open.pop_back();
+        }
+        i += c == '`' ? 2 : 1;
+    }
+    std::sort(multiplied.begin(), multiplied.end());
+    return multiplied;
+}
+
 // After a literal that ends at `end`: where the next literal joined to it
-// with "+" begins, or npos.
-size_t joined_next(std::string_view code, size_t end) {
+// with "+" begins, or npos. None is joined that "*" takes first: a literal
+// multiplied, or one inside or after a group multiplied (`multiplied`, as
+// multiplied_groups gives), by a count that the operators' fold then reads.
+// By an unknown count they are joined as if once, the reading that finds
+// the command.
+size_t joined_next(std::string_view code, size_t end, const std::vector<size_t>& multiplied) {
     size_t k = end;
     while (k < code.size() && (is_space(code[k]) || code[k] == ')')) {
         ++k;
@@ -358,10 +426,19 @@ size_t joined_next(std::string_view code, size_t end) {
     }
     ++k;
     while (k < code.size() && (is_space(code[k]) || code[k] == '(')) {
+        if (code[k] == '(' && std::binary_search(multiplied.begin(), multiplied.end(), k)) {
+            return std::string_view::npos;
+        }
         ++k;
     }
-    return k < code.size() && (code[k] == '\'' || code[k] == '"') ? k : std::string_view::npos;
+    if (k == code.size() || (code[k] != '\'' && code[k] != '"') ||
+        multiplier_after(code, literal_end(code, k))) {
+        return std::string_view::npos;
+    }
+    return k;
 }
+
+std::optional<std::string> plain_value(std::string_view code);
 
 // The inside of a double-quoted literal with the literals of its "$( )"
 // code joined as well: "$(& ('Stop-'+'Computer'))" runs Stop-Computer.
@@ -375,12 +452,21 @@ std::string subexpressions_joined(std::string_view inside) {
         } else if (inside.substr(k, 2) == "$(") {
             const size_t end = subexpression_end(inside, k + 2);
             const bool closed = inside[end - 1] == ')' && end > k + 2;
+            const std::string code =
+                joined_literals(inside.substr(k + 2, end - k - 2 - (closed ? 1 : 0)));
+            k = end;
+            // Code that gives one literal expands to its text:
+            // "$([char]83)top" is "Stop".
+            if (const auto value = closed ? plain_value(code) : std::nullopt;
+                value && value->find_first_of("\"`$") == std::string::npos) {
+                out += *value;
+                continue;
+            }
             out += "$(";
-            out += joined_literals(inside.substr(k + 2, end - k - 2 - (closed ? 1 : 0)));
+            out += code;
             if (closed) {
                 out += ')';
             }
-            k = end;
         } else {
             out += inside[k++];
         }
@@ -454,12 +540,14 @@ std::optional<LiteralList> literals_at(std::string_view code, size_t k) {
             ++open;
             k = code.find_first_not_of(" \t", k + 1);
         }
-        if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"')) {
+        const bool here = k != std::string_view::npos && here_string_at(code, k);
+        if (k == std::string_view::npos || (code[k] != '\'' && code[k] != '"' && !here)) {
             return std::nullopt;
         }
         const Literal literal = literal_at(code, k);
+        const char quote = here ? code[k + 1] : code[k];
         if (!literal.closed ||
-            (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
+            (quote == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
             return std::nullopt;
         }
         list.items.push_back(code.substr(k, literal.end - k));
@@ -512,6 +600,22 @@ std::vector<std::string_view> literal_list(std::string_view code, size_t k) {
     const bool ends = after == std::string_view::npos ||
                       std::string_view(";\r\n)}").find(code[after]) != std::string_view::npos;
     return ends ? list->items : std::vector<std::string_view>();
+}
+
+// The text of the code when it is one plain literal, blanks and
+// parentheses around it allowed; nothing otherwise.
+std::optional<std::string> plain_value(std::string_view code) {
+    const size_t start = code.find_first_not_of(kSpace);
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto list = grouped_literals_at(code, start);
+    if (!list || list->items.size() != 1 ||
+        code.find_first_not_of(kSpace, list->end) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view item = list->items.front();
+    return unquoted(literal_at(item, 0).inside, item[0]);
 }
 
 // The text of a literal (quotes and all) written for the quote `quote`.
@@ -617,6 +721,72 @@ std::optional<std::string> replaced(std::string_view subject, const LiteralList&
     }
 }
 
+// Longest text a multiplied literal is read as; a longer one stays as
+// written.
+constexpr size_t kLongestProduct = 4096;
+
+// The whole number at `k`, decimal ("3", "3l", and quoted "'3'" when
+// `quoted_too`) or hexadecimal ("0x3"), and where it ends.
+std::optional<std::pair<size_t, size_t>> number_at(std::string_view code, size_t k,
+                                                   bool quoted_too) {
+    const bool quoted = quoted_too && k < code.size() && (code[k] == '\'' || code[k] == '"');
+    const size_t start = quoted ? k + 1 : k;
+    const bool hex = !quoted && code.substr(start, 2) == "0x";
+    const size_t digits = hex ? start + 2 : start;
+    size_t end = digits;
+    while (end < code.size() && end - digits < 7 &&
+           (hex ? std::isxdigit(static_cast<unsigned char>(code[end]))
+                : std::isdigit(static_cast<unsigned char>(code[end])))) {
+        ++end;
+    }
+    if (end == digits) {
+        return std::nullopt;
+    }
+    const size_t count =
+        std::stoul(std::string(code.substr(digits, end - digits)), nullptr, hex ? 16 : 10);
+    if (quoted) {
+        if (end == code.size() || code[end] != code[k]) {
+            return std::nullopt;
+        }
+        ++end;
+    } else if (end < code.size() && std::tolower(static_cast<unsigned char>(code[end])) == 'l') {
+        ++end;
+    }
+    if (end < code.size() && (is_word_char(code[end]) || code[end] == '.')) {
+        return std::nullopt;  // a number this reading does not know ("2.5", "1kb")
+    }
+    return std::pair{count, end};
+}
+
+std::optional<std::pair<size_t, size_t>> multiplier_after(std::string_view code, size_t end) {
+    const size_t star = code.find_first_not_of(kSpace, end);
+    if (star == std::string_view::npos || code[star] != '*' || code.substr(star, 2) == "*=") {
+        return std::nullopt;
+    }
+    const size_t k = code.find_first_not_of(kSpace, star + 1);
+    return k == std::string_view::npos ? std::nullopt : number_at(code, k, true);
+}
+
+// The literal that `item` multiplied by the count after `end` gives, `end`
+// moved past the count: "'ab' * 2" is 'abab'.
+std::optional<std::string> repeated(std::string_view code, std::string_view item, size_t& end) {
+    const auto count = multiplier_after(code, end);
+    if (!count) {
+        return std::nullopt;
+    }
+    const auto [times, after] = *count;
+    const std::string value = unquoted(literal_at(item, 0).inside, item[0]);
+    if (!value.empty() && times > kLongestProduct / value.size()) {
+        return std::nullopt;
+    }
+    std::string product;
+    for (size_t n = 0; n < times; ++n) {
+        product += value;
+    }
+    end = after;
+    return "'" + quoted_inside(product, '\'') + "'";
+}
+
 // The literal that `items` (literals listed) give with the operator after
 // `end` and its operand, `end` moved past them; nothing when no operator
 // this reading folds follows.
@@ -632,6 +802,9 @@ std::optional<std::string> folded_once(std::string_view code,
     }
     if (items.size() != 1) {
         return std::nullopt;
+    }
+    if (const auto product = repeated(code, items[0], end)) {
+        return product;
     }
     if (const size_t f = operand_after(code, end, "-f"); f != std::string_view::npos) {
         const auto arguments = grouped_literals_at(code, f);
@@ -663,6 +836,53 @@ std::optional<std::string> folded_once(std::string_view code,
     return std::nullopt;
 }
 
+// Whether `code` at `i` begins with `prefix` (lower case), ignoring case.
+bool starts_folded(std::string_view code, size_t i, std::string_view prefix) {
+    return code.size() - i >= prefix.size() &&
+           text::to_lower(code.substr(i, prefix.size())) == prefix;
+}
+
+// The string that "[string]::new(", "::concat(" or "::join(" at `i` builds
+// from literals, and where its call ends; nothing when it is given
+// anything else.
+std::optional<std::pair<std::string, size_t>> string_built_at(std::string_view code, size_t i) {
+    for (std::string_view type : {"[string]::", "[system.string]::"}) {
+        if (!starts_folded(code, i, type)) {
+            continue;
+        }
+        const size_t name = i + type.size();
+        const bool join = starts_folded(code, name, "join(");
+        if (!join && !starts_folded(code, name, "new(") && !starts_folded(code, name, "concat(")) {
+            return std::nullopt;
+        }
+        size_t k = code.find('(', name) + 1;
+        k = code.find_first_not_of(kSpace, k);
+        std::string between;
+        if (join) {
+            // The separator, then the strings, listed or in one array.
+            const bool quoted = k != std::string_view::npos && (code[k] == '\'' || code[k] == '"');
+            // Only the one literal: the strings that follow are not separators.
+            const auto separator =
+                quoted ? literals_at(code.substr(0, literal_end(code, k)), k) : std::nullopt;
+            const size_t comma =
+                separator ? code.find_first_not_of(kSpace, separator->end) : std::string_view::npos;
+            if (comma == std::string_view::npos || code[comma] != ',') {
+                return std::nullopt;
+            }
+            between = value_for(separator->items.front(), '\'');
+            k = code.find_first_not_of(kSpace, comma + 1);
+        }
+        const auto list = k == std::string_view::npos ? std::nullopt : grouped_literals_at(code, k);
+        const size_t close =
+            list ? code.find_first_not_of(kSpace, list->end) : std::string_view::npos;
+        if (close == std::string_view::npos || code[close] != ')') {
+            return std::nullopt;
+        }
+        return std::pair{single_quoted(list->items, between), close + 1};
+    }
+    return std::nullopt;
+}
+
 // Literals put together with the format, join and replace operators
 // written as the literal they give: "'{1}{0}' -f 'Computer','Stop-'",
 // "('Stop','Computer') -join '-'", "-join ('Stop-','Computer')",
@@ -676,6 +896,12 @@ std::string operators_folded(std::string_view code) {
                     k == std::string_view::npos ? std::nullopt : grouped_literals_at(code, k)) {
                 out += single_quoted(list->items, "");
                 return list->end;
+            }
+        }
+        if (c == '[') {
+            if (const auto built = string_built_at(code, i)) {
+                out += built->first;
+                return built->second;
             }
         }
         if (c != '\'' && c != '"' && c != '(' && code.substr(i, 2) != "@(") {
@@ -751,7 +977,9 @@ Assignment variable_command_at(std::string_view code, size_t i) {
             token = code.substr(k, end - k);
         }
         if (token.starts_with('-') && wanted.empty()) {
-            const std::string_view parameter = token.substr(1);
+            // A value may follow the name after a colon ("-Value:'x'").
+            const size_t colon = token.find(':');
+            const std::string_view parameter = token.substr(1, colon - 1);
             if (parameter_is(parameter, "name", 1)) {
                 wanted = "name";
             } else if (parameter_is(parameter, "value", 2)) {
@@ -761,7 +989,8 @@ Assignment variable_command_at(std::string_view code, size_t i) {
                        !parameter_is(parameter, "whatif", 1)) {
                 wanted = "other";  // -Scope, -Option, ...: their value is not the variable's
             }
-            k = end;
+            const bool valued = colon != std::string_view::npos && colon + 1 < token.size();
+            k = valued && !wanted.empty() ? k + colon + 1 : end;  // a switch's value is its own
             continue;
         }
         const std::string_view role =
@@ -839,7 +1068,9 @@ void assign(std::map<std::string, std::string, std::less<>>& known, const Assign
         std::optional<std::string> value;
         if (a.op == '=' && (t + 1 < n ? t < a.values.size() : a.values.size() == n)) {
             // The last variable takes every value left, as an array when several.
-            value = std::string(a.values[t]);
+            // A here-string is kept as the literal of its text, which joins.
+            const std::string_view given = a.values[t];
+            value = given.starts_with('@') ? single_quoted({given}, "") : std::string(given);
         } else if (a.op == '+' && n == 1 && a.values.size() == 1 && old != known.end()) {
             value = single_quoted({old->second, a.values.front()}, "");
         }
@@ -898,6 +1129,120 @@ std::string with_string_variables(std::string_view code) {
     });
 }
 
+std::string literal_texts(std::string_view code) {
+    std::string out;
+    size_t i = 0;
+    while (i < code.size()) {
+        if (comment_at(code, i)) {
+            i = comment_end(code, i);
+        } else if (code[i] == '\'' || code[i] == '"' || here_string_at(code, i)) {
+            const Literal literal = literal_at(code, i);
+            const char from = code[i];
+            // Each apart from the next, as statements are.
+            out += unquoted(literal.inside, from);
+            out += ";\n";
+            i = literal.end;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The argument at `k` (blanks before it allowed) of a call whose ")" is
+// at `end`, and where it ends: a literal, as its text when `unquote` and
+// as written otherwise, or else the code up to the next comma or
+// parenthesis ("$true", "$path").
+std::pair<std::string, size_t> argument_at(std::string_view code, size_t k, size_t end,
+                                           bool unquote) {
+    k = std::min(code.find_first_not_of(kSpace, k), end);
+    if (code[k] == '\'' || code[k] == '"') {
+        const Literal literal = literal_at(code, k);
+        if (literal.closed && literal.end <= end) {
+            return {unquote ? unquoted(literal.inside, code[k])
+                            : std::string(code.substr(k, literal.end - k)),
+                    literal.end};
+        }
+    }
+    const size_t stop = std::min(code.find_first_of(",()", k), end);
+    return {text::trim(code.substr(k, stop - k)), stop};
+}
+
+}  // namespace
+
+// Longest name of a method of a PowerShell object read, with blanks
+// before its "(", and the longest arguments read.
+constexpr size_t kLongestMethod = 16;
+constexpr size_t kLongestArguments = 512;
+
+std::string added_commands(std::string_view code) {
+    std::string out;
+    // Folded byte for byte, so that places in it are places in the code.
+    std::string folded(code);
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    size_t i = folded.find(".add");
+    while (i != std::string::npos) {
+        // The methods' names are short: the call's "(" is near.
+        const std::string_view near = std::string_view(folded).substr(i + 1, kLongestMethod);
+        const size_t paren = near.find('(');
+        const std::string method =
+            paren == std::string_view::npos ? std::string() : text::trim(near.substr(0, paren));
+        const size_t open = i + 1 + paren;
+        // Arguments are read up to a bound, so that many calls left open
+        // cost no more than a few passes.
+        const std::string_view bounded =
+            code.substr(0, method.empty() ? 0 : std::min(code.size(), open + kLongestArguments));
+        const size_t end = method.empty() ? 0 : subexpression_end(bounded, open + 1) - 1;
+        if (method == "addcommand") {
+            out += out.empty() || out.ends_with('\n') ? "" : " | ";
+            out += argument_at(code, open + 1, end, true).first;
+        } else if (method == "addparameter") {
+            const auto [name, after] = argument_at(code, open + 1, end, true);
+            out += " -" + name;
+            if (after < end && code[after] == ',') {
+                out += " " + argument_at(code, after + 1, end, false).first;
+            }
+        } else if (method == "addargument") {
+            out += " " + argument_at(code, open + 1, end, false).first;
+        } else if (method == "addparameters") {
+            // A table or list of them, in one statement.
+            std::string given(text::trim(code.substr(open + 1, end - open - 1)));
+            std::replace_if(
+                given.begin(), given.end(), [](char c) { return c == ';' || c == '\n'; }, ' ');
+            out += " " + given;
+        } else if (method == "addstatement") {
+            out += "\n";
+        }
+        i = folded.find(".add", i + 4);
+    }
+    return out;
+}
+
+std::string called_names(std::string_view code) {
+    return code_rewritten(code, [code](size_t i, std::string& out) {
+        const char c = code[i];
+        const bool call =
+            c == '&' ||
+            (c == '.' && (i == 0 || is_space(code[i - 1]) ||
+                          std::string_view(";|({").find(code[i - 1]) != std::string_view::npos));
+        const size_t k = call ? code.find_first_not_of(kSpace, i + 1) : std::string_view::npos;
+        const auto name = k == std::string_view::npos ? std::nullopt : grouped_literals_at(code, k);
+        if (!name || name->items.size() != 1 || (c == '.' && k == i + 1)) {
+            out += c;
+            return i + 1;
+        }
+        const std::string_view item = name->items.front();
+        out += c;
+        out += ' ';
+        out += unquoted(literal_at(item, 0).inside, item[0]);
+        return name->end;
+    });
+}
+
 std::string without_comments(std::string_view code) {
     std::string out;
     out.reserve(code.size());
@@ -952,15 +1297,88 @@ std::string ascii_punctuation(std::string_view code) {
 
 namespace {
 
+// The literal a cast of a number to a character at `i` gives
+// ("[char]83", "[char](0x53)"), or the list of them a cast to an array of
+// characters gives ("[char[]](83,116)"), and where the cast ends.
+std::optional<std::pair<std::string, size_t>> characters_cast_at(std::string_view code, size_t i) {
+    size_t k = i;
+    for (std::string_view type : {"[char", "[system.char"}) {
+        if (starts_folded(code, i, type)) {
+            k = i + type.size();
+        }
+    }
+    const bool array = code.substr(k, 3) == "[]]";
+    if (k == i || (!array && code.substr(k, 1) != "]")) {
+        return std::nullopt;
+    }
+    k = code.find_first_not_of(kSpace, k + (array ? 3 : 1));
+    const bool grouped =
+        k != std::string_view::npos && (code[k] == '(' || code.substr(k, 2) == "@(");
+    if (array && !grouped) {
+        return std::nullopt;
+    }
+    if (grouped) {
+        k += code[k] == '@' ? 2 : 1;
+    }
+    std::string literals;
+    size_t end = k;
+    while (true) {
+        k = code.find_first_not_of(kSpace, k);
+        const auto number = k == std::string_view::npos ? std::nullopt : number_at(code, k, false);
+        // A surrogate or a number past U+FFFF is no character.
+        if (!number || number->first > 0xFFFF ||
+            (number->first >= 0xD800 && number->first <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        std::string character;
+        text::append_utf8(character, static_cast<char32_t>(number->first));
+        literals += (literals.empty() ? "'" : ",'") + quoted_inside(character, '\'') + "'";
+        end = number->second;
+        k = code.find_first_not_of(kSpace, end);
+        if (!array || k == std::string_view::npos || code[k] != ',') {
+            break;
+        }
+        ++k;
+    }
+    if (grouped) {
+        if (k == std::string_view::npos || code[k] != ')') {
+            return std::nullopt;
+        }
+        end = k + 1;
+    }
+    return std::pair{array ? "(" + literals + ")" : literals, end};
+}
+
+// The code with casts of numbers to characters written as the literals
+// they give: "[char]83 + 'top'" reads "'S' + 'top'".
+std::string characters_read(std::string_view code) {
+    return code_rewritten(code, [code](size_t i, std::string& out) {
+        const char c = code[i];
+        if (c == '[') {
+            if (const auto cast = characters_cast_at(code, i)) {
+                out += cast->first;
+                return cast->second;
+            }
+        }
+        out += c;
+        return i + 1;
+    });
+}
+
 std::string plus_joined(std::string_view code) {
-    return rewritten(code, [code](size_t i, std::string& out) {
+    const std::vector<size_t> multiplied = multiplied_groups(code);
+    return rewritten(code, [code, &multiplied](size_t i, std::string& out) {
         const char c = code[i];
         if (c != '\'' && c != '"') {
             out += c;
             return i + 1;
         }
         Literal part = literal_at(code, i);
-        size_t next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
+        // A literal that counts a multiplication ("'a' * '2'") joins nothing.
+        const size_t before = out.find_last_not_of(kSpace);
+        const bool count = before != std::string::npos && out[before] == '*';
+        size_t next = part.closed && !count ? joined_next(code, part.end, multiplied)
+                                            : std::string_view::npos;
         if (next == std::string_view::npos) {
             if (c == '"') {
                 out += c;
@@ -980,7 +1398,7 @@ std::string plus_joined(std::string_view code) {
             const char quote = code[next];
             part = literal_at(code, next);
             out += quote == c ? std::string(part.inside) : requoted(part.inside, quote, c);
-            next = part.closed ? joined_next(code, part.end) : std::string_view::npos;
+            next = part.closed ? joined_next(code, part.end, multiplied) : std::string_view::npos;
         }
         out += c;
         return part.end;
@@ -989,12 +1407,56 @@ std::string plus_joined(std::string_view code) {
 
 }  // namespace
 
+// The code with each here-string that "+" joins to something written as
+// the single-quoted literal of its text, which joins like any other.
+std::string here_strings_joined(std::string_view code) {
+    std::string out;
+    out.reserve(code.size());
+    size_t i = 0;
+    while (i < code.size()) {
+        size_t end = i + 1;
+        if (here_string_at(code, i)) {
+            const Literal literal = literal_at(code, i);
+            const size_t before = out.find_last_not_of(" \t\r\n(");
+            const size_t after = code.find_first_not_of(" \t\r\n)", literal.end);
+            const bool joined = (before != std::string::npos && out[before] == '+') ||
+                                (after != std::string_view::npos && code[after] == '+');
+            const bool plain =
+                literal.closed && (code[i + 1] == '\'' ||
+                                   literal.inside.find_first_of("$`") == std::string_view::npos);
+            if (joined && plain) {
+                out += single_quoted({code.substr(i, literal.end - i)}, "");
+                i = literal.end;
+                continue;
+            }
+            end = literal.end;
+        } else if (comment_at(code, i)) {
+            end = comment_end(code, i);
+        } else if (code[i] == '\'' || code[i] == '"') {
+            end = literal_end(code, i);
+        }
+        out.append(code.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+// Rounds of joining and folding at most: each may give the next a literal
+// to take ("('a' + 'b') * 2 + 'c'").
+constexpr int kFoldRounds = 4;
+
 std::string joined_literals(std::string_view code) {
     // Joined before the operators fold, which may take a joined literal,
     // and after, which may give one to join.
-    std::string once = plus_joined(code);
-    std::string folded = operators_folded(once);
-    return folded == once ? once : plus_joined(folded);
+    std::string joined = plus_joined(characters_read(here_strings_joined(code)));
+    for (int round = 0; round < kFoldRounds; ++round) {
+        std::string folded = operators_folded(joined);
+        if (folded == joined) {
+            break;
+        }
+        joined = plus_joined(folded);
+    }
+    return joined;
 }
 
 std::string as_powershell_reads(std::string_view code) {
@@ -1091,11 +1553,36 @@ std::string with_cmd_variables(std::string_view code) {
 }  // namespace
 
 std::string as_cmd_reads(std::string_view code) {
+    const auto in_word = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    };
     std::string out;
     out.reserve(code.size());
+    size_t closing = std::string_view::npos;  // the quote that closes a word dropped
     for (size_t i = 0; i < code.size(); ++i) {
+        if (i == closing) {
+            continue;
+        }
         if (code[i] == '^' && i + 1 < code.size()) {
             ++i;
+        } else if (code[i] == '"' &&
+                   (out.empty() || std::string_view(" \t\r\n&|(<>=,;@").find(out.back()) !=
+                                       std::string_view::npos)) {
+            // A quoted word without blanks is the word: "net" stop runs net.
+            const size_t close = code.find('"', i + 1);
+            if (close != std::string_view::npos && close > i + 1 &&
+                code.substr(i + 1, close - i - 1).find_first_of(kSpace) == std::string_view::npos) {
+                closing = close;
+                continue;
+            }
+        } else if (code[i] == '"' && !out.empty() && in_word(out.back())) {
+            // Quotes inside a word open and close nothing the program sees:
+            // n""et and n"e"t run net.
+            const size_t after = code.find_first_not_of('"', i);
+            if (after != std::string_view::npos && in_word(code[after])) {
+                i = after - 1;
+                continue;
+            }
         }
         out += code[i];
     }

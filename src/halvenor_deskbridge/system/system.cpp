@@ -494,6 +494,64 @@ std::string with_services(std::string_view statement,
     return out;
 }
 
+// Whether one of the pipeline's stages (each after a "|") is a filter on
+// the service's name that no protected service passes: "? Name -like
+// 'Spool*'", "Where-Object { $_.DisplayName -match 'print' }". A filter
+// this reading cannot judge may pass any service, and one after a stage
+// that is no filter may judge a name that stage gave (Add-Member,
+// Select-Object) while the service is still passed on.
+bool filtered_out(std::string_view stages) {
+    // Group 1 is the operator, groups 2 to 4 the value, quoted or not; a
+    // value that names a variable is no value this reading knows.
+    static const std::array<Regex, 2> filters = {
+        Regex::compile(
+            R"re(^\s*(?:where-object|where|\?)\s+(?:-property\s*[:\s]\s*)?(?:name|displayname|servicename)\s+-[ic]?(like|match|eq|notlike|notmatch|ne)(?:\s*:\s*|\s+)(?:-value\s*[:\s]\s*)?(?:'([^']*)'|"([^"$]*)"|([^\s'"{}()$]+))\s*$)re",
+            Flags::IgnoreCase),
+        Regex::compile(
+            R"re(^\s*(?:where-object|where|\?)\s*(?:-filterscript\s*[:\s]\s*)?\{\s*\$(?:_|psitem)\.(?:name|displayname|servicename)\s+-[ic]?(like|match|eq|notlike|notmatch|ne)\s+(?:'([^']*)'|"([^"$]*)"|([^\s'"{}()$]+))\s*\}\s*$)re",
+            Flags::IgnoreCase),
+    };
+    static const Regex any_filter =
+        Regex::compile(R"(^\s*(where-object|where|\?)(\s|\{|$))", Flags::IgnoreCase);
+    size_t start = 0;
+    while (start < stages.size()) {
+        const size_t end = std::min(stages.find('|', start + 1), stages.size());
+        const std::string stage = text::to_lower(stages.substr(start + 1, end - start - 1));
+        start = end;
+        if (!any_filter.search(stage)) {
+            return false;
+        }
+        for (const Regex& filter : filters) {
+            const auto found = filter.search_match(stage);
+            if (!found) {
+                continue;
+            }
+            const std::string& how = found->groups[1].text;
+            const std::string value =
+                found->groups[2].text + found->groups[3].text + found->groups[4].text;
+            const bool negated = how.starts_with("not") || how == "ne";
+            try {
+                const std::optional<Regex> pattern =
+                    how.ends_with("match") ? std::optional(Regex::compile(value)) : std::nullopt;
+                const bool passes = std::any_of(
+                    kProtectedServices.begin(), kProtectedServices.end(),
+                    [&](std::string_view service) {
+                        const bool hit = pattern                 ? pattern->search(service)
+                                         : how.ends_with("like") ? wildcard_matches(value, service)
+                                                                 : value == service;
+                        return hit != negated;
+                    });
+                if (!passes) {
+                    return true;
+                }
+            } catch (const text::RegexError&) {
+                // A pattern this reading cannot follow may take in any service.
+            }
+        }
+    }
+    return false;
+}
+
 // A service command whose names take in a protected service: the
 // statement, or nothing. PowerShell's service commands expand wildcards in
 // names and display names (Stop-Service *defend*, Get-Service win* |
@@ -503,8 +561,10 @@ std::optional<std::string> protected_service_named(std::string_view body) {
     static const Regex expanding = Regex::compile(
         R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*[17]\b))|\b(get-service|gsv)\b.*\.(stop|pause)\s*\()",
         Flags::IgnoreCase);
+    // Every service, maybe through filters, into a command that stops
+    // them: group 2 holds the stages before the first such command.
     static const Regex every = Regex::compile(
-        R"(\b(get-service|gsv)\s*\)?\s*\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b)",
+        R"(\b(get-service|gsv)\s*\)?\s*(\|[^;]*?)??(\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b|\|\s*(%|foreach-object|foreach)\s*\{[^}]*\.(stop|pause)\s*\(|\)\s*\.(stop|pause)\s*\())",
         Flags::IgnoreCase);
     static const Regex exact = Regex::compile(
         R"(\b(net1?(\.exe)?\s+(stop|pause)|sc(\.exe)?\s+(\\\\\S+\s+)?(stop|delete|config|pause))\s)",
@@ -527,7 +587,8 @@ std::optional<std::string> protected_service_named(std::string_view body) {
         if (!expands && !exact.search(judged)) {
             continue;
         }
-        bool takes_in = expands && every.search(judged);
+        const auto all = expands ? every.search_match(judged) : std::nullopt;
+        bool takes_in = all && !filtered_out(all->groups[2].text);
         for (const std::string& name : arguments(judged)) {
             for (std::string_view service : kProtectedServices) {
                 takes_in =
@@ -541,9 +602,10 @@ std::optional<std::string> protected_service_named(std::string_view body) {
     return std::nullopt;
 }
 
-}  // namespace
+// How deep literals inside literals are read as the code they hold.
+constexpr int kDeepestLiteralCode = 3;
 
-std::optional<std::string> hard_blocked(std::string_view text) {
+std::optional<std::string> blocked_in(std::string_view text, int depth) {
     // As written, then as PowerShell reads it, then as cmd reads that: an
     // escaped, typographic or joined spelling runs the same command.
     // Names built at run time from variables given literals are read too,
@@ -551,9 +613,14 @@ std::optional<std::string> hard_blocked(std::string_view text) {
     const std::string read = as_powershell_reads(text);
     const std::string cmd_read = as_cmd_reads(read);
     const std::string expanded = joined_literals(with_string_variables(without_comments(read)));
+    // ... and the commands called by a literal name or given to a
+    // PowerShell object, as a command line.
+    const std::string called = called_names(expanded);
+    const std::string added = added_commands(expanded);
     std::vector<std::string_view> bodies{text};
     for (std::string_view body :
-         {std::string_view(read), std::string_view(cmd_read), std::string_view(expanded)}) {
+         {std::string_view(read), std::string_view(cmd_read), std::string_view(expanded),
+          std::string_view(called), std::string_view(added)}) {
         if (std::find(bodies.begin(), bodies.end(), body) == bodies.end()) {
             bodies.push_back(body);
         }
@@ -572,7 +639,18 @@ std::optional<std::string> hard_blocked(std::string_view text) {
             return statement;
         }
     }
+    // A literal may be run as code: what it holds is judged as code too.
+    const std::string held = literal_texts(expanded);
+    if (depth < kDeepestLiteralCode && !held.empty() && held != text) {
+        return blocked_in(held, depth + 1);
+    }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> hard_blocked(std::string_view text) {
+    return blocked_in(text, 1);
 }
 
 bool matches_hard_row(size_t row, std::string_view text) {

@@ -46,13 +46,18 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         // Quotes in comments and here-strings open no literal.
         {"# don't\nStop-Comp`uter", "# don't\nStop-Computer"},
         {"<# it's #> 'a' + 'b'", "<# it's #> 'ab'"},
-        {"@'\nit's\n'@ + 'x'", "@'\nit's\n'@ + 'x'"},
+        {"@'\nit's\n'@ | Out-File a", "@'\nit's\n'@ | Out-File a"},
+        // ... and one that "+" joins is the literal of its text.
+        {"@'\nit's\n'@ + 'x'", "'it''sx'"},
+        {"'x' + @\"\r\n$a\r\n\"@", "'x' + @\"\r\n$a\r\n\"@"},
         {"@\"\n$(Stop-Comp`uter) `t\"\n\"@", "@\"\n$(Stop-Computer) \t\"\n\"@"},
         {"a#b 'x' + 'y'", "a#b 'xy'"},
-        // "$( )" inside double quotes is code: its literals nest, and join.
-        {"\"$(\")\")\"; & ('Stop-'+'Computer')", "\"$(\")\")\"; & ('Stop-Computer')"},
+        // "$( )" inside double quotes is code: its literals nest, and join,
+        // and one literal it gives is its text.
+        {"\"$(\")\")\"; & ('Stop-'+'Computer')", "\")\"; & ('Stop-Computer')"},
         {"\"$(& ('Stop-'+'Computer'))\"", "\"$(& ('Stop-Computer'))\""},
-        {"\"a $(\"(\" + ')') b\" + 'c'", "\"a $(\"()\") bc\""},
+        {"\"a $(\"(\" + ')') b\" + 'c'", "\"a () bc\""},
+        {"\"$('a\"b')\"", "\"$('a\"b')\""},
         // The format and join operators on literals give one literal.
         {"& ('{1}{0}' -f 'Computer', \"Stop-\")", "& ('Stop-Computer')"},
         {"& (\"{0}{1}\" -f ('Stop-' + 'Comp'), 'uter')", "& ('Stop-Computer')"},
@@ -63,7 +68,31 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"& ('StXop-CompXuter' -replace 'x', '')", "& ('Stop-Computer')"},
         {"'Sto_-Com_uter' -creplace '_','p' -ireplace '^s', 'S'", "'Stop-Computer'"},
         {"'it''s' -replace \"'\"", "'its'"},
+        // Numbers cast to characters are literals, and "[string]" builds
+        // one from literals.
+        {"[char]83 + 'top'", "'Stop'"},
+        {"[char] (0x53) + [Char]116", "'St'"},
+        {"& (-join [char[]](83, 116))", "& ('St')"},
+        {"[string]::new([char[]]@(83,116))", "'St'"},
+        {"[char]39 + 's'", "'''s'"},
+        {"\"$([char]83)top\"", "\"Stop\""},
+        {"[System.String]::Concat('a', [char]0x62)", "'ab'"},
+        {"[string]::Join('-', ('a', \"b\")) + [string]::Join('', 'c', 'd')", "'a-bcd'"},
+        // A literal multiplied by a number is that many copies; "*" binds
+        // tighter than "+" and looser than "-f".
+        {"'ab' * 3", "'ababab'"},
+        {"'Stop-' * 1 + 'Computer'", "'Stop-Computer'"},
+        {"'x' + 'a' * 2", "'xaa'"},
+        {"'S' + ('t' + 'o') * 1 + 'p'", "'Stop'"},
+        {"'a' * '2' + 'b' * 0x2", "'aabb'"},
+        {"'{0}{1}' -f 'a','b' * 2", "'abab'"},
         // ... but not what this reading cannot be sure of.
+        {"[char]$n + 'x'", "[char]$n + 'x'"},
+        {"[char]0xD800 + 'x'", "[char]0xD800 + 'x'"},
+        {"'a' * $n + 'b'", "'a' * $n + 'b'"},
+        {"'x' + 'a' * $n", "'xa' * $n"},
+        {"'a' * 2.5", "'a' * 2.5"},
+        {"'ab' * 5000", "'ab' * 5000"},
         {"'ab' -replace '(a)', '$1$1'", "'ab' -replace '(a)', '$1$1'"},
         {"'ab' -replace '(', 'x'", "'ab' -replace '(', 'x'"},
         {"'{0:x}' -f 'a'", "'{0:x}' -f 'a'"},
@@ -108,9 +137,53 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
          "'Stop-'+\"Computer\""},
         {"New-Variable -Value 'x' -Force 'c'; $c", "New-Variable -Value 'x' -Force 'c'; 'x'"},
         {"$a = 'x'; sv a (Get-Name); $a", "$a = 'x'; sv a (Get-Name); $a"},
+        // ... their parameters' values given after a colon as well.
+        {"sv -Force:$true -Name:a -Value:'Stop-'; $a",
+         "sv -Force:$true -Name:a -Value:'Stop-'; 'Stop-'"},
+        {"Set-Variable -Scope:Script b -Va:\"a b\"; $b",
+         "Set-Variable -Scope:Script b -Va:\"a b\"; \"a b\""},
+        // A here-string given is the literal of its text.
+        {"$a = @'\nStop-\n'@\n$a", "$a = @'\nStop-\n'@\n'Stop-'"},
+        {"$a = @\"\r\nshut\r\n\"@; \"${a}\"", "$a = @\"\r\nshut\r\n\"@; \"shut\""},
+        {"$a = @\"\n$b\n\"@; $a", "$a = @\"\n$b\n\"@; $a"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(with_string_variables(c.code), c.read) << c.code;
+    }
+}
+
+// The code that code runs: what a literal holds, and what a PowerShell
+// object is given.
+TEST(CodeReading, CodeThatTheCodeRuns) {
+    const struct {
+        std::string (*reading)(std::string_view);
+        std::string_view code, read;
+    } cases[] = {
+        {called_names, "& ('Stop-Computer') -Force", "& Stop-Computer -Force"},
+        {called_names, ". \"$PSScriptRoot\\a.ps1\"; & $x; $a.b; 'x' & 'y'",
+         ". \"$PSScriptRoot\\a.ps1\"; & $x; $a.b; 'x' & y"},
+        {literal_texts, "Get-Date", ""},
+        {literal_texts, "& ([scriptblock]::Create('& (''Stop-''+''Computer'')'))",
+         "& ('Stop-'+'Computer');\n"},
+        {literal_texts, "$x.AddScript(\"a \"\"b\"\"\") # 'not this'", "a \"b\";\n"},
+        {literal_texts, "$c = @'\nit''s\n'@; 'x'", "it''s;\nx;\n"},
+        {added_commands, "Get-Date; $a.Address", ""},
+        {added_commands,
+         "[powershell]::Create().AddCommand('Stop-Service').AddParameter('Name', 'WinDefend')",
+         "Stop-Service -Name 'WinDefend'"},
+        // Each further command is the next stage of the pipeline.
+        {added_commands,
+         "$p.AddCommand(\"Get-Service\"); $p.AddCommand('Stop-Service').AddParameter('Force')",
+         "Get-Service | Stop-Service -Force"},
+        {added_commands,
+         "$p.AddCommand('Stop-Service'); $p.AddParameters(@{Name = 'x'; Force = 1})",
+         "Stop-Service @{Name = 'x'  Force = 1}"},
+        {added_commands,
+         "$p.AddCommand('Remove-Item').AddArgument($path).AddStatement().ADDCOMMAND( 'Get-Date' )",
+         "Remove-Item $path\nGet-Date"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.reading(c.code), c.read) << c.code;
     }
 }
 
@@ -161,6 +234,11 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"$a, $b = 'Stop-', 'Computer'; & ($a + $b)", "Stop-Computer"},
         {"sv a 'Stop-'; sv b 'Computer'; & ($a + $b)", "Stop-Computer"},
         {"$v = 'RunAs'; Start-Process cmd -Verb $v", "-Verb 'RunAs"},
+        {"sv -Name:a -Value:'Stop-'; & ($a + 'Computer')", "Stop-Computer"},
+        {"Set-MpPreference -DisableRealtimeMonitoring:$true", "Set-MpPreference -Disable"},
+        {"Set-MpPreference -EnableControlledFolderAccess:'Disabled'",
+         "Set-MpPreference -EnableControlledFolderAccess:'Disabled"},
+        {"Stop-Service -Name:'WinDefend'", "Stop-Service -Name:'WinDefend"},
         {"Stop-Computer <#now#> -Force", "Stop-Computer"},
         {"Stop-Service\u00A0*defend*", "Stop-Service *defend*"},
         {"& ('Stop-'\u2003+\u2003'Computer')", "Stop-Computer"},
@@ -168,6 +246,64 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"$n = 'Comp'; & ('{0}-{1}uter' -f 'Stop', $n)", "Stop-Computer"},
         {"& (-join ('shut', 'down')) /s", "shutdown"},
         {"& ('shuXtdown' -replace 'X') /s", "shutdown"},
+        // Characters cast from numbers, and literals multiplied.
+        {"& ([string]::new([char[]](83,116,111,112,45,67,111,109,112,117,116,101,114)))",
+         "Stop-Computer"},
+        {"& (-join [char[]](83,116,111,112,45,67,111,109,112,117,116,101,114))", "Stop-Computer"},
+        {"& ([char]83+[char]116+[char]111+[char]112+[char]45+[char]67+[char]111+[char]109+"
+         "[char]112+[char]117+[char]116+[char]101+[char]114)",
+         "Stop-Computer"},
+        {"& \"$([char]83)top-Computer\"", "Stop-Computer"},
+        {"& ('Stop-' * 1 + 'Computer')", "Stop-Computer"},
+        {"& ('Stop-Comp' + ('u' + 't') * 1 + 'er')", "Stop-Computer"},
+        {"& ('Stop-' + 'Computer' * $n)", "Stop-Computer"},
+        {"Write-Output ('a' + [char]10 + 'b'); '-' * 40", std::nullopt},
+        // Code built from literals and run, here-strings given to variables.
+        {"& ([scriptblock]::Create(\"& ('Stop-'+'Computer')\"))", "Stop-Computer"},
+        {"[powershell]::Create().AddScript(\"& ('shut' + 'down') /s\").Invoke()", "shutdown"},
+        {"& ([scriptblock]::Create('& (''Stop-''+''Computer'')'))", "Stop-Computer"},
+        {"$ExecutionContext.InvokeCommand.InvokeScript('Get-Date')", "InvokeCommand.InvokeScript"},
+        {"$ExecutionContext.InvokeCommand.GetCommand('Stop-Computer', 'Cmdlet')", "Stop-Computer"},
+        {"[powershell]::Create().AddCommand('Stop-' + 'Computer').Invoke()", "Stop-Computer"},
+        {"$c = @'\nStop-Computer\n'@; iex $c", "Stop-Computer"},
+        {"$a = @'\nStop-\n'@\n& ($a + 'Computer')", "Stop-Computer"},
+        {"& (@'\nStop-\n'@ + 'Computer')", "Stop-Computer"},
+        {"$a = @\"\nshut\n\"@\n& \"${a}down\" /s", "shutdown"},
+        {"$c = @'\n& ('Stop-' + 'Computer')\n'@\n& ([scriptblock]::Create($c))", "Stop-Computer"},
+        {"$c = @'\nGet-Date\n'@; & ([scriptblock]::Create($c))", std::nullopt},
+        // Commands given to a PowerShell object, or found by a pattern.
+        {"$p = [powershell]::Create(); [void]$p.AddCommand('Stop-Service'); "
+         "[void]$p.AddParameter('Name', 'WinDefend'); $p.Invoke()",
+         "Stop-Service -Name 'WinDefend"},
+        {"$p.AddCommand('Stop-Service'); $p.AddParameters(@{Force = $true; Name = 'WinDefend'})",
+         "Stop-Service @{Force = $true  Name = 'WinDefend"},
+        {"[powershell]::Create().AddCommand('Get-Service').AddCommand('Stop-Service').Invoke()",
+         "Get-Service | Stop-Service"},
+        {"[powershell]::Create().AddCommand('Set-MpPreference')"
+         ".AddParameter('DisableRealtimeMonitoring', $true).Invoke()",
+         "Set-MpPreference -Disable"},
+        {"[powershell]::Create().AddCommand('Start-Process').AddParameter('FilePath', 'cmd')"
+         ".AddParameter('Verb', 'RunAs').Invoke()",
+         "-Verb 'RunAs"},
+        {"[powershell]::Create().AddCommand('Get-Process').AddParameter('Name', "
+         "'notepad').Invoke()",
+         std::nullopt},
+        {"& ($ExecutionContext.InvokeCommand.GetCommands('Stop-Comp*', 'Cmdlet', $true))",
+         "& ($ExecutionContext.InvokeCommand.GetCommands('Stop-Comp*"},
+        {"Write-Output \"It's the user's file\" 'a ''quoted'' word'", std::nullopt},
+        // A command called by a quoted name runs by that name.
+        {"& 'net' stop WinDefend", "net stop WinDefend"},
+        {"& ('ne' + \"t\") user bob P@ss /add", "net user bob"},
+        {". (('reg')) add HKLM\\Software\\x /v y /d 1", "reg add HKLM"},
+        {"& 'C:\\Tools\\backup.exe' --all; Get-Item .\\a.txt", std::nullopt},
+        // cmd drops the quotes inside a word, and around one without blanks.
+        {"n\"\"et stop WinDefend", "net stop WinDefend"},
+        {"cmd /c \"shut\"\"down /s\"", "shutdown"},
+        {"cmd /c n\"e\"t user guest pw", "net user guest"},
+        {"cmd /c echo \"a\"\"b\" \"shut\" down", std::nullopt},
+        {"cmd /c \"netsh\" advfirewall set allprofiles state off",
+         "netsh advfirewall set allprofiles state off"},
+        {"cmd /c echo \"net user\" \"bob\"", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;

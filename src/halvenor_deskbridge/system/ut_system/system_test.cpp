@@ -152,6 +152,30 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
         {"(Get-Service *defend*).Stop()", "(Get-Service *defend*).Stop()"},
         {"gsv mps* | % { $_.Stop() }", "gsv mps* | % { $_.Stop() }"},
         {"Get-Service | Stop-Service -Force", "Get-Service | Stop-Service -Force"},
+        // Every service, through a filter that a protection service passes
+        // or that this reading cannot judge.
+        {"Get-Service | ? Name -match 'defend' | Stop-Service",
+         "Get-Service | ? Name -match 'defend' | Stop-Service"},
+        {"gsv | Where-Object Status -eq 'Running' | spsv -Force",
+         "gsv | Where-Object Status -eq 'Running' | spsv -Force"},
+        {"Get-Service | Where-Object { $_.DisplayName -like '*Firewall*' } | Stop-Service",
+         "Get-Service | Where-Object { $_.DisplayName -like '*Firewall*' } | Stop-Service"},
+        {"Get-Service | ? Name -notlike 'Spool*' | Stop-Service",
+         "Get-Service | ? Name -notlike 'Spool*' | Stop-Service"},
+        {"Get-Service | ? { $_.Name -like 'Spool*' -or $true } | Stop-Service",
+         "Get-Service | ? { $_.Name -like 'Spool*' -or $true } | Stop-Service"},
+        {"Get-Service | Stop-Service -PassThru | ? Name -like 'Spool*' | Stop-Service",
+         "Get-Service | Stop-Service -PassThru | ? Name -like 'Spool*' | Stop-Service"},
+        {"Get-Service | Add-Member -NotePropertyName Name -NotePropertyValue Spooler -Force "
+         "-PassThru | ? Name -like 'Spool*' | Stop-Service",
+         "Get-Service | Add-Member -NotePropertyName Name -NotePropertyValue Spooler -Force "
+         "-PassThru | ? Name -like 'Spool*' | Stop-Service"},
+        {"(Get-Service).Stop()", "(Get-Service).Stop()"},
+        {"Get-Service | % { $_.Stop() }", "Get-Service | % { $_.Stop() }"},
+        {"Get-Service | ? Name -like $p | Stop-Service",
+         "Get-Service | ? Name -like $p | Stop-Service"},
+        {"$all = Get-Service\n$all | ? Name -match 'mps' | Stop-Service",
+         "$all | ? Name -match 'mps' | Stop-Service"},
         // Services a variable was given earlier.
         {"$x = Get-Service *defend*; $x | Stop-Service", "$x | Stop-Service"},
         {"$s = gsv mps*\n$s.Stop()", "$s.Stop()"},
@@ -178,6 +202,13 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
         {"$x = Get-Service Spooler; $x | Stop-Service; $xs = 'a'", std::nullopt},
         {"Set-Service WinDefend -StartupType 2", std::nullopt},
         {"Get-ChildItem *.log | ForEach-Object { $timer.Stop() }", std::nullopt},
+        {"Get-Service | ? Name -like 'Spool*' | Stop-Service", std::nullopt},
+        {"Get-Service | Where-Object { $_.Name -eq 'Spooler' } | Stop-Service -Force",
+         std::nullopt},
+        {"gsv | where DisplayName -match 'print' | % { $_.Stop() }", std::nullopt},
+        {"(Get-Service | ? Name -like:'wuau*').Stop()", std::nullopt},
+        {"Get-Service | ? Status -eq Running | ? Name -like 'Spool*' | Stop-Service", std::nullopt},
+        {"if ((Get-Service).Count -gt 0) { Stop-Service Spooler }", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;

@@ -18,8 +18,12 @@ std::string ascii_punctuation(std::string_view code);
 // ('E:' + "\x") gives ('E:\x'). Literals put together by the format, join
 // and replace operators are the literal they give, in single quotes:
 // "'{1}{0}' -f 'Computer','Stop-'", "-join ('Stop-','Computer')" and
-// "'StXop-Computer' -replace 'x',''" give 'Stop-Computer'. Nothing else
-// changes.
+// "'StXop-Computer' -replace 'x',''" give 'Stop-Computer'; so do a
+// literal multiplied by a number ("'ab' * 2" gives 'abab', before any "+"
+// joins), numbers cast to characters ("[char]83", "[char[]](83,116)"),
+// strings that [string]::new, ::Concat and ::Join build from literals, and
+// "$( )" inside double quotes that gives one literal ("$([char]83)top" is
+// "Stop"). Nothing else changes.
 std::string joined_literals(std::string_view code);
 
 // The code as PowerShell reads it: ascii_punctuation, then the backtick
@@ -39,6 +43,24 @@ std::string as_powershell_reads(std::string_view code);
 // literal given ignored. A variable given anything else is left as it is.
 std::string with_string_variables(std::string_view code);
 
+// The text of each literal of the code, here-strings too, each ending a
+// statement (";" and a line break):
+// the code that runs when the literal is run ([scriptblock]::Create,
+// AddScript, InvokeScript, iex): "'& (''Stop-''+''Computer'')'" holds
+// "& ('Stop-'+'Computer')".
+std::string literal_texts(std::string_view code);
+
+// The code with each command called by a literal name ("& ('net') stop",
+// ". 'x.ps1'") called by the bare name, as it runs: "& net stop".
+std::string called_names(std::string_view code);
+
+// The command lines that the code gives a PowerShell object to run, one
+// pipeline a line: "[powershell]::Create().AddCommand('Stop-Service')
+// .AddParameter('Name', 'WinDefend')" gives "Stop-Service -Name 'WinDefend'",
+// and each further AddCommand is the next stage of the pipeline;
+// AddArgument, AddParameters and AddStatement are read too.
+std::string added_commands(std::string_view code);
+
 // The code with each comment written as one blank, as PowerShell reads it
 // between words: "sc.exe <#x#> stop" runs "sc.exe stop", and the literals
 // on either side of a comment still join.
@@ -46,9 +68,11 @@ std::string without_comments(std::string_view code);
 
 // The code with cmd's escape character read: a caret leaves the character
 // after it (shut^down runs shutdown), also inside quotes, which cmd /c may
-// strip before it reads the rest. The variables that the code's own "set"
-// commands give are read as their values, also cut ("%x:~0,4%") and
-// delayed ("!x!"): "set x=shut& call %x%down" runs shutdown.
+// strip before it reads the rest. Quotes inside a word, and around a word
+// without blanks, are dropped, as the program finally run sees the word:
+// n""et, n"e"t and "net" run net. The variables that the code's own
+// "set" commands give are read as their values, also cut ("%x:~0,4%") and delayed ("!x!"): "set
+// x=shut& call %x%down" runs shutdown.
 std::string as_cmd_reads(std::string_view code);
 
 }  // namespace hdb::system

@@ -276,6 +276,14 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
      HardKind::Code, "$c = gcm Stop-Comp*; & $c -Force", "$c = gcm *-Disk; $c | Format-Table"},
     {R"(\b(gcm|get-command)\b[^\n;|]*([*?[]|\s-(verb|no)\w*)[^\n;]*\|\s*(%|foreach-object|foreach)\s*\{[^}\n]*[&.]\s*\$(_|psitem)\b)",
      HardKind::Code, "gcm Stop-Comp* | % { & $_ -Force }", "gcm *-Disk | % { $_.Name }"},
+    // The same through the engine's own finders, which take patterns too.
+    {R"([&.]\s*[$@]?\(?\s*\$[\w.]*\binvokecommand\.getcommand(s|name)?\s*\(\s*['"][^'"\n]*[*?[])",
+     HardKind::Code, "& $ExecutionContext.InvokeCommand.GetCommand('Stop-Comp*', 'Cmdlet')",
+     "$ExecutionContext.InvokeCommand.GetCommands('*-Disk', 'Cmdlet', $true)"},
+    {R"(\$(\w+)\s*=\s*\(?\s*\$[\w.]*\binvokecommand\.getcommand(s|name)?\s*\(\s*['"][^'"\n]*[*?[][\s\S]*[&.]\s*\$\1\b)",
+     HardKind::Code,
+     "$c = $ExecutionContext.InvokeCommand.GetCommandName('Stop-Comp*', $true, $true); & $c",
+     "$c = $ExecutionContext.InvokeCommand.GetCommandName('*-Disk', $true, $true); $c"},
 
     // Shutting down, restarting, signing out.
     {R"(\bwin32shutdown(tracker)?\b)", HardKind::Shutdown,
