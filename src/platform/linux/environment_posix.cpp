@@ -1,5 +1,3 @@
-#include <strings.h>
-
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -16,14 +14,26 @@ char folded(char c) {
     return static_cast<char>(c | 0x20);
 }
 
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 // Whether environment entry `text` ("NAME=value") is a variable named
 // `name` without regard to case, as Windows sees it. Every settings reading
 // asks for variables that are not set: an entry whose first letter differs
-// is passed over at once, and no entry is read past the name's length
-// (never the long values, PATH).
+// is passed over at once, the others at their first letter that differs,
+// and no entry is read past its end or the name's length (never the long
+// values, PATH).
 bool names_variable(const char* text, const std::string& name) {
-    return !name.empty() && folded(text[0]) == folded(name[0]) &&
-           ::strncasecmp(text, name.c_str(), name.size()) == 0 && text[name.size()] == '=';
+    if (name.empty()) {
+        return false;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (text[i] == '\0' || ascii_lower(text[i]) != ascii_lower(name[i])) {
+            return false;
+        }
+    }
+    return text[name.size()] == '=';
 }
 
 // The names of the variables whose names equal `name` without regard to
