@@ -1,6 +1,5 @@
 #pragma once
-// Large work (a picture's rows, a long text) split into bands, one thread a
-// band.
+// Work on large pictures split into bands of rows, one thread a band.
 #include <algorithm>
 #include <system_error>
 #include <thread>
