@@ -563,8 +563,10 @@ std::optional<std::string> protected_service_named(std::string_view body) {
         Flags::IgnoreCase);
     // Every service, maybe through filters, into a command that stops
     // them: group 2 holds the stages before the first such command.
+    // Parameters that pick no service by name (-ErrorAction 0, -Exclude x)
+    // still give every service.
     static const Regex every = Regex::compile(
-        R"(\b(get-service|gsv)\s*\)?\s*(\|[^;]*?)??(\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b|\|\s*(%|foreach-object|foreach)\s*\{[^}]*\.(stop|pause)\s*\(|\)\s*\.(stop|pause)\s*\())",
+        R"(\b(get-service|gsv)(?:\s+-(?!(?:n|d|inp|inc))\w+(?:(?:\s*:\s*|\s+)[^\s|;)-][^\s|;)]*)?)*\s*\)?\s*(\|[^;]*?)??(\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b|\|\s*(%|foreach-object|foreach)\s*\{[^}]*\.(stop|pause)\s*\(|\)\s*\.(stop|pause)\s*\())",
         Flags::IgnoreCase);
     static const Regex exact = Regex::compile(
         R"(\b(net1?(\.exe)?\s+(stop|pause)|sc(\.exe)?\s+(\\\\\S+\s+)?(stop|delete|config|pause))\s)",
@@ -626,17 +628,18 @@ std::optional<std::string> blocked_in(std::string_view text, int depth) {
         }
     }
     for (std::string_view body : bodies) {
-        for (const Regex& pattern : hard_re()) {
-            try {
+        // A search that gives up counts as a match.
+        try {
+            for (const Regex& pattern : hard_re()) {
                 if (const auto match = pattern.search_match(body)) {
                     return text::trim(match->str());
                 }
-            } catch (const text::RegexTooComplex&) {
-                return text::cut(text::trim(text), kFragmentLimit);
             }
-        }
-        if (auto statement = protected_service_named(body)) {
-            return statement;
+            if (auto statement = protected_service_named(body)) {
+                return statement;
+            }
+        } catch (const text::RegexTooComplex&) {
+            return text::cut(text::trim(text), kFragmentLimit);
         }
     }
     // A literal may be run as code: what it holds is judged as code too.
