@@ -731,7 +731,7 @@ std::optional<std::pair<size_t, size_t>> number_at(std::string_view code, size_t
                                                    bool quoted_too) {
     const bool quoted = quoted_too && k < code.size() && (code[k] == '\'' || code[k] == '"');
     const size_t start = quoted ? k + 1 : k;
-    const bool hex = !quoted && code.substr(start, 2) == "0x";
+    const bool hex = !quoted && (code.substr(start, 2) == "0x" || code.substr(start, 2) == "0X");
     const size_t digits = hex ? start + 2 : start;
     size_t end = digits;
     while (end < code.size() && end - digits < 7 &&
@@ -1515,9 +1515,37 @@ std::optional<std::string> cmd_substring(std::string_view value, std::string_vie
     return std::string(value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
 }
 
+// `value` with what "%name:old=new%" names replaced ("*old=new" replaces
+// up to the first one), cmd's case ignored; nothing for one this reading
+// does not know.
+std::optional<std::string> cmd_replaced(std::string_view value, std::string_view change) {
+    const size_t equals = change.find('=');
+    if (equals == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const bool up_to = change.starts_with('*');
+    const std::string old = text::to_lower(change.substr(up_to ? 1 : 0, equals - (up_to ? 1 : 0)));
+    const std::string_view replacement = change.substr(equals + 1);
+    if (old.empty()) {
+        return std::nullopt;
+    }
+    const std::string folded = text::to_lower(value);
+    std::string out;
+    size_t k = 0;
+    for (size_t at = folded.find(old); at != std::string::npos; at = folded.find(old, k)) {
+        out += up_to ? std::string_view() : value.substr(k, at - k);
+        out += replacement;
+        k = at + old.size();
+        if (up_to) {
+            break;
+        }
+    }
+    return out + std::string(value.substr(k));
+}
+
 // The code with the variables that its own "set" commands give read as
-// their values, "%x%", "!x!" and "%x:~0,4%" alike: "set x=shut& call
-// %x%down" runs shutdown. Others stay as written.
+// their values, "%x%", "!x!", "%x:~0,4%" and "%x:a=b%" alike: "set x=shut&
+// call %x%down" runs shutdown. Others stay as written.
 std::string with_cmd_variables(std::string_view code) {
     std::map<std::string, std::string, std::less<>> known;
     std::string out;
@@ -1531,13 +1559,15 @@ std::string with_cmd_variables(std::string_view code) {
         const size_t close = c == '%' || c == '!' ? code.find(c, i + 1) : std::string_view::npos;
         if (close != std::string_view::npos) {
             const std::string_view inside = code.substr(i + 1, close - i - 1);
-            const size_t cut = inside.find(":~");
-            const auto value = known.find(text::to_lower(inside.substr(0, cut)));
+            const size_t colon = inside.find(':');
+            const auto value = known.find(text::to_lower(inside.substr(0, colon)));
+            const std::string_view edit =
+                colon == std::string_view::npos ? std::string_view() : inside.substr(colon + 1);
             const std::optional<std::string> read =
-                value == known.end() ? std::nullopt
-                : cut == std::string_view::npos
-                    ? std::optional(value->second)
-                    : cmd_substring(value->second, inside.substr(cut + 2));
+                value == known.end()    ? std::nullopt
+                : edit.empty()          ? std::optional(value->second)
+                : edit.starts_with('~') ? cmd_substring(value->second, edit.substr(1))
+                                        : cmd_replaced(value->second, edit);
             if (read) {
                 out += *read;
                 i = close + 1;

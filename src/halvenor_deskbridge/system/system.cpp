@@ -559,7 +559,7 @@ bool filtered_out(std::string_view stages) {
 // and sc take a name as it is.
 std::optional<std::string> protected_service_named(std::string_view body) {
     static const Regex expanding = Regex::compile(
-        R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*[17]\b))|\b(get-service|gsv)\b.*\.(stop|pause)\s*\()",
+        R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*(0x)?0*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*(0x)?0*[17]\b))|\b(get-service|gsv)\b.*\.(stop|pause)\s*\()",
         Flags::IgnoreCase);
     // Every service, maybe through filters, into a command that stops
     // them: group 2 holds the stages before the first such command.

@@ -72,6 +72,7 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         // one from literals.
         {"[char]83 + 'top'", "'Stop'"},
         {"[char] (0x53) + [Char]116", "'St'"},
+        {"[char]0X53 + [char]0X74", "'St'"},
         {"& (-join [char[]](83, 116))", "& ('St')"},
         {"[string]::new([char[]]@(83,116))", "'St'"},
         {"[char]39 + 's'", "'''s'"},
@@ -215,6 +216,11 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"cmd /v:on /c \"set \"X=bcd\"&& !x!edit /set safeboot minimal\"", "bcdedit"},
         {"cmd /c \"set x=XXshutYY& call %x:~2,4%down /s\"", "shutdown"},
         {"cmd /c \"set x=abcdown& call shut%x:~-4%\"", "shutdown"},
+        // ... or with a part replaced.
+        {"cmd /c \"set x=shutXown& call %x:x=d% /s\"", "shutdown"},
+        {"cmd /c \"set x=abcdown& call %x:*C=shut% /s\"", "shutdown"},
+        {"cmd /c \"set x=shut& call %x:t=t%down /s\"", "shutdown"},
+        {"cmd /c \"set x=shutXown& echo %x:q=d%\"", std::nullopt},
         {"cmd /c \"set x=shut & echo %x%down\"", std::nullopt},
         {"cmd /c echo 100%% %y%down", std::nullopt},
         // Case folds as Windows compares command names.

@@ -114,6 +114,9 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
         {"$b = [Convert]::FromBase64String($env:X)\n"
          "[powershell]::Create().AddScript([Text.Encoding]::UTF8.GetString($b)).Invoke()",
          "FromBase64String($env:X)\n[powershell]::Create().AddScript("},
+        {"$s = [Text.Encoding]::Unicode.GetString([Convert]::FromBase64CharArray($c, 0, 8))\n"
+         "& ([scriptblock]::Create($s))",
+         "FromBase64CharArray($c, 0, 8))\n& ([scriptblock]::Create("},
         // Shutting down.
         {"(Get-WmiObject Win32_OperatingSystem).Win32Shutdown(8)", "Win32Shutdown"},
         {"Invoke-CimMethod -ClassName Win32_OperatingSystem -MethodName Win32ShutdownTracker",
@@ -202,6 +205,8 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
          "Stop-Service -DisplayName:'Security Center' -Force"},
         {"sc.exe \\\\localhost stop WinDefend", "sc.exe \\\\localhost stop WinDefend"},
         {"Set-Service WinDefend -StartupType 4", "Set-Service WinDefend -StartupType 4"},
+        {"Set-Service WinDefend -StartupType 0x4", "Set-Service WinDefend -StartupType 0x4"},
+        {"Set-Service -Name mpssvc -StartupType 04", "Set-Service -Name mpssvc -StartupType 04"},
         {"Set-Service -Name mpssvc -st:'3'", "Set-Service -Name mpssvc -st:'3"},
         {"Set-Service -Name mpssvc -Status 1", "Set-Service -Name mpssvc -Status 1"},
         // Wildcards that leave the protection services alone.
