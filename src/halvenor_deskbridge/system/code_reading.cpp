@@ -61,64 +61,90 @@ size_t here_string_end(std::string_view code, size_t i) {
     return end == std::string_view::npos ? code.size() : end + close.size();
 }
 
-size_t literal_end(std::string_view code, size_t i);
-
-// Where the subexpression whose code begins at `i` (after "$(") ends, after
-// its ")". It is code, so literals nest in it: the ")" in "$(")")" belongs
-// to the inner literal.
-size_t subexpression_end(std::string_view code, size_t i) {
-    int depth = 1;
-    size_t k = i;
+// Where the text nested from `k` ends: `open` holds what is open there, a
+// quote for a literal or "(" for code ("$( )" in double quotes, or a
+// group inside it), innermost last. Read without recursion, so that
+// however deep literals and subexpressions nest, reading them takes no
+// more stack. In code literals nest, so the ")" in "$(")")" belongs to
+// the inner literal; in single quotes '' stands for ', in double quotes ""
+// and a backtick escape stand for a character.
+// `deepest`, when given, is raised to the most literals open at once.
+size_t nested_end(std::string_view code, size_t k, std::string open, size_t* deepest = nullptr) {
+    size_t literals = static_cast<size_t>(std::count(open.begin(), open.end(), '"')) +
+                      static_cast<size_t>(std::count(open.begin(), open.end(), '\''));
+    if (deepest != nullptr) {
+        *deepest = std::max(*deepest, literals);
+    }
     while (k < code.size()) {
         const char c = code[k];
-        if (c == '\'' || c == '"') {
-            k = literal_end(code, k);
-            continue;
+        const char in = open.back();
+        if (in == '(') {
+            if (c == '\'' || c == '"') {
+                open += c;
+                if (deepest != nullptr) {
+                    *deepest = std::max(*deepest, ++literals);
+                }
+            } else if (comment_at(code, k)) {
+                k = comment_end(code, k);
+                continue;
+            } else if (c == '`') {
+                ++k;
+            } else if (c == '(') {
+                open += '(';
+            } else if (c == ')') {
+                open.pop_back();
+            }
+        } else if (in == '"' && c == '`') {
+            ++k;
+        } else if (in == '"' && code.substr(k, 2) == "$(") {
+            open += '(';
+            ++k;
+        } else if (c == in) {
+            if (k + 1 < code.size() && code[k + 1] == in) {
+                ++k;  // '' or "": one quote
+            } else {
+                open.pop_back();
+                --literals;
+            }
         }
-        if (comment_at(code, k)) {
-            k = comment_end(code, k);
-            continue;
+        k = std::min(k + 1, code.size());
+        if (open.empty()) {
+            return k;
         }
-        if (c == '`') {
-            k += 2;
-            continue;
-        }
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')' && --depth == 0) {
-            return k + 1;
-        }
-        ++k;
     }
     return code.size();
+}
+
+// Where the subexpression whose code begins at `i` (after "$(") ends, after
+// its ")".
+size_t subexpression_end(std::string_view code, size_t i) {
+    return nested_end(code, i, "(");
 }
 
 // Where the literal whose opening quote is at `i` ends, after its closing
-// quote: '' stands for ' in single quotes; "" and a backtick escape stand
-// for a character in double quotes, where "$( )" holds code.
+// quote.
 size_t literal_end(std::string_view code, size_t i) {
-    const char quote = code[i];
-    size_t k = i + 1;
-    while (k < code.size()) {
-        if (quote == '"' && code[k] == '`') {
-            k += 2;
-            continue;
-        }
-        if (quote == '"' && code.substr(k, 2) == "$(") {
-            k = subexpression_end(code, k + 2);
-            continue;
-        }
-        if (code[k] == quote) {
-            if (k + 1 < code.size() && code[k + 1] == quote) {
-                k += 2;
-                continue;
-            }
-            return k + 1;
-        }
-        ++k;
-    }
-    return code.size();
+    return nested_end(code, i + 1, std::string(1, code[i]));
 }
+
+}  // namespace
+
+size_t literal_depth(std::string_view code) {
+    size_t deepest = 0;
+    size_t i = 0;
+    while (i < code.size()) {
+        if (comment_at(code, i)) {
+            i = comment_end(code, i);
+        } else if (code[i] == '\'' || code[i] == '"') {
+            i = nested_end(code, i + 1, std::string(1, code[i]), &deepest);
+        } else {
+            ++i;
+        }
+    }
+    return deepest;
+}
+
+namespace {
 
 // Where a comment or here-string that begins at `i` ends (their text is
 // copied as it is), or npos when none begins there.
@@ -442,7 +468,17 @@ std::optional<std::string> plain_value(std::string_view code);
 
 // The inside of a double-quoted literal with the literals of its "$( )"
 // code joined as well: "$(& ('Stop-'+'Computer'))" runs Stop-Computer.
+// Past kDeepestReadLiteral the inside is kept as written, so that reading
+// takes bounded stack and time however deep the code nests.
 std::string subexpressions_joined(std::string_view inside) {
+    thread_local size_t depth = 0;
+    if (depth >= kDeepestReadLiteral) {
+        return std::string(inside);
+    }
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
     std::string out;
     size_t k = 0;
     while (k < inside.size()) {

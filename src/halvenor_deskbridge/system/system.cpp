@@ -608,6 +608,11 @@ std::optional<std::string> protected_service_named(std::string_view body) {
 constexpr int kDeepestLiteralCode = 3;
 
 std::optional<std::string> blocked_in(std::string_view text, int depth) {
+    // Literals nested past what the readings follow are refused, as a
+    // search that gives up is.
+    if (literal_depth(ascii_punctuation(text)) > kDeepestReadLiteral) {
+        return text::cut(text::trim(text), kFragmentLimit);
+    }
     // As written, then as PowerShell reads it, then as cmd reads that: an
     // escaped, typographic or joined spelling runs the same command.
     // Names built at run time from variables given literals are read too,

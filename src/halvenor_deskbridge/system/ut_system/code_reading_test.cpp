@@ -188,6 +188,35 @@ TEST(CodeReading, CodeThatTheCodeRuns) {
     }
 }
 
+// Code nested in literals, each in the "$( )" of the one around it.
+std::string nested_literals(size_t depth, std::string_view code) {
+    std::string text(code);
+    for (size_t n = 1; n < depth; ++n) {
+        text += "\"$(";
+    }
+    text += "'a'";
+    for (size_t n = 1; n < depth; ++n) {
+        text += ")\"";
+    }
+    return text;
+}
+
+TEST(CodeReading, LiteralsNestedDeepReadInBoundedStack) {
+    EXPECT_EQ(literal_depth("Get-Date"), 0U);
+    EXPECT_EQ(literal_depth("'a' # \"$('b')\""), 1U);
+    EXPECT_EQ(literal_depth("\"$(\")\")\" 'b'"), 2U);
+    EXPECT_EQ(literal_depth(nested_literals(5, "")), 5U);
+    // Far deeper than any stack holds a reading that recurses per level.
+    const std::string deep = nested_literals(100'000, "");
+    EXPECT_EQ(literal_depth(deep), 100'000U);
+    EXPECT_EQ(as_powershell_reads(deep).size(), deep.size());
+}
+
+TEST(HardBlocked, LiteralsNestedPastTheReadingsAreRefused) {
+    EXPECT_EQ(hard_blocked(nested_literals(kDeepestReadLiteral, "Write-Output ")), std::nullopt);
+    EXPECT_TRUE(hard_blocked(nested_literals(kDeepestReadLiteral + 1, "Write-Output ")));
+}
+
 TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
     const struct {
         std::string_view text;
