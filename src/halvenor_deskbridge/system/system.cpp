@@ -581,8 +581,9 @@ std::optional<std::string> protected_service_named(std::string_view body) {
         const size_t end = std::min(body.find_first_of(";\n", start), body.size());
         const std::string_view statement = body.substr(start, end - start);
         start = end + 1;
-        const std::string judged = with_services(text::to_lower(statement), services);
-        if (const auto found = given.search_match(text::to_lower(statement))) {
+        const std::string lowered = text::to_lower(statement);
+        const std::string judged = with_services(lowered, services);
+        if (const auto found = given.search_match(lowered)) {
             services[found->groups[1].text] = found->groups[2].text;
         }
         const bool expands = expanding.search(judged);
