@@ -61,64 +61,90 @@ size_t here_string_end(std::string_view code, size_t i) {
     return end == std::string_view::npos ? code.size() : end + close.size();
 }
 
-size_t literal_end(std::string_view code, size_t i);
-
-// Where the subexpression whose code begins at `i` (after "$(") ends, after
-// its ")". It is code, so literals nest in it: the ")" in "$(")")" belongs
-// to the inner literal.
-size_t subexpression_end(std::string_view code, size_t i) {
-    int depth = 1;
-    size_t k = i;
+// Where the text nested from `k` ends: `open` holds what is open there, a
+// quote for a literal or "(" for code ("$( )" in double quotes, or a
+// group inside it), innermost last. Read without recursion, so that
+// however deep literals and subexpressions nest, reading them takes no
+// more stack. In code literals nest, so the ")" in "$(")")" belongs to
+// the inner literal; in single quotes '' stands for ', in double quotes ""
+// and a backtick escape stand for a character.
+// `deepest`, when given, is raised to the most literals open at once.
+size_t nested_end(std::string_view code, size_t k, std::string open, size_t* deepest = nullptr) {
+    size_t literals = static_cast<size_t>(std::count(open.begin(), open.end(), '"')) +
+                      static_cast<size_t>(std::count(open.begin(), open.end(), '\''));
+    if (deepest != nullptr) {
+        *deepest = std::max(*deepest, literals);
+    }
     while (k < code.size()) {
         const char c = code[k];
-        if (c == '\'' || c == '"') {
-            k = literal_end(code, k);
-            continue;
+        const char in = open.back();
+        if (in == '(') {
+            if (c == '\'' || c == '"') {
+                open += c;
+                if (deepest != nullptr) {
+                    *deepest = std::max(*deepest, ++literals);
+                }
+            } else if (comment_at(code, k)) {
+                k = comment_end(code, k);
+                continue;
+            } else if (c == '`') {
+                ++k;
+            } else if (c == '(') {
+                open += '(';
+            } else if (c == ')') {
+                open.pop_back();
+            }
+        } else if (in == '"' && c == '`') {
+            ++k;
+        } else if (in == '"' && code.substr(k, 2) == "$(") {
+            open += '(';
+            ++k;
+        } else if (c == in) {
+            if (k + 1 < code.size() && code[k + 1] == in) {
+                ++k;  // '' or "": one quote
+            } else {
+                open.pop_back();
+                --literals;
+            }
         }
-        if (comment_at(code, k)) {
-            k = comment_end(code, k);
-            continue;
+        k = std::min(k + 1, code.size());
+        if (open.empty()) {
+            return k;
         }
-        if (c == '`') {
-            k += 2;
-            continue;
-        }
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')' && --depth == 0) {
-            return k + 1;
-        }
-        ++k;
     }
     return code.size();
+}
+
+// Where the subexpression whose code begins at `i` (after "$(") ends, after
+// its ")".
+size_t subexpression_end(std::string_view code, size_t i) {
+    return nested_end(code, i, "(");
 }
 
 // Where the literal whose opening quote is at `i` ends, after its closing
-// quote: '' stands for ' in single quotes; "" and a backtick escape stand
-// for a character in double quotes, where "$( )" holds code.
+// quote.
 size_t literal_end(std::string_view code, size_t i) {
-    const char quote = code[i];
-    size_t k = i + 1;
-    while (k < code.size()) {
-        if (quote == '"' && code[k] == '`') {
-            k += 2;
-            continue;
-        }
-        if (quote == '"' && code.substr(k, 2) == "$(") {
-            k = subexpression_end(code, k + 2);
-            continue;
-        }
-        if (code[k] == quote) {
-            if (k + 1 < code.size() && code[k + 1] == quote) {
-                k += 2;
-                continue;
-            }
-            return k + 1;
-        }
-        ++k;
-    }
-    return code.size();
+    return nested_end(code, i + 1, std::string(1, code[i]));
 }
+
+}  // namespace
+
+size_t literal_depth(std::string_view code) {
+    size_t deepest = 0;
+    size_t i = 0;
+    while (i < code.size()) {
+        if (comment_at(code, i)) {
+            i = comment_end(code, i);
+        } else if (code[i] == '\'' || code[i] == '"') {
+            i = nested_end(code, i + 1, std::string(1, code[i]), &deepest);
+        } else {
+            ++i;
+        }
+    }
+    return deepest;
+}
+
+namespace {
 
 // Where a comment or here-string that begins at `i` ends (their text is
 // copied as it is), or npos when none begins there.
@@ -442,7 +468,17 @@ std::optional<std::string> plain_value(std::string_view code);
 
 // The inside of a double-quoted literal with the literals of its "$( )"
 // code joined as well: "$(& ('Stop-'+'Computer'))" runs Stop-Computer.
+// Past kDeepestReadLiteral the inside is kept as written, so that reading
+// takes bounded stack and time however deep the code nests.
 std::string subexpressions_joined(std::string_view inside) {
+    thread_local size_t depth = 0;
+    if (depth >= kDeepestReadLiteral) {
+        return std::string(inside);
+    }
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
     std::string out;
     size_t k = 0;
     while (k < inside.size()) {
@@ -731,7 +767,7 @@ std::optional<std::pair<size_t, size_t>> number_at(std::string_view code, size_t
                                                    bool quoted_too) {
     const bool quoted = quoted_too && k < code.size() && (code[k] == '\'' || code[k] == '"');
     const size_t start = quoted ? k + 1 : k;
-    const bool hex = !quoted && code.substr(start, 2) == "0x";
+    const bool hex = !quoted && (code.substr(start, 2) == "0x" || code.substr(start, 2) == "0X");
     const size_t digits = hex ? start + 2 : start;
     size_t end = digits;
     while (end < code.size() && end - digits < 7 &&
@@ -1515,9 +1551,37 @@ std::optional<std::string> cmd_substring(std::string_view value, std::string_vie
     return std::string(value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
 }
 
+// `value` with what "%name:old=new%" names replaced ("*old=new" replaces
+// up to the first one), cmd's case ignored; nothing for one this reading
+// does not know.
+std::optional<std::string> cmd_replaced(std::string_view value, std::string_view change) {
+    const size_t equals = change.find('=');
+    if (equals == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const bool up_to = change.starts_with('*');
+    const std::string old = text::to_lower(change.substr(up_to ? 1 : 0, equals - (up_to ? 1 : 0)));
+    const std::string_view replacement = change.substr(equals + 1);
+    if (old.empty()) {
+        return std::nullopt;
+    }
+    const std::string folded = text::to_lower(value);
+    std::string out;
+    size_t k = 0;
+    for (size_t at = folded.find(old); at != std::string::npos; at = folded.find(old, k)) {
+        out += up_to ? std::string_view() : value.substr(k, at - k);
+        out += replacement;
+        k = at + old.size();
+        if (up_to) {
+            break;
+        }
+    }
+    return out + std::string(value.substr(k));
+}
+
 // The code with the variables that its own "set" commands give read as
-// their values, "%x%", "!x!" and "%x:~0,4%" alike: "set x=shut& call
-// %x%down" runs shutdown. Others stay as written.
+// their values, "%x%", "!x!", "%x:~0,4%" and "%x:a=b%" alike: "set x=shut&
+// call %x%down" runs shutdown. Others stay as written.
 std::string with_cmd_variables(std::string_view code) {
     std::map<std::string, std::string, std::less<>> known;
     std::string out;
@@ -1531,13 +1595,15 @@ std::string with_cmd_variables(std::string_view code) {
         const size_t close = c == '%' || c == '!' ? code.find(c, i + 1) : std::string_view::npos;
         if (close != std::string_view::npos) {
             const std::string_view inside = code.substr(i + 1, close - i - 1);
-            const size_t cut = inside.find(":~");
-            const auto value = known.find(text::to_lower(inside.substr(0, cut)));
+            const size_t colon = inside.find(':');
+            const auto value = known.find(text::to_lower(inside.substr(0, colon)));
+            const std::string_view edit =
+                colon == std::string_view::npos ? std::string_view() : inside.substr(colon + 1);
             const std::optional<std::string> read =
-                value == known.end() ? std::nullopt
-                : cut == std::string_view::npos
-                    ? std::optional(value->second)
-                    : cmd_substring(value->second, inside.substr(cut + 2));
+                value == known.end()    ? std::nullopt
+                : edit.empty()          ? std::optional(value->second)
+                : edit.starts_with('~') ? cmd_substring(value->second, edit.substr(1))
+                                        : cmd_replaced(value->second, edit);
             if (read) {
                 out += *read;
                 i = close + 1;

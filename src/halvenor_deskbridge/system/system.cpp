@@ -559,12 +559,14 @@ bool filtered_out(std::string_view stages) {
 // and sc take a name as it is.
 std::optional<std::string> protected_service_named(std::string_view body) {
     static const Regex expanding = Regex::compile(
-        R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*[17]\b))|\b(get-service|gsv)\b.*\.(stop|pause)\s*\()",
+        R"(\b(stop-service|spsv|suspend-service|remove-service)\b|\bset-service\b(?=.*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*(0x)?0*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*(0x)?0*[17]\b))|\b(get-service|gsv)\b.*\.(stop|pause)\s*\()",
         Flags::IgnoreCase);
     // Every service, maybe through filters, into a command that stops
     // them: group 2 holds the stages before the first such command.
+    // Parameters that pick no service by name (-ErrorAction 0, -Exclude x)
+    // still give every service.
     static const Regex every = Regex::compile(
-        R"(\b(get-service|gsv)\s*\)?\s*(\|[^;]*?)??(\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b|\|\s*(%|foreach-object|foreach)\s*\{[^}]*\.(stop|pause)\s*\(|\)\s*\.(stop|pause)\s*\())",
+        R"(\b(get-service|gsv)(?:\s+-(?!(?:n|d|inp|inc))\w+(?:(?:\s*:\s*|\s+)[^\s|;)-][^\s|;)]*)?)*\s*\)?\s*(\|[^;]*?)??(\|\s*(stop-service|spsv|suspend-service|remove-service|set-service)\b|\|\s*(%|foreach-object|foreach)\s*\{[^}]*\.(stop|pause)\s*\(|\)\s*\.(stop|pause)\s*\())",
         Flags::IgnoreCase);
     static const Regex exact = Regex::compile(
         R"(\b(net1?(\.exe)?\s+(stop|pause)|sc(\.exe)?\s+(\\\\\S+\s+)?(stop|delete|config|pause))\s)",
@@ -579,8 +581,9 @@ std::optional<std::string> protected_service_named(std::string_view body) {
         const size_t end = std::min(body.find_first_of(";\n", start), body.size());
         const std::string_view statement = body.substr(start, end - start);
         start = end + 1;
-        const std::string judged = with_services(text::to_lower(statement), services);
-        if (const auto found = given.search_match(text::to_lower(statement))) {
+        const std::string lowered = text::to_lower(statement);
+        const std::string judged = with_services(lowered, services);
+        if (const auto found = given.search_match(lowered)) {
             services[found->groups[1].text] = found->groups[2].text;
         }
         const bool expands = expanding.search(judged);
@@ -606,6 +609,11 @@ std::optional<std::string> protected_service_named(std::string_view body) {
 constexpr int kDeepestLiteralCode = 3;
 
 std::optional<std::string> blocked_in(std::string_view text, int depth) {
+    // Literals nested past what the readings follow are refused, as a
+    // search that gives up is.
+    if (literal_depth(ascii_punctuation(text)) > kDeepestReadLiteral) {
+        return text::cut(text::trim(text), kFragmentLimit);
+    }
     // As written, then as PowerShell reads it, then as cmd reads that: an
     // escaped, typographic or joined spelling runs the same command.
     // Names built at run time from variables given literals are read too,
@@ -626,17 +634,18 @@ std::optional<std::string> blocked_in(std::string_view text, int depth) {
         }
     }
     for (std::string_view body : bodies) {
-        for (const Regex& pattern : hard_re()) {
-            try {
+        // A search that gives up counts as a match.
+        try {
+            for (const Regex& pattern : hard_re()) {
                 if (const auto match = pattern.search_match(body)) {
                     return text::trim(match->str());
                 }
-            } catch (const text::RegexTooComplex&) {
-                return text::cut(text::trim(text), kFragmentLimit);
             }
-        }
-        if (auto statement = protected_service_named(body)) {
-            return statement;
+            if (auto statement = protected_service_named(body)) {
+                return statement;
+            }
+        } catch (const text::RegexTooComplex&) {
+            return text::cut(text::trim(text), kFragmentLimit);
         }
     }
     // A literal may be run as code: what it holds is judged as code too.

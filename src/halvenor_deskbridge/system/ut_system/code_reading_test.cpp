@@ -72,6 +72,7 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         // one from literals.
         {"[char]83 + 'top'", "'Stop'"},
         {"[char] (0x53) + [Char]116", "'St'"},
+        {"[char]0X53 + [char]0X74", "'St'"},
         {"& (-join [char[]](83, 116))", "& ('St')"},
         {"[string]::new([char[]]@(83,116))", "'St'"},
         {"[char]39 + 's'", "'''s'"},
@@ -187,6 +188,35 @@ TEST(CodeReading, CodeThatTheCodeRuns) {
     }
 }
 
+// Code nested in literals, each in the "$( )" of the one around it.
+std::string nested_literals(size_t depth, std::string_view code) {
+    std::string text(code);
+    for (size_t n = 1; n < depth; ++n) {
+        text += "\"$(";
+    }
+    text += "'a'";
+    for (size_t n = 1; n < depth; ++n) {
+        text += ")\"";
+    }
+    return text;
+}
+
+TEST(CodeReading, LiteralsNestedDeepReadInBoundedStack) {
+    EXPECT_EQ(literal_depth("Get-Date"), 0U);
+    EXPECT_EQ(literal_depth("'a' # \"$('b')\""), 1U);
+    EXPECT_EQ(literal_depth("\"$(\")\")\" 'b'"), 2U);
+    EXPECT_EQ(literal_depth(nested_literals(5, "")), 5U);
+    // Far deeper than any stack holds a reading that recurses per level.
+    const std::string deep = nested_literals(100'000, "");
+    EXPECT_EQ(literal_depth(deep), 100'000U);
+    EXPECT_EQ(as_powershell_reads(deep).size(), deep.size());
+}
+
+TEST(HardBlocked, LiteralsNestedPastTheReadingsAreRefused) {
+    EXPECT_EQ(hard_blocked(nested_literals(kDeepestReadLiteral, "Write-Output ")), std::nullopt);
+    EXPECT_TRUE(hard_blocked(nested_literals(kDeepestReadLiteral + 1, "Write-Output ")));
+}
+
 TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
     const struct {
         std::string_view text;
@@ -215,6 +245,11 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"cmd /v:on /c \"set \"X=bcd\"&& !x!edit /set safeboot minimal\"", "bcdedit"},
         {"cmd /c \"set x=XXshutYY& call %x:~2,4%down /s\"", "shutdown"},
         {"cmd /c \"set x=abcdown& call shut%x:~-4%\"", "shutdown"},
+        // ... or with a part replaced.
+        {"cmd /c \"set x=shutXown& call %x:x=d% /s\"", "shutdown"},
+        {"cmd /c \"set x=abcdown& call %x:*C=shut% /s\"", "shutdown"},
+        {"cmd /c \"set x=shut& call %x:t=t%down /s\"", "shutdown"},
+        {"cmd /c \"set x=shutXown& echo %x:q=d%\"", std::nullopt},
         {"cmd /c \"set x=shut & echo %x%down\"", std::nullopt},
         {"cmd /c echo 100%% %y%down", std::nullopt},
         // Case folds as Windows compares command names.

@@ -114,6 +114,9 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
         {"$b = [Convert]::FromBase64String($env:X)\n"
          "[powershell]::Create().AddScript([Text.Encoding]::UTF8.GetString($b)).Invoke()",
          "FromBase64String($env:X)\n[powershell]::Create().AddScript("},
+        {"$s = [Text.Encoding]::Unicode.GetString([Convert]::FromBase64CharArray($c, 0, 8))\n"
+         "& ([scriptblock]::Create($s))",
+         "FromBase64CharArray($c, 0, 8))\n& ([scriptblock]::Create("},
         // Shutting down.
         {"(Get-WmiObject Win32_OperatingSystem).Win32Shutdown(8)", "Win32Shutdown"},
         {"Invoke-CimMethod -ClassName Win32_OperatingSystem -MethodName Win32ShutdownTracker",
@@ -178,6 +181,13 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
          "-PassThru | ? Name -like 'Spool*' | Stop-Service"},
         {"(Get-Service).Stop()", "(Get-Service).Stop()"},
         {"Get-Service | % { $_.Stop() }", "Get-Service | % { $_.Stop() }"},
+        // Parameters that pick no service by name still give every one.
+        {"Get-Service -ErrorAction Ignore | Stop-Service -Force",
+         "Get-Service -ErrorAction Ignore | Stop-Service -Force"},
+        {"gsv -ea:0 | spsv", "gsv -ea:0 | spsv"},
+        {"Get-Service -Exclude Spooler | Stop-Service",
+         "Get-Service -Exclude Spooler | Stop-Service"},
+        {"(Get-Service -ea 0).Stop()", "(Get-Service -ea 0).Stop()"},
         {"Get-Service | ? Name -like $p | Stop-Service",
          "Get-Service | ? Name -like $p | Stop-Service"},
         {"$all = Get-Service\n$all | ? Name -match 'mps' | Stop-Service",
@@ -195,6 +205,8 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
          "Stop-Service -DisplayName:'Security Center' -Force"},
         {"sc.exe \\\\localhost stop WinDefend", "sc.exe \\\\localhost stop WinDefend"},
         {"Set-Service WinDefend -StartupType 4", "Set-Service WinDefend -StartupType 4"},
+        {"Set-Service WinDefend -StartupType 0x4", "Set-Service WinDefend -StartupType 0x4"},
+        {"Set-Service -Name mpssvc -StartupType 04", "Set-Service -Name mpssvc -StartupType 04"},
         {"Set-Service -Name mpssvc -st:'3'", "Set-Service -Name mpssvc -st:'3"},
         {"Set-Service -Name mpssvc -Status 1", "Set-Service -Name mpssvc -Status 1"},
         // Wildcards that leave the protection services alone.
@@ -202,6 +214,9 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
         {"Stop-Service -Name 'wuau*'", std::nullopt},
         {"Set-Service mps* -StartupType Automatic", std::nullopt},
         {"Get-Service *defend*", std::nullopt},
+        {"Get-Service -ErrorAction Ignore -Name Spooler | Stop-Service", std::nullopt},
+        {"Get-Service -Include Spool* | Stop-Service", std::nullopt},
+        {"Get-Service -ea 0 Spooler | Stop-Service", std::nullopt},
         {"Get-Service *defend*; Stop-Service Spooler", std::nullopt},
         {"Stop-Service Spooler; Get-ChildItem *.log", std::nullopt},
         {"net stop \"windows defender*\"", std::nullopt},
@@ -219,6 +234,16 @@ TEST(HardBlocked, ServiceWildcardsThatTakeInAProtectionService) {
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;
     }
+}
+
+// A search of the service commands that gives up on a long statement
+// refuses the text, as the rows' searches do, and throws nothing.
+TEST(HardBlocked, ServiceSearchThatGivesUpBlocks) {
+    std::string pipeline;
+    while (pipeline.size() < 200'000) {
+        pipeline += "Get-Service | Sort-Object Name | ";
+    }
+    EXPECT_TRUE(hard_blocked(pipeline).has_value());
 }
 
 // Full access is for installing software, changing settings and running

@@ -4,6 +4,7 @@
 // marks PowerShell accepts, its backtick escapes and line continuations, and
 // string literals glued together with "+". Matching ignores letter case on
 // top of this (the checks' patterns fold case).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,12 @@ std::string joined_literals(std::string_view code);
 // single quotes, which runs only when it is run again as code, read the way
 // it would read then), then joined_literals. Comments stay as written.
 std::string as_powershell_reads(std::string_view code);
+
+// How many literals are open at once, at most, each in the "$( )" of a
+// double-quoted one around it: "\"$('a')\"" is 2. The readings here read
+// the code of literals nested deeper than kDeepestReadLiteral as written.
+size_t literal_depth(std::string_view code);
+inline constexpr size_t kDeepestReadLiteral = 8;
 
 // The code with each use of a variable that was last given a plain literal
 // replaced by that literal, in code and inside double quotes, where

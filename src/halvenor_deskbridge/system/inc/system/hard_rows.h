@@ -153,7 +153,7 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
      HardKind::Security, "net stop WinDefend", "net start WinDefend"},
     {R"(\b(stop-service|spsv|suspend-service|remove-service)\b[^\n;]*\b(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b|\b(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b[^\n;]*\|\s*(stop-service|spsv|suspend-service|remove-service)\b)",
      HardKind::Security, "Get-Service WinDefend | Stop-Service -Force", "Get-Service WinDefend"},
-    {R"(\bset-service\b(?=[^\n;]*\b(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b)[^\n;]*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*[17]\b))",
+    {R"(\bset-service\b(?=[^\n;]*\b(windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b)[^\n;]*(\b(disabled|manual|stopped|paused)\b|\s-(s[tm]|star\w*)\s*[:\s]\s*['"(]*(0x)?0*[34]\b|\s-stat\w*\s*[:\s]\s*['"(]*(0x)?0*[17]\b))",
      HardKind::Security, "Set-Service -Name WinDefend -StartupType Disabled",
      "Set-Service -Name WinDefend -StartupType Automatic"},
     {R"(\b(windefend|wdnissvc|wdfilter|wdboot|wscsvc|mpssvc|securityhealthservice|bfe)\b[^\n]*(\b(stopservice|changestartmode|pauseservice)\b|\.(stop|pause)\s*\())",
@@ -241,7 +241,7 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
     // Script text decoded from Base64, as -EncodedCommand gives it, in
     // either order anywhere in the code (the text may pass through a
     // variable on its way).
-    {R"(\bfrombase64string\b[\s\S]*(\[(system\.management\.automation\.)?scriptblock\]::create|\baddscript)\s*\(|(\[(system\.management\.automation\.)?scriptblock\]::create|\baddscript)\s*\([\s\S]*\bfrombase64string\b)",
+    {R"(\bfrombase64(string|chararray)\b[\s\S]*(\[(system\.management\.automation\.)?scriptblock\]::create|\baddscript)\s*\(|(\[(system\.management\.automation\.)?scriptblock\]::create|\baddscript)\s*\([\s\S]*\bfrombase64(string|chararray)\b)",
      HardKind::Code,
      "$s = "
      "[Text.Encoding]::Unicode.GetString([Convert]::FromBase64String('"
