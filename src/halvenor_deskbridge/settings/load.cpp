@@ -61,17 +61,9 @@ Settings defaults_from(const Environment& env) {
     return s;
 }
 
-struct LoadInputs {
-    Environment env;
-    platform::ReadResult file;
-    bool operator==(const LoadInputs& o) const {
-        return env == o.env && file.status == o.file.status && file.bytes == o.file.bytes;
-    }
-};
-
-Loaded from_inputs(const LoadInputs& inputs) {
-    Settings s = defaults_from(inputs.env);
-    StoredFile file = stored_file(inputs.file);
+Loaded from_inputs(const Environment& env, const platform::ReadResult& read) {
+    Settings s = defaults_from(env);
+    StoredFile file = stored_file(read);
     take_fields(file.object ? &*file.object : nullptr, s);
     if (!is_confirm_mode(s.confirm_mode)) {
         s.confirm_mode = Settings().confirm_mode;
@@ -86,7 +78,7 @@ Loaded from_inputs(const LoadInputs& inputs) {
 Loaded loaded(bool anew) {
     static std::mutex mutex;
     static FileReading file;
-    static std::optional<LoadInputs> last_inputs;
+    static std::optional<Environment> last_env;
     static Loaded last;
     // Held while the file is read, so that the kept reading always goes
     // with the look-up made before it.
@@ -94,11 +86,11 @@ Loaded loaded(bool anew) {
     if (anew) {
         file.stamp.reset();
     }
-    refresh_reading(settings_file(), file);
-    LoadInputs inputs{current_environment(), file.read};
-    if (!last_inputs || !(*last_inputs == inputs)) {
-        last = from_inputs(inputs);
-        last_inputs = std::move(inputs);
+    const bool changed = refresh_reading(settings_file(), file);
+    Environment env = current_environment();
+    if (changed || !last_env || !(*last_env == env)) {
+        last = from_inputs(env, *file.read);
+        last_env = std::move(env);
     }
     return last;
 }

@@ -57,24 +57,28 @@ platform::ReadResult read_settings_bytes(const std::string& path) {
     }
 }
 
-void refresh_reading(const std::string& path, FileReading& reading) {
+bool refresh_reading(const std::string& path, FileReading& reading) {
     const double moment = reading_services().now();
     const platform::StampResult look = platform::file_stamp(path);
     const bool taken = look.status == platform::StampStatus::Taken;
     if (taken && reading.stamp == look.stamp) {
         const auto settled_before = static_cast<int64_t>(reading.stamped_at * 1e9) - kSettledNs;
         if (std::max(look.stamp.written_ns, look.stamp.changed_ns) < settled_before) {
-            return;
+            return false;
         }
     }
-    reading.read = look.status == platform::StampStatus::NotFound
-                       ? platform::ReadResult{platform::ReadStatus::NotFound, {}}
-                       : read_settings_bytes(path);
+    platform::ReadResult read = look.status == platform::StampStatus::NotFound
+                                    ? platform::ReadResult{platform::ReadStatus::NotFound, {}}
+                                    : read_settings_bytes(path);
+    const bool changed =
+        !reading.read || reading.read->status != read.status || reading.read->bytes != read.bytes;
+    reading.read = std::move(read);
     // A read that failed may succeed without any change of the stamp (a
     // lock let go): it is tried again at the next call.
-    const bool kept = taken && reading.read.status == platform::ReadStatus::Ok;
+    const bool kept = taken && reading.read->status == platform::ReadStatus::Ok;
     reading.stamp = kept ? std::optional(look.stamp) : std::nullopt;
     reading.stamped_at = moment;
+    return changed;
 }
 
 std::string settings_text(std::string_view bytes) {

@@ -43,7 +43,7 @@ platform::ReadResult read_settings_bytes(const std::string& path);
 // A reading of settings.json with the look-up of its name made just before
 // it, so that the next call can tell whether the file may have changed.
 struct FileReading {
-    platform::ReadResult read;
+    std::optional<platform::ReadResult> read;  // nothing before the first reading
     // The look-up's stamp and its moment (reading_services().now); nothing when the
     // reading cannot be kept (no plain file at the name, a failed read).
     std::optional<platform::FileStamp> stamp;
@@ -55,8 +55,9 @@ struct FileReading {
 // times are older than that earlier look-up by more than any file system's
 // clock step, else reads the file as read_settings_bytes does (nothing at
 // the name: that look-up alone). A link at the name gives no stamp, so what
-// it leads to is read at every call.
-void refresh_reading(const std::string& path, FileReading& reading);
+// it leads to is read at every call. True when the reading's status or
+// bytes are not those it held before (always at the first call).
+bool refresh_reading(const std::string& path, FileReading& reading);
 
 // The text that the bytes hold, as hand editing and disks leave it: a UTF-8
 // byte-order mark dropped, UTF-16 with its mark turned into UTF-8, invalid

@@ -19,6 +19,11 @@
 namespace hdb::platform {
 namespace {
 
+// Nanoseconds since the Unix epoch, as file_mtime_ns and file_stamp give them.
+int64_t unix_ns(const timespec& at) {
+    return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+}
+
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t done = ::write(fd, bytes.data(), bytes.size());
@@ -85,13 +90,10 @@ StampResult file_stamp(const std::string& path) {
     if (!S_ISREG(info.st_mode)) {
         return {};
     }
-    const auto ns = [](const timespec& at) {
-        return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
-    };
     return {StampStatus::Taken,
             {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
              static_cast<uint32_t>(info.st_mode), static_cast<uint64_t>(info.st_size),
-             ns(info.st_mtim), ns(info.st_ctim)}};
+             unix_ns(info.st_mtim), unix_ns(info.st_ctim)}};
 }
 
 ReplacementFile::ReplacementFile(const std::string& destination) : destination_(destination) {
@@ -241,7 +243,7 @@ std::optional<int64_t> file_mtime_ns(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return unix_ns(info.st_mtim);
 }
 
 bool create_directories(const std::string& path) {
