@@ -1,5 +1,6 @@
 // Dragging along strokes and turning the mouse wheel.
 #include <algorithm>
+#include <span>
 
 #include "inputs/mouse.h"
 #include "platform/clock.h"
@@ -51,6 +52,18 @@ std::vector<std::vector<inputs::PointF>> mapped_strokes(const json::Array& strok
     return mapped;
 }
 
+// The policy's view of strokes: a drag through every point, where the
+// button goes down, on and up.
+Input drag_input(std::span<const std::vector<inputs::PointF>> lines) {
+    Input input{.action = "drag"};
+    for (const auto& line : lines) {
+        for (const inputs::PointF& p : line) {
+            input.path.push_back({static_cast<int>(p.x), static_cast<int>(p.y)});
+        }
+    }
+    return input;
+}
+
 }  // namespace
 
 std::string draw(const json::Array& strokes, const std::string& button, double speed) {
@@ -72,17 +85,15 @@ std::string draw(const json::Array& strokes, const std::string& button, double s
     const std::string n = std::to_string(mapped.size());
     input_gate().guard("draw", "Vẽ " + n + " nét (" + std::to_string(points) + " điểm)", false,
                        false);
-    Input input;
-    input.action = "drag";
-    for (const auto& line : mapped) {
-        for (const inputs::PointF& p : line) {
-            input.path.push_back({static_cast<int>(p.x), static_cast<int>(p.y)});
-        }
-    }
-    input_gate().check_allowed_app(input);
-    for (const auto& line : mapped) {
+    input_gate().check_allowed_app(drag_input(mapped));
+    for (size_t i = 0; i < mapped.size(); ++i) {
         input_gate().check_stop();
-        inputs::drag(line, button, speed, input_gate().check_stop);
+        if (i > 0) {
+            // The strokes before may have moved, closed or raised the window
+            // that covered what lies under this one.
+            input_gate().check_allowed_app(drag_input({&mapped[i], 1}));
+        }
+        inputs::drag(mapped[i], button, speed, input_gate().check_stop);
         platform::clock().sleep(kAfterStroke);
     }
     return "Đã vẽ " + n + " nét.";
@@ -107,7 +118,12 @@ std::string scroll(int64_t amount, std::optional<int64_t> x, std::optional<int64
     const std::string n = std::to_string(amount);
     input_gate().guard("scroll", "Cuộn " + n, false, false);
     // The wheel turns the window under the pointer when no point is given.
-    input_gate().check_allowed_app(Input{.point = at ? at : platform::cursor_position()});
+    // The point is not a click's: what lies under it is not pressed.
+    Input input;
+    if (const auto under = at ? at : platform::cursor_position()) {
+        input.path.push_back(*under);
+    }
+    input_gate().check_allowed_app(input);
     inputs::wheel(static_cast<double>(amount), horizontal, at);
     return "Đã cuộn " + n + " nấc.";
 }
