@@ -86,14 +86,17 @@ std::string draw(const json::Array& strokes, const std::string& button, double s
     input_gate().guard("draw", "Vẽ " + n + " nét (" + std::to_string(points) + " điểm)", false,
                        false);
     input_gate().check_allowed_app(drag_input(mapped));
-    for (size_t i = 0; i < mapped.size(); ++i) {
+    for (const auto& line : mapped) {
         input_gate().check_stop();
-        if (i > 0) {
-            // The strokes before may have moved, closed or raised the window
-            // that covered what lies under this one.
-            input_gate().check_allowed_app(drag_input({&mapped[i], 1}));
-        }
-        inputs::drag(mapped[i], button, speed, input_gate().check_stop);
+        // Judged again where the windows are now (the strokes before may
+        // have moved, closed or raised the window that covered what lies
+        // under this one), and where the button comes up as a click there:
+        // a menu item or a button under it is pressed.
+        Input stroke = drag_input({&line, 1});
+        stroke.point =
+            platform::Point{static_cast<int>(line.back().x), static_cast<int>(line.back().y)};
+        input_gate().check_allowed_app(stroke);
+        inputs::drag(line, button, speed, input_gate().check_stop);
         platform::clock().sleep(kAfterStroke);
     }
     return "Đã vẽ " + n + " nét.";

@@ -88,7 +88,8 @@ TEST_F(DragScrollTest, ThePolicyJudgesWhereEachStrokePressesAndWhereTheWheelTurn
     EXPECT_FALSE(policy.point);
     EXPECT_EQ(drag(strokes("[[[0, 0], [10, 0]], [[100, 50], [400, 50]]]")), "Đã vẽ 2 nét.");
     // Every point of every stroke: where the button goes down, on and up.
-    ASSERT_EQ(judged.size(), 4u);  // then stroke 2 again, before it is drawn
+    ASSERT_EQ(judged.size(), 5u);  // then each stroke again, before it is drawn
+    EXPECT_FALSE(judged[2].point);
     EXPECT_EQ(judged[2].path,
               (std::vector<platform::Point>{
                   to_screen(Coord(0), Coord(0)), to_screen(Coord(10), Coord(0)),
@@ -99,17 +100,21 @@ TEST_F(DragScrollTest, ThePolicyJudgesWhereEachStrokePressesAndWhereTheWheelTurn
 // A stroke may move, close or bring forward the window that covers the
 // panel under a later stroke's points: each stroke is judged again just
 // before it is drawn, and a refusal then draws nothing more.
-TEST_F(DragScrollTest, EachLaterStrokeIsJudgedAgainWhereTheWindowsAreThen) {
-    refuse_judged_at = 2;  // the panel lies under stroke 2 now
+TEST_F(DragScrollTest, EachStrokeIsJudgedAgainWhereTheWindowsAreThen) {
+    refuse_judged_at = 3;  // the panel lies under stroke 2 now
     EXPECT_EQ(refusal([] { drag(strokes("[[[0, 0], [10, 0]], [[100, 50]], [[5, 5]]]")); }),
               "refused by the policy");
     const platform::Point second = to_screen(Coord(100), Coord(50));
-    ASSERT_EQ(judged.size(), 2u);
+    ASSERT_EQ(judged.size(), 3u);
     EXPECT_EQ(judged[0].path.size(), 6u);  // all at once, before anything is drawn
-    EXPECT_EQ(judged[1].path, (std::vector<platform::Point>{second, second}));
-    EXPECT_EQ(judged[1].action, "drag");
+    EXPECT_EQ(judged[2].path, (std::vector<platform::Point>{second, second}));
+    EXPECT_EQ(judged[2].action, "drag");
     EXPECT_EQ(sim::journal("button").size(), 2u);  // stroke 1 only
     EXPECT_EQ(buttons_down(), 0);
+    // Where a stroke's button comes up it presses what lies there, as a
+    // click does: a menu's Delete, a dialog's Save.
+    EXPECT_EQ(judged[1].point, to_screen(Coord(10), Coord(0)));
+    EXPECT_EQ(judged[2].point, second);
 }
 
 TEST_F(DragScrollTest, ScrollClampsAndTurnsTheWheel) {
