@@ -55,17 +55,18 @@ bool is_inno_temp(std::string_view stem) {
 }
 
 // The windows an input reaches: the ones under its points (a click's, a
-// scroll's, every point of a drag, where its button goes down and up), else
-// the one in front, which takes the keys.
+// scroll's, every point of a drag, where its button goes down and up), and
+// the one in front when there are none or when keys go with them (held
+// down before a click, they reach that window first).
 std::vector<platform::WindowHandle> reached_windows(const Input& input) {
     std::vector<platform::Point> points = input.path;
     if (input.point) {
         points.push_back(*input.point);
     }
-    if (points.empty()) {
-        return {platform::foreground_window()};
-    }
     std::vector<platform::WindowHandle> reached;
+    if (points.empty() || !input.keys.empty() || !input.text.empty()) {
+        reached.push_back(platform::foreground_window());
+    }
     for (const platform::Point& p : points) {
         if (const platform::WindowHandle hit = platform::window_from_point(p); hit != 0) {
             reached.push_back(platform::root_window(hit));

@@ -1,5 +1,6 @@
 // Dragging along strokes and turning the mouse wheel.
 #include <algorithm>
+#include <span>
 
 #include "inputs/mouse.h"
 #include "platform/clock.h"
@@ -51,6 +52,18 @@ std::vector<std::vector<inputs::PointF>> mapped_strokes(const json::Array& strok
     return mapped;
 }
 
+// The policy's view of strokes: a drag through every point, where the
+// button goes down, on and up.
+Input drag_input(std::span<const std::vector<inputs::PointF>> lines) {
+    Input input{.action = "drag"};
+    for (const auto& line : lines) {
+        for (const inputs::PointF& p : line) {
+            input.path.push_back({static_cast<int>(p.x), static_cast<int>(p.y)});
+        }
+    }
+    return input;
+}
+
 }  // namespace
 
 std::string draw(const json::Array& strokes, const std::string& button, double speed) {
@@ -72,16 +85,17 @@ std::string draw(const json::Array& strokes, const std::string& button, double s
     const std::string n = std::to_string(mapped.size());
     input_gate().guard("draw", "Vẽ " + n + " nét (" + std::to_string(points) + " điểm)", false,
                        false);
-    Input input;
-    input.action = "drag";
-    for (const auto& line : mapped) {
-        for (const inputs::PointF& p : line) {
-            input.path.push_back({static_cast<int>(p.x), static_cast<int>(p.y)});
-        }
-    }
-    input_gate().check_allowed_app(input);
+    input_gate().check_allowed_app(drag_input(mapped));
     for (const auto& line : mapped) {
         input_gate().check_stop();
+        // Judged again where the windows are now (the strokes before may
+        // have moved, closed or raised the window that covered what lies
+        // under this one), and where the button comes up as a click there:
+        // a menu item or a button under it is pressed.
+        Input stroke = drag_input({&line, 1});
+        stroke.point =
+            platform::Point{static_cast<int>(line.back().x), static_cast<int>(line.back().y)};
+        input_gate().check_allowed_app(stroke);
         inputs::drag(line, button, speed, input_gate().check_stop);
         platform::clock().sleep(kAfterStroke);
     }
@@ -107,7 +121,12 @@ std::string scroll(int64_t amount, std::optional<int64_t> x, std::optional<int64
     const std::string n = std::to_string(amount);
     input_gate().guard("scroll", "Cuộn " + n, false, false);
     // The wheel turns the window under the pointer when no point is given.
-    input_gate().check_allowed_app(Input{.point = at ? at : platform::cursor_position()});
+    // The point is not a click's: what lies under it is not pressed.
+    Input input;
+    if (const auto under = at ? at : platform::cursor_position()) {
+        input.path.push_back(*under);
+    }
+    input_gate().check_allowed_app(input);
     inputs::wheel(static_cast<double>(amount), horizontal, at);
     return "Đã cuộn " + n + " nấc.";
 }

@@ -64,11 +64,14 @@ TEST_F(InputPolicy, ThePanelTakesNoInputFromTheAi) {
         EXPECT_EQ(check({.path = path, .action = "drag"}), refused);
     }
     EXPECT_EQ(check({.path = {{600, 500}, {700, 550}}, .action = "drag"}), "");
+    // Keys held down with a click on Notepad reach the panel first.
+    EXPECT_EQ(check({.keys = {"enter"}, .point = platform::Point{600, 500}}), refused);
     EXPECT_EQ(member(records().at(0), "description"), "Bảng điều khiển 'Halvenor Deskbridge'");
     EXPECT_EQ(member(records().at(0), "result"), "blocked");
     load_scene({panel, notepad}, ", \"foreground\": 101");  // Notepad in front
     EXPECT_EQ(check({.keys = {"space"}}), "");
     EXPECT_EQ(check({.point = platform::Point{100, 100}}), refused);
+    EXPECT_EQ(check({.keys = {"shift"}, .point = platform::Point{600, 500}}), "");
 }
 
 TEST_F(InputPolicy, SystemToolsNeedFullAccess) {

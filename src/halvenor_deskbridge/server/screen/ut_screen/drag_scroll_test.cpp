@@ -78,18 +78,43 @@ TEST_F(DragScrollTest, AStopDuringTheSecondStrokeKeepsTheFirstAndReleasesTheButt
 // The window under a stroke's points and under the wheel takes the input,
 // whichever is in front: the policy is asked about those points.
 TEST_F(DragScrollTest, ThePolicyJudgesWhereEachStrokePressesAndWhereTheWheelTurns) {
+    // Not as a click's point: a scroll over a read-only folder's Delete
+    // button presses nothing.
     EXPECT_EQ(scroll(1), "Đã cuộn 1 nấc.");
-    EXPECT_EQ(policy.point, (platform::Point{1000, 900}));  // where the pointer is
+    EXPECT_EQ(policy.path, (std::vector<platform::Point>{{1000, 900}}));  // where the pointer is
+    EXPECT_FALSE(policy.point);
     EXPECT_EQ(scroll(1, 200, 20), "Đã cuộn 1 nấc.");
-    EXPECT_EQ(policy.point, to_screen(Coord(200), Coord(20)));
+    EXPECT_EQ(policy.path, (std::vector<platform::Point>{to_screen(Coord(200), Coord(20))}));
+    EXPECT_FALSE(policy.point);
     EXPECT_EQ(drag(strokes("[[[0, 0], [10, 0]], [[100, 50], [400, 50]]]")), "Đã vẽ 2 nét.");
     // Every point of every stroke: where the button goes down, on and up.
-    EXPECT_EQ(policy.path,
-              (std::vector<platform::Point>{to_screen(Coord(0), Coord(0)),
-                                            to_screen(Coord(10), Coord(0)),
-                                            to_screen(Coord(100), Coord(50)),
-                                            to_screen(Coord(400), Coord(50))}));
+    ASSERT_EQ(judged.size(), 5u);  // then each stroke again, before it is drawn
+    EXPECT_FALSE(judged[2].point);
+    EXPECT_EQ(judged[2].path,
+              (std::vector<platform::Point>{
+                  to_screen(Coord(0), Coord(0)), to_screen(Coord(10), Coord(0)),
+                  to_screen(Coord(100), Coord(50)), to_screen(Coord(400), Coord(50))}));
     EXPECT_EQ(policy.action, "drag");
+}
+
+// A stroke may move, close or bring forward the window that covers the
+// panel under a later stroke's points: each stroke is judged again just
+// before it is drawn, and a refusal then draws nothing more.
+TEST_F(DragScrollTest, EachStrokeIsJudgedAgainWhereTheWindowsAreThen) {
+    refuse_judged_at = 3;  // the panel lies under stroke 2 now
+    EXPECT_EQ(refusal([] { drag(strokes("[[[0, 0], [10, 0]], [[100, 50]], [[5, 5]]]")); }),
+              "refused by the policy");
+    const platform::Point second = to_screen(Coord(100), Coord(50));
+    ASSERT_EQ(judged.size(), 3u);
+    EXPECT_EQ(judged[0].path.size(), 6u);  // all at once, before anything is drawn
+    EXPECT_EQ(judged[2].path, (std::vector<platform::Point>{second, second}));
+    EXPECT_EQ(judged[2].action, "drag");
+    EXPECT_EQ(sim::journal("button").size(), 2u);  // stroke 1 only
+    EXPECT_EQ(buttons_down(), 0);
+    // Where a stroke's button comes up it presses what lies there, as a
+    // click does: a menu's Delete, a dialog's Save.
+    EXPECT_EQ(judged[1].point, to_screen(Coord(10), Coord(0)));
+    EXPECT_EQ(judged[2].point, second);
 }
 
 TEST_F(DragScrollTest, ScrollClampsAndTurnsTheWheel) {

@@ -96,6 +96,10 @@ class InputSim : public settings::testing::DataFolder {
         };
         g.check_allowed_app = [this, step](const Input& input) {
             policy = input;
+            judged.push_back(input);
+            if (judged.size() == refuse_judged_at) {
+                throw ToolError("refused by the policy");
+            }
             step("allowed");
         };
         g.guard_focus_known = [step] { step("focus"); };
@@ -129,7 +133,9 @@ class InputSim : public settings::testing::DataFolder {
     bool file_window = false;
     Guarded guarded;
     std::string guarded_whole;  // the subject of the guard for a whole input
-    Input policy;
+    Input policy;               // the last input the policy was asked about
+    std::vector<Input> judged;  // all of them, in order
+    size_t refuse_judged_at = 0;  // the one (from 1) the policy refuses; 0: none
     std::optional<std::pair<std::string, std::optional<int>>> delete_asked;
     std::pair<std::string, int> under_pointer{"", 0};  // what target_at answers
     std::optional<std::tuple<int, int, double>> target_asked;

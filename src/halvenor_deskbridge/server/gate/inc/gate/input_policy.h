@@ -19,8 +19,10 @@ struct Input {
     // leave any of them out.
     std::string text{};                      // text to be typed
     std::vector<std::string> keys{};         // key names of one chord
-    std::optional<platform::Point> point{};  // screen point of a click or scroll
-    std::vector<platform::Point> path{};     // screen points of a drag's strokes
+    std::optional<platform::Point> point{};  // screen point of a click
+    // Screen points the mouse reaches otherwise (a drag's strokes, where the
+    // wheel turns): judged by the window under them, never as a click.
+    std::vector<platform::Point> path{};
     std::string label{};                     // name of the thing clicked, when known
     std::string action{};                    // "drag" for a drag
 };
