@@ -96,8 +96,11 @@ std::string click(int64_t x, int64_t y, const std::string& button, int64_t click
         description += " vào \"" + name + "\"";
     }
     input_gate().guard("click", description, false, clicks_delete(name, control_type));
+    // The held keys go down first, where the keyboard's focus is: the
+    // policy judges them with the point.
     Input input;
     input.point = at;
+    input.keys = keys;
     input_gate().check_allowed_app(input);
     holding(keys, [&] { inputs::click(at.x, at.y, button, static_cast<int>(clicks)); });
     input_gate().mark_focus_ok();

@@ -58,6 +58,8 @@ TEST_F(ClickTest, ClicksThroughTheGateAtTheMappedPoint) {
     EXPECT_FALSE(guarded.deleting);
     EXPECT_EQ(calls, (std::vector<std::string>{"guard", "allowed", "focus_ok"}));
     EXPECT_EQ(policy.point, (platform::Point{150, 300}));
+    // Held down before the click, they reach the window in front first.
+    EXPECT_EQ(policy.keys, (std::vector<std::string>{"ctrl", "shift"}));
     EXPECT_EQ(buttons().size(), 6u);
     const auto last_move = sim::journal("pointer_move").back();
     EXPECT_EQ(last_move.find("x")->as_int(), 150);
