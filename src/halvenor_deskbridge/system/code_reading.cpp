@@ -436,6 +436,26 @@ std::vector<size_t> multiplied_groups(std::string_view code) {
     return multiplied;
 }
 
+bool starts_folded(std::string_view code, size_t i, std::string_view prefix);
+bool is_word_char(char c);
+
+// Where "$null" or "[string]::Empty" at `k` ends, or npos when neither is there.
+size_t nothing_end(std::string_view code, size_t k) {
+    for (std::string_view nothing : {"$null", "[string]::empty", "[system.string]::empty"}) {
+        const size_t end = k + nothing.size();
+        if (starts_folded(code, k, nothing) &&
+            (end == code.size() || (!is_word_char(code[end]) && code[end] != '.' &&
+                                    code[end] != '[' && code[end] != '('))) {
+            return end;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Whether an index or a method call that this reading folds follows the
+// literal at `k`.
+bool postfix_follows(std::string_view code, size_t k);
+
 // After a literal that ends at `end`: where the next literal joined to it
 // with "+" begins, or npos. None is joined that "*" takes first: a literal
 // multiplied, or one inside or after a group multiplied (`multiplied`, as
@@ -444,21 +464,30 @@ std::vector<size_t> multiplied_groups(std::string_view code) {
 // the command.
 size_t joined_next(std::string_view code, size_t end, const std::vector<size_t>& multiplied) {
     size_t k = end;
-    while (k < code.size() && (is_space(code[k]) || code[k] == ')')) {
-        ++k;
-    }
-    if (k == code.size() || code[k] != '+') {
-        return std::string_view::npos;
-    }
-    ++k;
-    while (k < code.size() && (is_space(code[k]) || code[k] == '(')) {
-        if (code[k] == '(' && std::binary_search(multiplied.begin(), multiplied.end(), k)) {
+    while (true) {
+        while (k < code.size() && (is_space(code[k]) || code[k] == ')')) {
+            ++k;
+        }
+        if (k == code.size() || code[k] != '+') {
             return std::string_view::npos;
         }
         ++k;
+        while (k < code.size() && (is_space(code[k]) || code[k] == '(')) {
+            if (code[k] == '(' && std::binary_search(multiplied.begin(), multiplied.end(), k)) {
+                return std::string_view::npos;
+            }
+            ++k;
+        }
+        // What adds nothing to a string is passed over: "'a' + $null + 'b'" is 'ab'.
+        const size_t nothing = nothing_end(code, k);
+        if (nothing == std::string_view::npos) {
+            break;
+        }
+        k = nothing;
     }
+    // An index, method or "*" takes the next literal first.
     if (k == code.size() || (code[k] != '\'' && code[k] != '"') ||
-        multiplier_after(code, literal_end(code, k))) {
+        multiplier_after(code, literal_end(code, k)) || postfix_follows(code, k)) {
         return std::string_view::npos;
     }
     return k;
@@ -659,6 +688,15 @@ std::string value_for(std::string_view literal, char quote) {
     return requoted(literal_at(literal, 0).inside, literal[0], quote);
 }
 
+// The text a literal (quotes and all) stands for.
+std::string text_of(std::string_view literal) {
+    return unquoted(literal_at(literal, 0).inside, literal[0]);
+}
+
+std::string literal_of(std::string_view text) {
+    return "'" + quoted_inside(text, '\'') + "'";
+}
+
 // A format text ("{1}{0}") with its places filled by `values`; nothing when
 // a place is out of range or formatted ("{0:x}", "{0,5}"), which this
 // reading leaves to PowerShell.
@@ -741,9 +779,6 @@ constexpr std::array<std::pair<std::string_view, text::Flags>, 3> kReplaceOperat
 // reading cannot follow.
 std::optional<std::string> replaced(std::string_view subject, const LiteralList& arguments,
                                     text::Flags flags) {
-    const auto text_of = [](std::string_view literal) {
-        return unquoted(literal_at(literal, 0).inside, literal[0]);
-    };
     const std::string replacement =
         arguments.items.size() == 2 ? text_of(arguments.items[1]) : std::string();
     if (replacement.find('$') != std::string::npos) {
@@ -823,24 +858,382 @@ std::optional<std::string> repeated(std::string_view code, std::string_view item
     return "'" + quoted_inside(product, '\'') + "'";
 }
 
-// The literal that `items` (literals listed) give with the operator after
-// `end` and its operand, `end` moved past them; nothing when no operator
-// this reading folds follows.
-std::optional<std::string> folded_once(std::string_view code,
-                                       const std::vector<std::string_view>& items, size_t& end) {
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// What literals give: one string, or an array of them (an array of one
+// too, which "-join" and methods treat as an array).
+struct Folded {
+    std::vector<std::string> items;  // literals, quotes and all
+    bool array = false;
+};
+
+// An argument of a method call that this reading knows: a plain literal
+// (`text`) or a whole number.
+struct Argument {
+    std::optional<std::string> text;
+    long long number = 0;
+};
+
+// The whole number at `k`, a minus before it allowed, and where it ends.
+std::optional<std::pair<long long, size_t>> signed_number_at(std::string_view code, size_t k) {
+    const bool minus = k < code.size() && code[k] == '-';
+    const auto number = number_at(code, minus ? k + 1 : k, false);
+    if (!number) {
+        return std::nullopt;
+    }
+    const auto value = static_cast<long long>(number->first);
+    return std::pair{minus ? -value : value, number->second};
+}
+
+// The arguments of a call from `k` (after its "(") to its ")", and where
+// the call ends; nothing when any of them is other than a plain literal or
+// a whole number.
+std::optional<std::pair<std::vector<Argument>, size_t>> arguments_at(std::string_view code,
+                                                                     size_t k) {
+    std::vector<Argument> arguments;
+    k = code.find_first_not_of(kSpace, k);
+    if (k != std::string_view::npos && code[k] == ')') {
+        return std::pair{arguments, k + 1};
+    }
+    while (k != std::string_view::npos) {
+        Argument argument;
+        if (code[k] == '\'' || code[k] == '"') {
+            const Literal literal = literal_at(code, k);
+            if (!literal.closed ||
+                (code[k] == '"' && literal.inside.find_first_of("$`") != std::string_view::npos)) {
+                return std::nullopt;
+            }
+            argument.text = unquoted(literal.inside, code[k]);
+            k = literal.end;
+        } else if (const auto number = signed_number_at(code, k)) {
+            argument.number = number->first;
+            k = number->second;
+        } else {
+            return std::nullopt;
+        }
+        arguments.push_back(std::move(argument));
+        k = code.find_first_not_of(kSpace, k);
+        if (k != std::string_view::npos && code[k] == ')') {
+            return std::pair{std::move(arguments), k + 1};
+        }
+        if (k == std::string_view::npos || code[k] != ',') {
+            return std::nullopt;
+        }
+        k = code.find_first_not_of(kSpace, k + 1);
+    }
+    return std::nullopt;
+}
+
+// `value` with the characters of `set` taken off the ends that `method`
+// (Trim, TrimStart or TrimEnd, lower case) trims.
+std::string trimmed(std::string_view value, std::string_view method, const std::string& set) {
+    const size_t first = method == "trimend" ? 0 : value.find_first_not_of(set);
+    if (first == std::string_view::npos) {
+        return "";
+    }
+    const size_t last = method == "trimstart" ? value.size() - 1 : value.find_last_not_of(set);
+    return std::string(value.substr(first, last - first + 1));
+}
+
+// The text that string method `method` (lower case) gives for `value`, as
+// .NET gives it; nothing for a method or arguments this reading does not
+// know. Positions count UTF-16 units, so they are read on ASCII only.
+std::optional<std::string> string_method(std::string_view value, std::string_view method,
+                                         const std::vector<Argument>& arguments) {
+    const auto texts = [&arguments](size_t count) {
+        return arguments.size() == count &&
+               std::all_of(arguments.begin(), arguments.end(),
+                           [](const Argument& a) { return a.text.has_value(); });
+    };
+    const auto numbers = [&arguments](size_t from) {
+        return std::all_of(arguments.begin() + static_cast<std::ptrdiff_t>(from), arguments.end(),
+                           [](const Argument& a) { return !a.text && a.number >= 0; });
+    };
+    const auto size = static_cast<long long>(value.size());
+    if (method == "tostring" || method == "clone" || method == "tolower" || method == "toupper" ||
+        method == "tolowerinvariant" || method == "toupperinvariant") {
+        // Matching ignores letter case: what these give matches alike.
+        return arguments.empty() ? std::optional<std::string>(value) : std::nullopt;
+    }
+    if (method == "replace" && texts(2) && !arguments[0].text->empty()) {
+        std::string out;
+        const std::string& from = *arguments[0].text;
+        size_t at = 0;
+        for (size_t found = value.find(from); found != std::string_view::npos;
+             found = value.find(from, at)) {
+            out.append(value.substr(at, found - at)).append(*arguments[1].text);
+            at = found + from.size();
+        }
+        return out.append(value.substr(at));
+    }
+    if (method == "trim" || method == "trimstart" || method == "trimend") {
+        if (arguments.empty()) {
+            return is_ascii(value) ? std::optional(trimmed(value, method, std::string(kSpace)))
+                                   : std::nullopt;
+        }
+        std::string set;
+        for (const Argument& a : arguments) {
+            if (!a.text || !is_ascii(*a.text)) {
+                return std::nullopt;
+            }
+            set += *a.text;
+        }
+        // No characters given ('') trims blanks, as none at all does.
+        if (set.empty() && !is_ascii(value)) {
+            return std::nullopt;
+        }
+        return trimmed(value, method, set.empty() ? std::string(kSpace) : set);
+    }
+    if (!is_ascii(value)) {
+        return std::nullopt;
+    }
+    if ((method == "substring" || method == "remove") && !arguments.empty() &&
+        arguments.size() <= 2 && numbers(0)) {
+        const long long start = arguments[0].number;
+        const long long count = arguments.size() == 2 ? arguments[1].number : size - start;
+        if (start > size || count > size - start) {
+            return std::nullopt;  // .NET throws
+        }
+        const auto s = static_cast<size_t>(start);
+        const auto n = static_cast<size_t>(count);
+        return method == "substring"
+                   ? std::string(value.substr(s, n))
+                   : std::string(value.substr(0, s)) + std::string(value.substr(s + n));
+    }
+    if (method == "insert" && arguments.size() == 2 && !arguments[0].text &&
+        arguments[0].number >= 0 && arguments[0].number <= size && arguments[1].text) {
+        const auto at = static_cast<size_t>(arguments[0].number);
+        return std::string(value.substr(0, at)) + *arguments[1].text +
+               std::string(value.substr(at));
+    }
+    return std::nullopt;
+}
+
+// Most items an index of a literal is read as giving.
+constexpr size_t kLongestIndex = 4096;
+
+// The positions an index from `k` (after its "[") names, each part a
+// range from its first to its last, and where it ends after its "]":
+// whole numbers and ranges ("[0]", "[2..0]", "[-1..-3]", "[0,2]"), and
+// whether it names one item rather than a slice.
+struct Index {
+    std::vector<std::pair<long long, long long>> ranges;
+    bool single = false;
+    size_t end = 0;
+};
+
+std::optional<Index> index_at(std::string_view code, size_t k) {
+    Index index;
+    size_t parts = 0;
+    // A number ends at "..", which number_at takes for a decimal point.
+    const auto number_before_range = [code](size_t at) {
+        const size_t dots = code.find("..", at);
+        return signed_number_at(dots < code.find_first_of(",]", at) ? code.substr(0, dots) : code,
+                                at);
+    };
+    while (true) {
+        k = code.find_first_not_of(" \t", k);
+        const auto first = k == std::string_view::npos ? std::nullopt : number_before_range(k);
+        if (!first) {
+            return std::nullopt;
+        }
+        k = code.find_first_not_of(" \t", first->second);
+        long long last = first->first;
+        const bool range = k != std::string_view::npos && code.substr(k, 2) == "..";
+        if (range) {
+            k = code.find_first_not_of(" \t", k + 2);
+            const auto to = k == std::string_view::npos ? std::nullopt : signed_number_at(code, k);
+            if (!to) {
+                return std::nullopt;
+            }
+            last = to->first;
+            k = code.find_first_not_of(" \t", to->second);
+        }
+        index.ranges.emplace_back(first->first, last);
+        ++parts;
+        index.single = parts == 1 && !range;
+        if (k == std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (code[k] == ']') {
+            index.end = k + 1;
+            return index;
+        }
+        if (code[k] != ',') {
+            return std::nullopt;
+        }
+        ++k;
+    }
+}
+
+// What an index or a method call right after `end` (no blank between, as
+// PowerShell reads a member) gives for `subject`, `end` moved past it:
+// "'retupmoC-potS'[-1..-13]" is the characters backwards,
+// "'StXop-Computer'.Replace('X','')" is 'Stop-Computer'. A method of an
+// array is called on each item, as PowerShell does. Nothing for what this
+// reading does not know.
+std::optional<Folded> postfix_folded(std::string_view code,
+                                     const std::vector<std::string_view>& subject, bool array,
+                                     size_t& end) {
+    if (end >= code.size()) {
+        return std::nullopt;
+    }
+    if (code[end] == '[') {
+        const auto index = index_at(code, end + 1);
+        std::vector<std::string> pieces;  // what is indexed: characters or items
+        if (array) {
+            for (std::string_view item : subject) {
+                pieces.push_back(text_of(item));
+            }
+        } else {
+            const std::string value = text_of(subject.front());
+            if (!index || !is_ascii(value)) {
+                return std::nullopt;
+            }
+            for (char c : value) {
+                pieces.emplace_back(1, c);
+            }
+        }
+        if (!index) {
+            return std::nullopt;
+        }
+        Folded folded{.items = {}, .array = !index->single};
+        // Past either end a position gives nothing: only the part of each
+        // range from -count to count - 1 is walked.
+        const auto count = static_cast<long long>(pieces.size());
+        for (auto [from, to] : index->ranges) {
+            const long long step = to >= from ? 1 : -1;
+            from = step > 0 ? std::max(from, -count) : std::min(from, count - 1);
+            to = step > 0 ? std::min(to, count - 1) : std::max(to, -count);
+            for (long long p = from; step > 0 ? p <= to : p >= to; p += step) {
+                if (folded.items.size() == kLongestIndex) {
+                    return std::nullopt;
+                }
+                folded.items.push_back(
+                    literal_of(pieces[static_cast<size_t>(p < 0 ? p + count : p)]));
+            }
+        }
+        if (index->single && folded.items.empty()) {
+            folded.items.emplace_back("''");
+        }
+        end = index->end;
+        return folded;
+    }
+    if (code[end] != '.') {
+        return std::nullopt;
+    }
+    size_t name_end = end + 1;
+    while (name_end < code.size() && std::isalnum(static_cast<unsigned char>(code[name_end]))) {
+        ++name_end;
+    }
+    if (name_end == end + 1 || name_end == code.size() || code[name_end] != '(') {
+        return std::nullopt;
+    }
+    const std::string method = text::to_lower(code.substr(end + 1, name_end - end - 1));
+    const auto call = arguments_at(code, name_end + 1);
+    if (!call) {
+        return std::nullopt;
+    }
+    Folded folded{.items = {}, .array = array};
+    for (std::string_view item : subject) {
+        const std::string value = text_of(item);
+        if (method == "split" && !array) {
+            // One separator character, or none (blanks): what every .NET gives.
+            const auto& arguments = call->first;
+            const bool one = arguments.size() == 1 && arguments[0].text &&
+                             arguments[0].text->size() == 1 && is_ascii(*arguments[0].text);
+            if (!(one || (arguments.empty() && is_ascii(value)))) {
+                return std::nullopt;
+            }
+            const std::string separators = one ? *arguments[0].text : std::string(kSpace);
+            size_t at = 0;
+            for (size_t cut = value.find_first_of(separators); cut != std::string::npos;
+                 cut = value.find_first_of(separators, at)) {
+                folded.items.push_back(literal_of(value.substr(at, cut - at)));
+                at = cut + 1;
+            }
+            folded.items.push_back(literal_of(value.substr(at)));
+            folded.array = true;
+            continue;
+        }
+        const auto result = string_method(value, method, call->first);
+        if (!result) {
+            return std::nullopt;
+        }
+        folded.items.push_back(literal_of(*result));
+    }
+    end = call->second;
+    return folded;
+}
+
+bool postfix_follows(std::string_view code, size_t k) {
+    size_t end = literal_end(code, k);
+    return postfix_folded(code, {code.substr(k, end - k)}, false, end).has_value();
+}
+
+std::vector<std::string_view> views_of(const Folded& folded) {
+    return {folded.items.begin(), folded.items.end()};
+}
+
+// The operators that split a text where a regular expression matches,
+// with whether they ignore case.
+constexpr std::array<std::pair<std::string_view, bool>, 3> kSplitOperators = {{
+    {"-split", true},
+    {"-isplit", true},
+    {"-csplit", false},
+}};
+
+// The pieces of `value` between the places `pattern` matches, when the
+// pattern is plain text (no character that a regular expression reads
+// otherwise); nothing when it is not.
+std::optional<Folded> split_by_text(std::string_view value, std::string_view pattern,
+                                    bool ignore_case) {
+    if (pattern.empty() || !is_ascii(pattern) ||
+        pattern.find_first_of("\\^$.|?*+()[]{}#") != std::string_view::npos ||
+        std::any_of(pattern.begin(), pattern.end(), is_space)) {
+        return std::nullopt;
+    }
+    const std::string haystack = ignore_case ? text::to_lower(value) : std::string(value);
+    const std::string needle = ignore_case ? text::to_lower(pattern) : std::string(pattern);
+    if (haystack.size() != value.size()) {
+        return std::nullopt;
+    }
+    Folded pieces{.items = {}, .array = true};
+    size_t at = 0;
+    for (size_t cut = haystack.find(needle); cut != std::string::npos;
+         cut = haystack.find(needle, at)) {
+        pieces.items.push_back(literal_of(value.substr(at, cut - at)));
+        at = cut + needle.size();
+    }
+    pieces.items.push_back(literal_of(value.substr(at)));
+    return pieces;
+}
+
+// The literals that `items` (literals listed; an array when `array`) give
+// with the index, method or operator after `end` and its operand, `end`
+// moved past them; nothing when nothing this reading folds follows.
+std::optional<Folded> folded_once(std::string_view code, const std::vector<std::string_view>& items,
+                                  bool array, size_t& end) {
+    if (auto postfix = postfix_folded(code, items, array, end)) {
+        return postfix;
+    }
     if (const size_t k = operand_after(code, end, "-join"); k != std::string_view::npos) {
         const auto between = literals_at(code, k);
         if (!between || between->items.size() != 1) {
             return std::nullopt;
         }
         end = between->end;
-        return single_quoted(items, value_for(between->items[0], '\''));
+        return Folded{{single_quoted(items, value_for(between->items[0], '\''))}};
     }
     if (items.size() != 1) {
         return std::nullopt;
     }
-    if (const auto product = repeated(code, items[0], end)) {
-        return product;
+    // An array multiplied is its items repeated, not a longer text.
+    if (auto product = array ? std::nullopt : repeated(code, items[0], end)) {
+        return Folded{{std::move(*product)}};
     }
     if (const size_t f = operand_after(code, end, "-f"); f != std::string_view::npos) {
         const auto arguments = grouped_literals_at(code, f);
@@ -854,9 +1247,21 @@ std::optional<std::string> folded_once(std::string_view code,
         const auto text = formatted(value_for(items[0], '\''), values);
         if (text) {
             end = arguments->end;
-            return "'" + *text + "'";
+            return Folded{{"'" + *text + "'"}};
         }
         return std::nullopt;
+    }
+    for (const auto& [name, ignore_case] : kSplitOperators) {
+        const size_t k = operand_after(code, end, name);
+        const auto pattern = k == std::string_view::npos ? std::nullopt : literals_at(code, k);
+        if (!pattern || pattern->items.size() != 1) {
+            continue;
+        }
+        if (auto pieces =
+                split_by_text(text_of(items[0]), text_of(pattern->items[0]), ignore_case)) {
+            end = pattern->end;
+            return pieces;
+        }
     }
     for (const auto& [name, flags] : kReplaceOperators) {
         const size_t r = operand_after(code, end, name);
@@ -865,11 +1270,21 @@ std::optional<std::string> folded_once(std::string_view code,
         if (arguments && arguments->items.size() <= 2) {
             if (const auto text = replaced(items[0], *arguments, flags)) {
                 end = arguments->end;
-                return "'" + quoted_inside(*text, '\'') + "'";
+                return Folded{{literal_of(*text)}};
             }
         }
     }
     return std::nullopt;
+}
+
+// `folded` written as code: its literals listed, an array of one or none
+// as "@( )", which the next round reads as an array again.
+std::string listed_literals(const Folded& folded) {
+    std::string out;
+    for (const std::string& item : folded.items) {
+        out += (out.empty() ? "" : ",") + item;
+    }
+    return folded.array && folded.items.size() < 2 ? "@(" + out + ")" : out;
 }
 
 // Whether `code` at `i` begins with `prefix` (lower case), ignoring case.
@@ -878,7 +1293,7 @@ bool starts_folded(std::string_view code, size_t i, std::string_view prefix) {
            text::to_lower(code.substr(i, prefix.size())) == prefix;
 }
 
-// The string that "[string]::new(", "::concat(" or "::join(" at `i` builds
+// The string that "[string]::new(", "::concat(", "::join(" or "::format(" at `i` builds
 // from literals, and where its call ends; nothing when it is given
 // anything else.
 std::optional<std::pair<std::string, size_t>> string_built_at(std::string_view code, size_t i) {
@@ -888,11 +1303,28 @@ std::optional<std::pair<std::string, size_t>> string_built_at(std::string_view c
         }
         const size_t name = i + type.size();
         const bool join = starts_folded(code, name, "join(");
-        if (!join && !starts_folded(code, name, "new(") && !starts_folded(code, name, "concat(")) {
+        const bool format = starts_folded(code, name, "format(");
+        if (!join && !format && !starts_folded(code, name, "new(") &&
+            !starts_folded(code, name, "concat(")) {
             return std::nullopt;
         }
         size_t k = code.find('(', name) + 1;
         k = code.find_first_not_of(kSpace, k);
+        if (format) {
+            // The format text, then its values: as "-f" gives them.
+            const auto list = literals_at(code, k);
+            const size_t close =
+                list ? code.find_first_not_of(kSpace, list->end) : std::string_view::npos;
+            if (close == std::string_view::npos || code[close] != ')') {
+                return std::nullopt;
+            }
+            std::vector<std::string> values;
+            for (size_t n = 1; n < list->items.size(); ++n) {
+                values.push_back(value_for(list->items[n], '\''));
+            }
+            const auto text = formatted(value_for(list->items.front(), '\''), values);
+            return text ? std::optional(std::pair{"'" + *text + "'", close + 1}) : std::nullopt;
+        }
         std::string between;
         if (join) {
             // The separator, then the strings, listed or in one array.
@@ -919,6 +1351,23 @@ std::optional<std::pair<std::string, size_t>> string_built_at(std::string_view c
     return std::nullopt;
 }
 
+// Whether the code written so far ends with an operand (a literal, a
+// group, an index, a block or a variable): a "-join" after it joins that
+// operand, which the fold of the operand reads, and is no "-join" of one.
+bool after_operand(std::string_view out) {
+    size_t last = out.find_last_not_of(" \t");
+    if (last == std::string_view::npos) {
+        return false;
+    }
+    if (std::string_view(")]}'\"").find(out[last]) != std::string_view::npos) {
+        return true;
+    }
+    while (last > 0 && (is_word_char(out[last]) || out[last] == ':')) {
+        --last;
+    }
+    return out[last] == '$';
+}
+
 // Literals put together with the format, join and replace operators
 // written as the literal they give: "'{1}{0}' -f 'Computer','Stop-'",
 // "('Stop','Computer') -join '-'", "-join ('Stop-','Computer')",
@@ -926,12 +1375,22 @@ std::optional<std::pair<std::string, size_t>> string_built_at(std::string_view c
 std::string operators_folded(std::string_view code) {
     return rewritten(code, [code](size_t i, std::string& out) {
         const char c = code[i];
-        if (c == '-' && (i == 0 || !is_word_char(code[i - 1]))) {
+        if (c == '-' && (i == 0 || !is_word_char(code[i - 1])) && !after_operand(out)) {
             const size_t k = operand_after(code, i, "-join");
             if (const auto list =
                     k == std::string_view::npos ? std::nullopt : grouped_literals_at(code, k)) {
-                out += single_quoted(list->items, "");
-                return list->end;
+                // An index or method binds tighter: "-join 'abc'[2..0]" is 'cba'.
+                size_t end = list->end;
+                std::vector<std::string_view> items = list->items;
+                bool array = code[k] == '@' || items.size() > 1;
+                Folded folded;
+                while (auto next = postfix_folded(code, items, array, end)) {
+                    folded = std::move(*next);
+                    items = views_of(folded);
+                    array = folded.array;
+                }
+                out += single_quoted(items, "");
+                return end;
             }
         }
         if (c == '[') {
@@ -950,18 +1409,20 @@ std::string operators_folded(std::string_view code) {
             out.append(code.substr(i, end - i));
             return end;
         }
-        // A chain of operators folds from the left: each takes the literal
+        // A chain of operators folds from the left: each takes the literals
         // the one before gave.
         size_t end = list->end;
         std::vector<std::string_view> items = list->items;
-        std::string folded;
+        Folded folded;
+        bool array = c == '@' || items.size() > 1;
         bool any = false;
-        while (auto next = folded_once(code, items, end)) {
+        while (auto next = folded_once(code, items, array, end)) {
             folded = std::move(*next);
-            items = {folded};
+            items = views_of(folded);
+            array = folded.array;
             any = true;
         }
-        out += any ? std::string_view(folded) : code.substr(i, end - i);
+        out += any ? std::string_view(listed_literals(folded)) : code.substr(i, end - i);
         return end;
     });
 }
@@ -1333,24 +1794,88 @@ std::string ascii_punctuation(std::string_view code) {
 
 namespace {
 
+// The whole number that sums and products of whole numbers from `k`
+// give ("80+3", "0x50 + 3*1", "166/2"), and where they end; nothing past
+// what a character needs, for a fraction or for anything else.
+std::optional<std::pair<long long, size_t>> arithmetic_at(std::string_view code, size_t k) {
+    constexpr long long kLargest = 0x10FFFF;
+    long long sum = 0;
+    long long product = 1;
+    char sign = '+';
+    char times = '*';  // how the next factor joins the product
+    while (true) {
+        k = code.find_first_not_of(kSpace, k);
+        // A number ends at the next operator, which number_at takes for part of a word.
+        const size_t stop = k == std::string_view::npos ? k : code.find_first_of("+-*/%)", k + 1);
+        const auto factor =
+            k == std::string_view::npos ? std::nullopt : signed_number_at(code.substr(0, stop), k);
+        if (!factor || factor->first > kLargest || factor->first < -kLargest) {
+            return std::nullopt;
+        }
+        if (times == '*') {
+            product *= factor->first;
+        } else if (factor->first == 0 || (times == '/' && product % factor->first != 0)) {
+            return std::nullopt;  // a fraction: this reading does not round as a cast does
+        } else {
+            product = times == '/' ? product / factor->first : product % factor->first;
+        }
+        if (product > kLargest || product < -kLargest) {
+            return std::nullopt;
+        }
+        k = code.find_first_not_of(kSpace, factor->second);
+        const char op = k == std::string_view::npos ? 0 : code[k];
+        if (op == '*' || op == '/' || op == '%') {
+            times = op;
+            ++k;
+            continue;
+        }
+        times = '*';
+        sum += sign == '+' ? product : -product;
+        if (sum > kLargest || sum < -kLargest) {
+            return std::nullopt;
+        }
+        if (op != '+' && op != '-') {
+            return std::pair{sum, k == std::string_view::npos ? code.size() : k};
+        }
+        sign = op;
+        product = 1;
+        ++k;
+    }
+}
+
 // The literal a cast of a number to a character at `i` gives
-// ("[char]83", "[char](0x53)"), or the list of them a cast to an array of
-// characters gives ("[char[]](83,116)"), and where the cast ends.
+// ("[char]83", "[char](0x50+3)", "[convert]::ToChar(83)",
+// "[char]::ConvertFromUtf32(83)"), or the list of them a cast to an array
+// of characters gives ("[char[]](83,116)"), and where the cast ends.
 std::optional<std::pair<std::string, size_t>> characters_cast_at(std::string_view code, size_t i) {
     size_t k = i;
+    char32_t largest = 0xFFFF;
+    bool call = false;  // a method given the number in parentheses
     for (std::string_view type : {"[char", "[system.char"}) {
         if (starts_folded(code, i, type)) {
             k = i + type.size();
         }
     }
-    const bool array = code.substr(k, 3) == "[]]";
-    if (k == i || (!array && code.substr(k, 1) != "]")) {
+    for (std::string_view method :
+         {"[convert]::tochar(", "[system.convert]::tochar(", "[char]::convertfromutf32(",
+          "[system.char]::convertfromutf32("}) {
+        if (starts_folded(code, i, method)) {
+            k = i + method.size() - 1;
+            call = true;
+            // A string of two UTF-16 units beyond U+FFFF.
+            largest = method.ends_with("utf32(") ? 0x10FFFF : 0xFFFF;
+        }
+    }
+    const bool array = !call && code.substr(k, 3) == "[]]";
+    if (k == i || (!call && !array && code.substr(k, 1) != "]")) {
         return std::nullopt;
     }
-    k = code.find_first_not_of(kSpace, k + (array ? 3 : 1));
+    if (!call) {
+        k = code.find_first_not_of(kSpace, k + (array ? 3 : 1));
+    }
     const bool grouped =
         k != std::string_view::npos && (code[k] == '(' || code.substr(k, 2) == "@(");
-    if (array && !grouped) {
+    if ((array || call) && !grouped) {
         return std::nullopt;
     }
     if (grouped) {
@@ -1360,9 +1885,12 @@ std::optional<std::pair<std::string, size_t>> characters_cast_at(std::string_vie
     size_t end = k;
     while (true) {
         k = code.find_first_not_of(kSpace, k);
-        const auto number = k == std::string_view::npos ? std::nullopt : number_at(code, k, false);
-        // A surrogate or a number past U+FFFF is no character.
-        if (!number || number->first > 0xFFFF ||
+        // Inside parentheses the number may be a sum ("[char](80+3)").
+        const auto number = k == std::string_view::npos ? std::nullopt
+                            : grouped                   ? arithmetic_at(code, k)
+                                                        : signed_number_at(code, k);
+        // A surrogate or a number past the largest is no character.
+        if (!number || number->first < 0 || number->first > static_cast<long long>(largest) ||
             (number->first >= 0xD800 && number->first <= 0xDFFF)) {
             return std::nullopt;
         }

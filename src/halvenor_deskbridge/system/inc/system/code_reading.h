@@ -21,10 +21,16 @@ std::string ascii_punctuation(std::string_view code);
 // "'{1}{0}' -f 'Computer','Stop-'", "-join ('Stop-','Computer')" and
 // "'StXop-Computer' -replace 'x',''" give 'Stop-Computer'; so do a
 // literal multiplied by a number ("'ab' * 2" gives 'abab', before any "+"
-// joins), numbers cast to characters ("[char]83", "[char[]](83,116)"),
-// strings that [string]::new, ::Concat and ::Join build from literals, and
-// "$( )" inside double quotes that gives one literal ("$([char]83)top" is
-// "Stop"). Nothing else changes.
+// joins), numbers and sums of them cast to characters ("[char]83",
+// "[char](80+3)", "[char[]](83,116)", [convert]::ToChar and
+// [char]::ConvertFromUtf32), strings that [string]::new, ::Concat, ::Join
+// and ::Format build from literals, and "$( )" inside double quotes that
+// gives one literal ("$([char]83)top" is "Stop"). An index or a string
+// method of a literal gives what .NET gives, before "+" joins:
+// "'retupmoC-potS'[-1..-13] -join ''" and "'StXop-Computer'.Replace('X','')"
+// give 'Stop-Computer' (Substring, Remove, Insert, Trim, Split and the
+// splitting operators on plain text too), and "$null" joins as nothing.
+// Nothing else changes.
 std::string joined_literals(std::string_view code);
 
 // The code as PowerShell reads it: ascii_punctuation, then the backtick
