@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "crypto/base64.h"
 #include "text/regex.h"
 #include "text/trim.h"
 #include "text/utf.h"
@@ -456,16 +458,30 @@ size_t nothing_end(std::string_view code, size_t k) {
 // literal at `k`.
 bool postfix_follows(std::string_view code, size_t k);
 
-// After a literal that ends at `end`: where the next literal joined to it
+// After a literal from `start` to `end`: where the next literal joined to it
 // with "+" begins, or npos. None is joined that "*" takes first: a literal
 // multiplied, or one inside or after a group multiplied (`multiplied`, as
 // multiplied_groups gives), by a count that the operators' fold then reads.
 // By an unknown count they are joined as if once, the reading that finds
 // the command.
-size_t joined_next(std::string_view code, size_t end, const std::vector<size_t>& multiplied) {
+size_t joined_next(std::string_view code, size_t start, size_t end,
+                   const std::vector<size_t>& multiplied) {
+    // The groups that close after the literal hold only it, or end a "+"
+    // chain with it: "('E:') + 'x'", "($a + 'E:') + 'x'". An item of a
+    // list or an operator's operand closing a group is joined to nothing:
+    // "('a','b') + 'c'" adds an item, "::Join('', 'a') + 'c'" a text.
+    size_t opens = 0;
+    size_t before = start;
+    while (before > 0 && (is_space(code[before - 1]) || code[before - 1] == '(')) {
+        opens += code[--before] == '(' ? 1 : 0;
+    }
+    const bool chain_end = before > 0 && code[before - 1] == '+';
     size_t k = end;
+    size_t closes = 0;
     while (true) {
-        while (k < code.size() && (is_space(code[k]) || code[k] == ')')) {
+        while (k < code.size() &&
+               (is_space(code[k]) || (code[k] == ')' && (chain_end || closes < opens)))) {
+            closes += code[k] == ')' ? 1 : 0;
             ++k;
         }
         if (k == code.size() || code[k] != '+') {
@@ -476,6 +492,7 @@ size_t joined_next(std::string_view code, size_t end, const std::vector<size_t>&
             if (code[k] == '(' && std::binary_search(multiplied.begin(), multiplied.end(), k)) {
                 return std::string_view::npos;
             }
+            opens += code[k] == '(' ? 1 : 0;  // "+ ($null) +" closes its own
             ++k;
         }
         // What adds nothing to a string is passed over: "'a' + $null + 'b'" is 'ab'.
@@ -1351,6 +1368,150 @@ std::optional<std::pair<std::string, size_t>> string_built_at(std::string_view c
     return std::nullopt;
 }
 
+// Where the whole numbers listed from `k` ("83, 116", each maybe
+// "0x53") end, with their values; nothing when anything else is listed.
+std::optional<std::pair<std::vector<long long>, size_t>> numbers_at(std::string_view code,
+                                                                    size_t k) {
+    std::vector<long long> numbers;
+    while (true) {
+        k = code.find_first_not_of(kSpace, k);
+        const auto number = k == std::string_view::npos ? std::nullopt : signed_number_at(code, k);
+        if (!number) {
+            return std::nullopt;
+        }
+        numbers.push_back(number->first);
+        k = code.find_first_not_of(kSpace, number->second);
+        if (k == std::string_view::npos || code[k] != ',') {
+            return std::pair{std::move(numbers), k == std::string_view::npos ? code.size() : k};
+        }
+        ++k;
+    }
+}
+
+// The plain literals given to a call at `i` of one of `names` (lower case,
+// each ending in its "("), `end` after the call's ")"; nothing when none of
+// them is called there or it is given anything else.
+std::optional<LiteralList> literals_called(std::string_view code, size_t i,
+                                           std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        if (!starts_folded(code, i, name)) {
+            continue;
+        }
+        auto list = literals_at(code, i + name.size());
+        const size_t close =
+            list ? code.find_first_not_of(kSpace, list->end) : std::string_view::npos;
+        if (close == std::string_view::npos || code[close] != ')') {
+            return std::nullopt;
+        }
+        list->end = close + 1;
+        return list;
+    }
+    return std::nullopt;
+}
+
+// The bytes that "[Convert]::FromBase64String('...')" of a plain literal,
+// or numbers listed in "[byte[]]( )", "( )" or "@( )", at `k` give, and
+// where they end.
+std::optional<std::pair<std::string, size_t>> bytes_at(std::string_view code, size_t k) {
+    if (const auto call = literals_called(
+            code, k, {"[convert]::frombase64string(", "[system.convert]::frombase64string("})) {
+        if (call->items.size() != 1) {
+            return std::nullopt;
+        }
+        // .NET passes over blanks inside the text.
+        std::string text = text_of(call->items.front());
+        std::erase_if(text, is_space);
+        const auto bytes = crypto::base64_decode(text);
+        return bytes ? std::optional(std::pair{*bytes, call->end}) : std::nullopt;
+    }
+    for (std::string_view cast : {"[byte[]]", "[system.byte[]]"}) {
+        if (starts_folded(code, k, cast)) {
+            k = code.find_first_not_of(kSpace, k + cast.size());
+            break;
+        }
+    }
+    if (k == std::string_view::npos || (code[k] != '(' && code.substr(k, 2) != "@(")) {
+        return std::nullopt;
+    }
+    const auto numbers = numbers_at(code, k + (code[k] == '@' ? 2 : 1));
+    if (!numbers || numbers->second >= code.size() || code[numbers->second] != ')') {
+        return std::nullopt;
+    }
+    std::string bytes;
+    for (long long n : numbers->first) {
+        if (n < 0 || n > 0xFF) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(n);
+    }
+    return std::pair{bytes, numbers->second + 1};
+}
+
+// The text that "[Text.Encoding]::UTF8.GetString( )" at `i` decodes from
+// bytes that bytes_at reads, and where the call ends. UTF-8 is read when
+// it is well-formed, UTF-16 ("Unicode") when whole, and ASCII, the default
+// code page and Latin-1 only when every byte is ASCII, where all agree.
+std::optional<std::pair<std::string, size_t>> text_decoded_at(std::string_view code, size_t i) {
+    size_t k = i;
+    for (std::string_view type : {"[text.encoding]::", "[system.text.encoding]::"}) {
+        if (starts_folded(code, i, type)) {
+            k = i + type.size();
+        }
+    }
+    size_t name_end = k;
+    while (name_end < code.size() && std::isalnum(static_cast<unsigned char>(code[name_end]))) {
+        ++name_end;
+    }
+    if (k == i || !starts_folded(code, name_end, ".getstring(")) {
+        return std::nullopt;
+    }
+    const std::string encoding = text::to_lower(code.substr(k, name_end - k));
+    const size_t from =
+        code.find_first_not_of(kSpace, name_end + std::string_view(".getstring(").size());
+    const auto bytes = from == std::string_view::npos ? std::nullopt : bytes_at(code, from);
+    const size_t close =
+        bytes ? code.find_first_not_of(kSpace, bytes->second) : std::string_view::npos;
+    if (close == std::string_view::npos || code[close] != ')') {
+        return std::nullopt;
+    }
+    const std::string& raw = bytes->first;
+    std::string decoded;
+    if (encoding == "unicode") {
+        if (raw.size() % 2 != 0) {
+            return std::nullopt;
+        }
+        std::u16string units;
+        for (size_t n = 0; n < raw.size(); n += 2) {
+            units += static_cast<char16_t>(static_cast<unsigned char>(raw[n]) |
+                                           static_cast<unsigned char>(raw[n + 1]) << 8);
+        }
+        decoded = text::to_utf8(units);
+    } else if ((encoding == "utf8" && text::is_valid_utf8(raw)) ||
+               ((encoding == "ascii" || encoding == "default" || encoding == "latin1") &&
+                is_ascii(raw))) {
+        decoded = raw;
+    } else {
+        return std::nullopt;
+    }
+    return std::pair{literal_of(decoded), close + 1};
+}
+
+// What "[regex]::Replace(text, pattern, replacement)" at `i` gives for
+// plain literals (letter case counts, as it does there), and where the
+// call ends.
+std::optional<std::pair<std::string, size_t>> regex_replaced_at(std::string_view code, size_t i) {
+    const auto call =
+        literals_called(code, i,
+                        {"[regex]::replace(", "[text.regularexpressions.regex]::replace(",
+                         "[system.text.regularexpressions.regex]::replace("});
+    if (!call || call->items.size() != 3) {
+        return std::nullopt;
+    }
+    const LiteralList arguments{{call->items[1], call->items[2]}, call->end};
+    const auto text = replaced(call->items[0], arguments, text::Flags::None);
+    return text ? std::optional(std::pair{literal_of(*text), call->end}) : std::nullopt;
+}
+
 // Whether the code written so far ends with an operand (a literal, a
 // group, an index, a block or a variable): a "-join" after it joins that
 // operand, which the fold of the operand reads, and is no "-join" of one.
@@ -1394,9 +1555,11 @@ std::string operators_folded(std::string_view code) {
             }
         }
         if (c == '[') {
-            if (const auto built = string_built_at(code, i)) {
-                out += built->first;
-                return built->second;
+            for (const auto& built_at : {string_built_at, text_decoded_at, regex_replaced_at}) {
+                if (const auto built = built_at(code, i)) {
+                    out += built->first;
+                    return built->second;
+                }
             }
         }
         if (c != '\'' && c != '"' && c != '(' && code.substr(i, 2) != "@(") {
@@ -1913,6 +2076,60 @@ std::optional<std::pair<std::string, size_t>> characters_cast_at(std::string_vie
     return std::pair{array ? "(" + literals + ")" : literals, end};
 }
 
+// The characters that numbers piped into a cast of each give, a group at
+// `i` ("(83,116 | % { [char]$_ })", ForEach-Object and foreach alike), as
+// the list of their literals, and where the group ends.
+std::optional<std::pair<std::string, size_t>> piped_characters_at(std::string_view code, size_t i) {
+    const auto numbers = numbers_at(code, i + (code[i] == '@' ? 2 : 1));
+    if (!numbers || numbers->second >= code.size() || code[numbers->second] != '|') {
+        return std::nullopt;
+    }
+    // A word (lower case) at `k` that ends there, and where reading goes on.
+    const auto after_word = [code](size_t k, std::string_view word) {
+        const size_t end = k + word.size();
+        return k != std::string_view::npos && starts_folded(code, k, word) &&
+                       (end == code.size() || !is_word_char(code[end]) || word == "%")
+                   ? code.find_first_not_of(kSpace, end)
+                   : std::string_view::npos;
+    };
+    size_t k = code.find_first_not_of(kSpace, numbers->second + 1);
+    size_t at = std::string_view::npos;
+    for (std::string_view command : {"foreach-object", "foreach", "%"}) {
+        at = at == std::string_view::npos ? after_word(k, command) : at;
+    }
+    if (const size_t process = after_word(at, "-process"); process != std::string_view::npos) {
+        at = process;
+    }
+    if (at == std::string_view::npos || code[at] != '{') {
+        return std::nullopt;
+    }
+    k = code.find_first_not_of(kSpace, at + 1);
+    bool cast = false;
+    for (std::string_view body :
+         {"[char][int]$_", "[char]$_", "[char][int]$psitem", "[char]$psitem"}) {
+        if (const size_t end = after_word(k, body); !cast && end != std::string_view::npos) {
+            k = end;
+            cast = true;
+        }
+    }
+    const size_t close = cast && k != std::string_view::npos && code[k] == '}'
+                             ? code.find_first_not_of(kSpace, k + 1)
+                             : std::string_view::npos;
+    if (close == std::string_view::npos || code[close] != ')') {
+        return std::nullopt;
+    }
+    std::string literals;
+    for (long long n : numbers->first) {
+        if (n < 0 || n > 0xFFFF || (n >= 0xD800 && n <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        std::string character;
+        text::append_utf8(character, static_cast<char32_t>(n));
+        literals += (literals.empty() ? "'" : ",'") + quoted_inside(character, '\'') + "'";
+    }
+    return std::pair{"(" + literals + ")", close + 1};
+}
+
 // The code with casts of numbers to characters written as the literals
 // they give: "[char]83 + 'top'" reads "'S' + 'top'".
 std::string characters_read(std::string_view code) {
@@ -1922,6 +2139,12 @@ std::string characters_read(std::string_view code) {
             if (const auto cast = characters_cast_at(code, i)) {
                 out += cast->first;
                 return cast->second;
+            }
+        }
+        if (c == '(' || code.substr(i, 2) == "@(") {
+            if (const auto piped = piped_characters_at(code, i)) {
+                out += piped->first;
+                return piped->second;
             }
         }
         out += c;
@@ -1941,7 +2164,7 @@ std::string plus_joined(std::string_view code) {
         // A literal that counts a multiplication ("'a' * '2'") joins nothing.
         const size_t before = out.find_last_not_of(kSpace);
         const bool count = before != std::string::npos && out[before] == '*';
-        size_t next = part.closed && !count ? joined_next(code, part.end, multiplied)
+        size_t next = part.closed && !count ? joined_next(code, i, part.end, multiplied)
                                             : std::string_view::npos;
         if (next == std::string_view::npos) {
             if (c == '"') {
@@ -1962,7 +2185,8 @@ std::string plus_joined(std::string_view code) {
             const char quote = code[next];
             part = literal_at(code, next);
             out += quote == c ? std::string(part.inside) : requoted(part.inside, quote, c);
-            next = part.closed ? joined_next(code, part.end, multiplied) : std::string_view::npos;
+            next = part.closed ? joined_next(code, next, part.end, multiplied)
+                               : std::string_view::npos;
         }
         out += c;
         return part.end;

@@ -108,6 +108,19 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"[string]::Format('{1}{0}', 'Computer', 'Stop-')", "'Stop-Computer'"},
         {"[char](80+3) + [convert]::ToChar(0x74) + [char]::ConvertFromUtf32(2*50 + 11)", "'Sto'"},
         {"[char](166/2) + [char](1 + 1000 % 127)", "'Sp'"},
+        // Numbers piped into a cast, and bytes decoded to text.
+        {"(83,0x74 | % { [char]$_ }) -join ''", "'St'"},
+        {"-join (83,116 | ForEach-Object -Process {[char][int]$PSItem})", "'St'"},
+        {"[Text.Encoding]::UTF8.GetString([Convert]::FromBase64String('U3RvcC1Db21wdXRlcg=='))",
+         "'Stop-Computer'"},
+        {"[System.Text.Encoding]::Unicode.GetString([byte[]](83,0,116,0)) + "
+         "[text.encoding]::ASCII.GetString(@(111, 0x70))",
+         "'Stop'"},
+        {"[regex]::Replace('StXop', 'X', '') + [regex]::Replace('a', 'A', 'b')", "'Stopa'"},
+        // A list's last item, or a call's last argument, joins nothing
+        // after the group closes.
+        {"('S','t') + 'op'", "('S','t') + 'op'"},
+        {"& ([string]::Join('', [char[]](83,116,111,112)) + '-Computer')", "& ('Stop-Computer')"},
         // "-join" after an operand joins that operand.
         {"return -join ('a', 'b'); $x -join 'c'", "return 'ab'; $x -join 'c'"},
         // ... but not what this reading cannot be sure of.
@@ -120,6 +133,11 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         {"'x' + 'ab'.Foo(1)", "'xab'.Foo(1)"},
         {"[char](80 + $n)", "[char](80 + $n)"},
         {"[char](167/2)", "[char](167/2)"},
+        {"[Text.Encoding]::ASCII.GetString([byte[]](200))",
+         "[Text.Encoding]::ASCII.GetString([byte[]](200))"},
+        {"[Text.Encoding]::Unicode.GetString([byte[]](83))",
+         "[Text.Encoding]::Unicode.GetString([byte[]](83))"},
+        {"(83 | % { [char]$_ + 1 })", "(83 | % { [char]$_ + 1 })"},
         {"'ab'.Split(',') * 2", "@('ab') * 2"},
         {"[char]$n + 'x'", "[char]$n + 'x'"},
         {"[char]0xD800 + 'x'", "[char]0xD800 + 'x'"},
@@ -365,6 +383,11 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"& ([char](80+3) + 'top-Computer')", "Stop-Computer"},
         {"& ('Stop_Computer' -split '_' -join '-')", "Stop-Computer"},
         {"& ('Stop-' + $null + 'Computer')", "Stop-Computer"},
+        {"& "
+         "([Text.Encoding]::ASCII.GetString([Convert]::FromBase64String('U3RvcC1Db21wdXRlcg==')))",
+         "Stop-Computer"},
+        {"& ((83,116,111,112,45,67,111,109,112,117,116,101,114 | % { [char]$_ }) -join '')",
+         "Stop-Computer"},
         // A command called by a quoted name runs by that name.
         {"& 'net' stop WinDefend", "net stop WinDefend"},
         {"& ('ne' + \"t\") user bob P@ss /add", "net user bob"},

@@ -24,8 +24,11 @@ std::string ascii_punctuation(std::string_view code);
 // joins), numbers and sums of them cast to characters ("[char]83",
 // "[char](80+3)", "[char[]](83,116)", [convert]::ToChar and
 // [char]::ConvertFromUtf32), strings that [string]::new, ::Concat, ::Join
-// and ::Format build from literals, and "$( )" inside double quotes that
-// gives one literal ("$([char]83)top" is "Stop"). An index or a string
+// and ::Format build from literals, text that [Text.Encoding] decodes
+// from listed bytes or [Convert]::FromBase64String of a literal, what
+// [regex]::Replace gives, numbers piped into "% { [char]$_ }", and "$( )"
+// inside double quotes that gives one literal ("$([char]83)top" is
+// "Stop"). An index or a string
 // method of a literal gives what .NET gives, before "+" joins:
 // "'retupmoC-potS'[-1..-13] -join ''" and "'StXop-Computer'.Replace('X','')"
 // give 'Stop-Computer' (Substring, Remove, Insert, Trim, Split and the
