@@ -32,11 +32,14 @@ const char* const kStatusLine =
 const char* const kEchoLine =
     R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"echo","arguments":{"text":"Xin chào"}}})";
 const char* const kPingLine = R"({"jsonrpc":"2.0","id":8,"method":"ping"})";
+const char* const kLookupsLine =
+    R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"lookups","arguments":{}}})";
 const char* const kPinLine =
     R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"halvenor_computer","arguments":{"action":"notes","args":{"add":"Luôn lưu tệp vào thư mục Tài liệu."}}}})";
 const char* const kStatusAnswer = "Quyền quản trị";
 const char* const kEchoAnswer = "Bạn đã gửi: Xin chào";
 const char* const kPingAnswer = R"("result":{})";
+const char* const kLookupsAnswer = "Đã tra";
 const char* const kPinAnswer = "Đã ghim";
 
 // A data folder of the benchmark's own, named as the server sees it while
@@ -119,7 +122,11 @@ BENCHMARK(BM_RoundTripsBesideSdkAndPipe)
     ->Unit(benchmark::kMillisecond);
 
 // The Windows build under Wine (skipped without it). Counters: status_us and
-// echo_us, status_to_echo; range(0) 1: this process and the servers pinned
+// echo_us, status_to_echo, and floor_us (floor_to_echo), the echo server making the
+// look-ups that `status` must make at every call in the same data folder
+// (status_to_floor): what no faster `status` goes below under Wine, where
+// each look-up of a missing name searches the folder for other letter
+// cases; range(0) 1: this process and the servers pinned
 // to one core; range(1) 1: the data folder holds the settings file that the
 // server writes when a note is pinned, old enough by the time the rounds
 // start that a server may keep its reading of it.
@@ -152,8 +159,9 @@ void BM_StatusUnderWineBesideEchoServer(benchmark::State& state) {
     for (auto _ : state) {
         hdb::bench::alternate(state,
                               {[&] { return ours.time(kStatusLine, kStatusAnswer); },
-                               [&] { return echo.time(kEchoLine, kEchoAnswer); }},
-                              {"status", "echo"}, {{0, 1}}, 5, 200);
+                               [&] { return echo.time(kEchoLine, kEchoAnswer); },
+                               [&] { return echo.time(kLookupsLine, kLookupsAnswer); }},
+                              {"status", "echo", "floor"}, {{0, 1}, {0, 2}, {2, 1}}, 5, 200);
     }
 }
 BENCHMARK(BM_StatusUnderWineBesideEchoServer)

@@ -15,13 +15,13 @@ after(async () => {
 
 test('handshake reports the server and its instructions', () => {
   assert.deepEqual(client.getServerVersion(), { name: 'hdb-interop-echo', version: '0.1.0' });
-  assert.equal(client.getInstructions(), 'Công cụ thử: echo, image, fail, wait.');
+  assert.equal(client.getInstructions(), 'Công cụ thử: echo, image, fail, wait, lookups.');
   assert.deepEqual(client.getServerCapabilities().tools, { listChanged: false });
 });
 
 test('lists the tools with schema and annotations', async () => {
   const { tools } = await client.listTools();
-  assert.deepEqual(tools.map((t) => t.name), ['echo', 'image', 'fail', 'wait']);
+  assert.deepEqual(tools.map((t) => t.name), ['echo', 'image', 'fail', 'wait', 'lookups']);
   const echo = tools[0];
   assert.equal(echo.description, 'Trả lại văn bản đã gửi');
   assert.deepEqual(echo.inputSchema.required, ['text']);

@@ -1,5 +1,6 @@
 // An MCP server with test tools only, for driving the MCP library with a
-// real client: it echoes text, returns an image, fails on request and waits.
+// real client: it echoes text, returns an image, fails on request and waits;
+// for the benchmarks it also makes the look-ups of the real server's calls.
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -10,6 +11,9 @@
 #include "json/parse.h"
 #include "mcp/server.h"
 #include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -81,13 +85,35 @@ Tool wait_tool() {
     return t;
 }
 
+// The look-ups in the data folder (HDB_HOME) that the real server makes at
+// every call, so that a change saved or a stop made in between counts at
+// once: the settings file's stamp, then DISCONNECTED and STOP. A floor
+// under the real server's `status`: this loop with nothing else.
+Tool lookups_tool() {
+    Tool t;
+    t.name = "lookups";
+    t.annotations.set("readOnlyHint", true);
+    t.handler = [](const Value&) {
+        const std::string home = hdb::platform::get_env("HDB_HOME").value_or(".");
+        const bool settings =
+            hdb::platform::file_stamp(hdb::platform::join_path(home, {"settings.json"})).status ==
+            hdb::platform::StampStatus::Taken;
+        const bool disconnected =
+            hdb::platform::file_exists(hdb::platform::join_path(home, {"DISCONNECTED"}));
+        const bool stopped = hdb::platform::file_exists(hdb::platform::join_path(home, {"STOP"}));
+        return CallResult::text(std::string("Đã tra: ") + (settings ? "1" : "0") +
+                                (disconnected ? "1" : "0") + (stopped ? "1" : "0"));
+    };
+    return t;
+}
+
 }  // namespace
 
 int main() {
     hdb::platform::set_binary_stdio();
     std::ios::sync_with_stdio(false);
-    Server server("hdb-interop-echo", "0.1.0", "Công cụ thử: echo, image, fail, wait.");
-    for (Tool t : {echo_tool(), image_tool(), fail_tool(), wait_tool()})
+    Server server("hdb-interop-echo", "0.1.0", "Công cụ thử: echo, image, fail, wait, lookups.");
+    for (Tool t : {echo_tool(), image_tool(), fail_tool(), wait_tool(), lookups_tool()})
         server.add_tool(std::move(t));
     server.run(std::cin, std::cout);
     return 0;
