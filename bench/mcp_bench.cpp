@@ -89,8 +89,9 @@ std::optional<double> time_status_lookups(const fs::path& home) {
 // Counters: status_us, sdk_us, ping_us and pipe_us (medians over all rounds),
 // status_to_sdk and ping_to_pipe (medians of the rounds' ratios), and
 // lookups_us, what the look-ups of one `status` cost in this process, a part
-// of status_us that no faster code removes; range(0) 1: this process and the
-// servers pinned to one core.
+// of status_us that no faster code removes, and floor_us (floor_to_sdk), the
+// echo server making those look-ups: this protocol loop with nothing else;
+// range(0) 1: this process and the servers pinned to one core.
 void BM_RoundTripsBesideSdkAndPipe(benchmark::State& state) {
     const hdb::bench::OneCore core(state.range(0) == 1);  // the children inherit it
     BenchHome home("hdb_bench_round_trip_home", false);
@@ -98,8 +99,9 @@ void BM_RoundTripsBesideSdkAndPipe(benchmark::State& state) {
     McpChild sdk({"/usr/bin/node",
                   (fs::path(HDB_BENCH_SOURCE_DIR) / "tests/interop/peer_server.mjs").string()});
     LineChild pipe({"/bin/cat"});
+    McpChild echo({(bin_dir() / "hdb_interop_echo_server").string()});
     home.started();
-    if (!ours.ready() || !sdk.ready() || !pipe.started()) {
+    if (!ours.ready() || !sdk.ready() || !pipe.started() || !echo.ready()) {
         state.SkipWithError("a server did not start");
         return;
     }
@@ -109,9 +111,10 @@ void BM_RoundTripsBesideSdkAndPipe(benchmark::State& state) {
                                [&] { return sdk.time(kEchoLine, kEchoAnswer); },
                                [&] { return ours.time(kPingLine, kPingAnswer); },
                                [&] { return hdb::bench::time_request(pipe, kPingLine, kPingLine); },
-                               [&] { return time_status_lookups(home.path()); }},
-                              {"status", "sdk", "ping", "pipe", "lookups"}, {{0, 1}, {2, 3}},
-                              kRounds, kCallsPerRound);
+                               [&] { return time_status_lookups(home.path()); },
+                               [&] { return echo.time(kLookupsLine, kLookupsAnswer); }},
+                              {"status", "sdk", "ping", "pipe", "lookups", "floor"},
+                              {{0, 1}, {2, 3}, {5, 1}}, kRounds, kCallsPerRound);
     }
 }
 BENCHMARK(BM_RoundTripsBesideSdkAndPipe)
