@@ -133,6 +133,99 @@ TEST(Write, EscapesAlikeWhereverTheyFallInPlainText) {
     }
 }
 
+// Text that is well-formed UTF-8 is proved so and scanned for escapes in
+// blocks of 64 bytes: each piece placed at every offset of an ASCII text
+// longer than two blocks, and at its end, is written as it is alone. An
+// ill-formed sequence anywhere makes the whole text be written by code point.
+TEST(Write, PiecesAlikeAtEveryBlockOffset) {
+    const auto fffd = [](int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            out += "\xef\xbf\xbd";
+        }
+        return out;
+    };
+    struct Case {
+        std::string piece;
+        std::string written;
+    };
+    const Case cases[] = {
+        // Well-formed letters of each length, at the limits of the rare leads.
+        {"\xc3\xa9", "\xc3\xa9"},
+        {"\xc2\x80\xdf\xbf", "\xc2\x80\xdf\xbf"},
+        {"\xe1\xbb\x95\xe1\xbb\xa3", "\xe1\xbb\x95\xe1\xbb\xa3"},
+        {"\xe0\xa0\x80\xed\x9f\xbf\xef\xbf\xbd", "\xe0\xa0\x80\xed\x9f\xbf\xef\xbf\xbd"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"\xf0\x90\x80\x80\xf1\x80\x80\x80\xf4\x8f\xbf\xbf",
+         "\xf0\x90\x80\x80\xf1\x80\x80\x80\xf4\x8f\xbf\xbf"},
+        // Ill-formed: overlong, too large, surrogate, truncated, stray.
+        {"\xc0\x80", fffd(2)},
+        {"\xc1\xbf", fffd(2)},
+        {"\xe0\x9f\xbf", fffd(3)},
+        {"\xed\xa0\x80", fffd(3)},
+        {"\xf0\x8f\xbf\xbf", fffd(4)},
+        {"\xf4\x90\x80\x80", fffd(4)},
+        {"\xf5\x80\x80\x80", fffd(4)},
+        {"\xf8\x80\x80\x80\x80", fffd(5)},
+        {"\xff", fffd(1)},
+        {"\xe1\xbb", fffd(1)},
+        {"\xf0\x9f\x98", fffd(1)},
+        {"\xc3", fffd(1)},
+        {"\x80", fffd(1)},
+        {"\xc3\xa9\xbf", "\xc3\xa9" + fffd(1)},
+        {"\xe1\xc3\xa9", fffd(1) + "\xc3\xa9"},
+        {"\xc3\"", fffd(1) + "\\\""},
+        // Escapes, controls and DEL.
+        {"\"", "\\\""},
+        {"\\", "\\\\"},
+        {"\n\r\t\b\f", "\\n\\r\\t\\b\\f"},
+        {std::string(1, '\0'), "\\u0000"},
+        {"\x01\x1f", "\\u0001\\u001f"},
+        {"\x7f", "\x7f"},
+        {" /~", " /~"},
+        {"\xc3\xa9\"\xe1\xbb\x95\\", "\xc3\xa9\\\"\xe1\xbb\x95\\\\"},
+    };
+    const std::string filler =
+        "iVBORw0KGgoAAAANSUhEUgAABQAAAALQCAIAAAD+/z9= Zm9vYmFy 0123456789 "
+        "abcdefghijklmnopqrstuvwxyz "
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ .,;:!?()[]{}<> C:/Users/Lan/Documents";
+    ASSERT_GT(filler.size(), 140u);
+    for (const Case& c : cases) {
+        for (size_t at = 0; at <= filler.size(); ++at) {
+            SCOPED_TRACE(testing::Message() << c.written << " at " << at);
+            const std::string before = filler.substr(0, at), after = filler.substr(at);
+            EXPECT_EQ(write_compact(Value(before + c.piece + after)),
+                      "\"" + before + c.written + after + "\"");
+        }
+    }
+}
+
+// Long text is taken in chunks of a few kilobytes: letters and escapes fall
+// across their edges at each offset of a line, plain runs longer than a
+// block and than a chunk lie between escapes, and an ill-formed byte in a
+// later chunk still sends the whole text the careful way.
+TEST(Write, LongTextAcrossChunks) {
+    const std::string line = "B\xe1\xba\xa3ng \"doanh thu\" \xe1\xbb\x9f D:\\C\xc3\xb4ng\x01\t\n";
+    const std::string written =
+        "B\xe1\xba\xa3ng \\\"doanh thu\\\" \xe1\xbb\x9f D:\\\\C\xc3\xb4ng\\u0001\\t\\n";
+    const std::string run(100, 'a'), long_run(5000, 'b');
+    for (size_t shift = 0; shift < line.size(); ++shift) {
+        SCOPED_TRACE(testing::Message() << "shift " << shift);
+        std::string text(shift, 'x'), expected = "\"" + text;
+        for (int k = 0; text.size() < 20000; ++k) {
+            const std::string& plain = k == 50 ? long_run : k % 8 == 7 ? run : "";
+            text += plain + line;
+            expected += plain + written;
+        }
+        std::string out = "[";
+        append_compact_string(out, text);
+        EXPECT_EQ(out, "[" + expected + "\"");
+        out = "[";
+        append_compact_string(out, text + "\xe1\xbb");
+        EXPECT_EQ(out, "[" + expected + "\xef\xbf\xbd\"");
+    }
+}
+
 TEST(Write, NumbersInShortestForm) {
     const double inf = std::numeric_limits<double>::infinity();
     const Value v(Array{0, -5, INT64_MIN, BigInt{"123456789012345678901234567890"}, 1.0, 1e-05,
