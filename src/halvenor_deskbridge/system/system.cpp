@@ -638,7 +638,7 @@ std::optional<std::string> blocked_in(std::string_view text, int depth) {
         try {
             for (const Regex& pattern : hard_re()) {
                 if (const auto match = pattern.search_match(body)) {
-                    return text::trim(match->str());
+                    return text::cut(text::trim(match->str()), kFragmentLimit);
                 }
             }
             if (auto statement = protected_service_named(body)) {
