@@ -556,19 +556,23 @@ std::string subexpressions_joined(std::string_view inside) {
     return out;
 }
 
-// A variable's name at `i` ("$name", "${name}", "$script:name"), and where
-// it ends; the name folded to lower case without its scope, empty when no
-// variable starts there.
+// A variable's name at `i` ("$name", "${name}", "$script:name", or
+// splatted, "@name", when `sigil` is "@"), and where it ends; the name
+// folded to lower case without its scope, empty when no variable starts
+// there.
 struct Variable {
     std::string name;
     size_t end = 0;
 };
 
-Variable variable_at(std::string_view code, size_t i) {
-    if (code[i] != '$' || i + 1 >= code.size()) {
+Variable variable_at(std::string_view code, size_t i, char sigil = '$') {
+    if (code[i] != sigil || i + 1 >= code.size()) {
         return {};
     }
     const bool braced = code[i + 1] == '{';
+    if (braced && sigil != '$') {
+        return {};  // "@{" begins a hashtable
+    }
     size_t k = i + (braced ? 2 : 1);
     const size_t start = k;
     while (k < code.size() && (std::isalnum(static_cast<unsigned char>(code[k])) ||
@@ -1744,9 +1748,74 @@ void assign(std::map<std::string, std::string, std::less<>>& known, const Assign
 
 }  // namespace
 
+// The parameters that a hashtable of plain values at `k` gives when it is
+// splatted, as a command line gives them: "@{Name = 'WinDefend'; Force =
+// $true}" gives "-Name 'WinDefend' -Force:$true". Nothing when it holds
+// anything else.
+std::optional<std::string> splatted_parameters_at(std::string_view code, size_t k) {
+    if (code.substr(k, 2) != "@{") {
+        return std::nullopt;
+    }
+    std::string parameters;
+    k += 2;
+    while (true) {
+        k = code.find_first_not_of(" \t\r\n;", k);
+        if (k == std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (code[k] == '}') {
+            return parameters;
+        }
+        std::string key;
+        if (code[k] == '\'' || code[k] == '"') {
+            const Literal literal = literal_at(code, k);
+            if (!literal.closed || literal.inside.find_first_of("$`") != std::string_view::npos) {
+                return std::nullopt;
+            }
+            key = unquoted(literal.inside, code[k]);
+            k = literal.end;
+        } else {
+            const size_t start = k;
+            while (k < code.size() &&
+                   (std::isalnum(static_cast<unsigned char>(code[k])) || code[k] == '_')) {
+                ++k;
+            }
+            key = code.substr(start, k - start);
+        }
+        k = code.find_first_not_of(" \t", k);
+        if (key.empty() || k == std::string_view::npos || code[k] != '=') {
+            return std::nullopt;
+        }
+        k = code.find_first_not_of(" \t", k + 1);
+        if (k == std::string_view::npos) {
+            return std::nullopt;
+        }
+        parameters += (parameters.empty() ? "-" : " -") + key;
+        if (const auto list = literals_at(code, k)) {
+            for (size_t n = 0; n < list->items.size(); ++n) {
+                parameters += (n == 0 ? " " : ",") + std::string(list->items[n]);
+            }
+            k = list->end;
+            continue;
+        }
+        size_t end = k;
+        while (end < code.size() && (is_word_char(code[end]) || code[end] == '$')) {
+            ++end;
+        }
+        const std::string word = text::to_lower(code.substr(k, end - k));
+        if (word != "$true" && word != "$false" && !number_at(code, k, false)) {
+            return std::nullopt;
+        }
+        parameters += ":" + std::string(code.substr(k, end - k));
+        k = end;
+    }
+}
+
 std::string with_string_variables(std::string_view code) {
     std::map<std::string, std::string, std::less<>> known;  // name -> its literal, quotes and all
-    return rewritten(code, [code, &known](size_t i, std::string& out) {
+    // name -> the parameters its hashtable gives when splatted
+    std::map<std::string, std::string, std::less<>> splats;
+    return rewritten(code, [code, &known, &splats](size_t i, std::string& out) {
         if (code[i] == '\'') {
             const size_t end = literal_end(code, i);
             out.append(code.substr(i, end - i));
@@ -1775,6 +1844,17 @@ std::string with_string_variables(std::string_view code) {
         if (const Assignment a = assignment_at(code, i); a.op != 0) {
             assign(known, a);
             const size_t end = a.targets.back().end;
+            for (const Variable& target : a.targets) {
+                splats.erase(target.name);
+            }
+            if (a.op == '=' && a.targets.size() == 1) {
+                const size_t value = code.find_first_not_of(kSpace, code.find('=', end) + 1);
+                if (auto table = value == std::string_view::npos
+                                     ? std::nullopt
+                                     : splatted_parameters_at(code, value)) {
+                    splats[a.targets.front().name] = std::move(*table);
+                }
+            }
             out.append(code.substr(i, end - i));
             return end;
         }
@@ -1782,6 +1862,15 @@ std::string with_string_variables(std::string_view code) {
             const auto value = known.find(v.name);
             out +=
                 value != known.end() ? std::string_view(value->second) : code.substr(i, v.end - i);
+            return v.end;
+        }
+        // Splatted, a hashtable gives its parameters and a literal itself.
+        if (const Variable v = variable_at(code, i, '@'); !v.name.empty()) {
+            const auto table = splats.find(v.name);
+            const auto value = known.find(v.name);
+            out += table != splats.end()  ? std::string_view(table->second)
+                   : value != known.end() ? std::string_view(value->second)
+                                          : code.substr(i, v.end - i);
             return v.end;
         }
         out += code[i];

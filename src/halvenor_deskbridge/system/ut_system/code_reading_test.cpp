@@ -167,6 +167,15 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
         {"$A = 'shut'\n& \"${a}down\" /s", "$A = 'shut'\n& \"shutdown\" /s"},
         {"$script:x = 'Stop-'; & ($x + 'Computer')",
          "$script:x = 'Stop-'; & ('Stop-' + 'Computer')"},
+        // Splatted, a hashtable of plain values gives its parameters, and a
+        // variable given a literal gives the literal.
+        {"$p = @{ Name = 'WinDefend'; 'Force' = $true; N = 2 }\nStop-Service @p",
+         "$p = @{ Name = 'WinDefend'; 'Force' = $true; N = 2 }\n"
+         "Stop-Service -Name 'WinDefend' -Force:$true -N:2"},
+        {"$n = 'WinDefend'; Stop-Service @n", "$n = 'WinDefend'; Stop-Service 'WinDefend'"},
+        {"$p = @{Name = 'a'}; $p = Get-P; x @p; @(1); @{a = 1}",
+         "$p = @{Name = 'a'}; $p = Get-P; x @p; @(1); @{a = 1}"},
+        {"$p = @{Name = $n}; x @p", "$p = @{Name = $n}; x @p"},
         // Given something else later, or a literal that goes on: unknown.
         {"$a = 'Stop-'; $a = Get-Name; & ($a+'x')", "$a = 'Stop-'; $a = Get-Name; & ($a+'x')"},
         {"$a = 'x' -replace 'x','y'; $a", "$a = 'x' -replace 'x','y'; $a"},
@@ -388,6 +397,8 @@ TEST(HardBlocked, JudgesTheCodeAsPowerShellReadsIt) {
          "Stop-Computer"},
         {"& ((83,116,111,112,45,67,111,109,112,117,116,101,114 | % { [char]$_ }) -join '')",
          "Stop-Computer"},
+        // Parameters splatted from a hashtable.
+        {"$p = @{Name = 'WinDefend'}; Stop-Service @p", "Stop-Service -Name 'WinDefend"},
         // A command called by a quoted name runs by that name.
         {"& 'net' stop WinDefend", "net stop WinDefend"},
         {"& ('ne' + \"t\") user bob P@ss /add", "net user bob"},

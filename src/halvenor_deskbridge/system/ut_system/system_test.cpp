@@ -144,6 +144,10 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
          "$c = Get-Command -Verb Stop -Noun Computer\n& $c"},
         {"Get-Command Stop-Comp[u]ter | ForEach-Object { . $PSItem }",
          "Get-Command Stop-Comp[u]ter | ForEach-Object { . $PSItem"},
+        // ... or an alias found by a pattern.
+        {"& (gal sp*v) WinDefend", "& (gal sp*"},
+        {"$a = Get-Alias -Definition Stop-Se*; & $a WinDefend",
+         "$a = Get-Alias -Definition Stop-Se*; & $a"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hard_blocked(c.text), c.fragment) << c.text;
