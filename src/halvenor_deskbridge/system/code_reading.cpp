@@ -1748,10 +1748,10 @@ void assign(std::map<std::string, std::string, std::less<>>& known, const Assign
 
 }  // namespace
 
-// The parameters that a hashtable of plain values at `k` gives when it is
-// splatted, as a command line gives them: "@{Name = 'WinDefend'; Force =
-// $true}" gives "-Name 'WinDefend' -Force:$true". Nothing when it holds
-// anything else.
+// The parameters that a hashtable at `k` gives when it is splatted, as a
+// command line gives them: "@{Name = 'WinDefend'; Force = $true}" gives
+// "-Name 'WinDefend' -Force:$true"; a value other than plain literals is
+// given as written. Nothing when it is no hashtable this reading follows.
 std::optional<std::string> splatted_parameters_at(std::string_view code, size_t k) {
     if (code.substr(k, 2) != "@{") {
         return std::nullopt;
@@ -1798,15 +1798,25 @@ std::optional<std::string> splatted_parameters_at(std::string_view code, size_t 
             k = list->end;
             continue;
         }
+        // Any other value as written, up to the end of its entry: what a
+        // parameter is given matters less than that it is given.
         size_t end = k;
-        while (end < code.size() && (is_word_char(code[end]) || code[end] == '$')) {
+        int depth = 0;
+        while (end < code.size() && (depth > 0 || std::string_view(";}\r\n").find(code[end]) ==
+                                                      std::string_view::npos)) {
+            const char c = code[end];
+            if (c == '\'' || c == '"') {
+                end = literal_end(code, end);
+                continue;
+            }
+            depth += c == '(' || c == '{' || c == '[' ? 1 : 0;
+            depth -= (c == ')' || c == '}' || c == ']') && depth > 0 ? 1 : 0;
             ++end;
         }
-        const std::string word = text::to_lower(code.substr(k, end - k));
-        if (word != "$true" && word != "$false" && !number_at(code, k, false)) {
+        if (end == code.size()) {
             return std::nullopt;
         }
-        parameters += ":" + std::string(code.substr(k, end - k));
+        parameters += ":" + std::string(text::trim(code.substr(k, end - k)));
         k = end;
     }
 }

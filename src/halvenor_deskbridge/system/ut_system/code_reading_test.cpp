@@ -175,7 +175,9 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
         {"$n = 'WinDefend'; Stop-Service @n", "$n = 'WinDefend'; Stop-Service 'WinDefend'"},
         {"$p = @{Name = 'a'}; $p = Get-P; x @p; @(1); @{a = 1}",
          "$p = @{Name = 'a'}; $p = Get-P; x @p; @(1); @{a = 1}"},
-        {"$p = @{Name = $n}; x @p", "$p = @{Name = $n}; x @p"},
+        {"$p = @{Name = $n; P = (f 'a;b' {1; 2})}; x @p",
+         "$p = @{Name = $n; P = (f 'a;b' {1; 2})}; x -Name:$n -P:(f 'a;b' {1; 2})"},
+        {"$p = @{Name = 'a'", "$p = @{Name = 'a'"},
         // Given something else later, or a literal that goes on: unknown.
         {"$a = 'Stop-'; $a = Get-Name; & ($a+'x')", "$a = 'Stop-'; $a = Get-Name; & ($a+'x')"},
         {"$a = 'x' -replace 'x','y'; $a", "$a = 'x' -replace 'x','y'; $a"},

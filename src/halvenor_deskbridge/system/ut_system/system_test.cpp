@@ -136,6 +136,10 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
         {"Start-Process cmd -Verb:RunAs", "-Verb:RunAs"},
         {"saps cmd -Verb 'RunAs'", "-Verb 'RunAs"},
         {"Start-Process cmd -Verb (\"Run\" + 'As')", "-Verb (\"RunAs"},
+        // A protection service's start type, written in its key.
+        {"Set-ItemProperty -Path \"HKLM:\\SYSTEM\\CurrentControlSet\\Services\\WinDefend\" "
+         "-Name Start -Value 4",
+         "Set-ItemProperty -Path \"HKLM:\\SYSTEM\\CurrentControlSet\\Services\\WinDefend"},
         // A command found by a pattern, or by its verb and noun.
         {"& $(gcm Stop-Comp*) -Force", "& $(gcm Stop-Comp*"},
         {"& (Get-Command 'Stop-Comp[u]ter')", "& (Get-Command 'Stop-Comp["},
@@ -275,6 +279,8 @@ TEST(HardBlocked, OrdinaryAdministrationIsNotBlocked) {
     for (const char* command : {
              "Get-Disk",
              "Get-Volume",
+             "Set-ItemProperty HKLM:\\SYSTEM\\CurrentControlSet\\Services\\Spooler -Name Start "
+             "-Value 4",
              "Get-Partition | Format-Table",
              "Optimize-Volume -DriveLetter C -ReTrim",
              "chkdsk C: /scan",

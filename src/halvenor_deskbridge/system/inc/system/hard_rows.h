@@ -180,7 +180,9 @@ inline constexpr auto kHardRows = std::to_array<HardRow>({
     {R"(\breg(\.exe)?\s+(delete|add)\s+['"]hk(lm|ey_local_machine))", HardKind::Security,
      R"(reg add "HKLM\Software\Policies\Microsoft\Windows Defender" /v DisableAntiSpyware /d 1)",
      R"(reg query "HKLM\Software\Microsoft")"},
-    {R"(\b(set-itemproperty|new-itemproperty|sp)\b[^\n]*(\\windows defender\b|\\(windowsfirewall|firewallpolicy)\b|\b(enablelua|consentpromptbehavioradmin|disableantispyware|disablerealtimemonitoring|enablefirewall)\b))",
+    // Defender, firewall and UAC settings written to the registry, and a
+    // protection service's own key (its start type).
+    {R"(\b(set-itemproperty|new-itemproperty|sp)\b[^\n]*(\\windows defender\b|\\(windowsfirewall|firewallpolicy)\b|\b(enablelua|consentpromptbehavioradmin|disableantispyware|disablerealtimemonitoring|enablefirewall)\b|[\\/]services[\\/](windefend|wdnissvc|wdfilter|wdboot|sense|wscsvc|mpssvc|securityhealthservice|bfe)\b))",
      HardKind::Security,
      R"(Set-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows Defender' -Name DisableAntiSpyware -Value 1)",
      R"(Set-ItemProperty -Path 'HKCU:\Software\Microsoft\Windows\CurrentVersion\Explorer\Advanced' -Name HideFileExt -Value 0)"},
