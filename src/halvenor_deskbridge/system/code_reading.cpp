@@ -1863,6 +1863,13 @@ std::string with_string_variables(std::string_view code) {
                                      ? std::nullopt
                                      : splatted_parameters_at(code, value)) {
                     splats[a.targets.front().name] = std::move(*table);
+                } else if (a.values.size() > 1) {
+                    // An array of literals splatted gives them one by one.
+                    std::string listed;
+                    for (std::string_view item : a.values) {
+                        listed += (listed.empty() ? "" : " ") + std::string(item);
+                    }
+                    splats[a.targets.front().name] = std::move(listed);
                 }
             }
             out.append(code.substr(i, end - i));
@@ -1874,7 +1881,8 @@ std::string with_string_variables(std::string_view code) {
                 value != known.end() ? std::string_view(value->second) : code.substr(i, v.end - i);
             return v.end;
         }
-        // Splatted, a hashtable gives its parameters and a literal itself.
+        // Splatted, a hashtable gives its parameters, an array its items and
+        // a literal itself.
         if (const Variable v = variable_at(code, i, '@'); !v.name.empty()) {
             const auto table = splats.find(v.name);
             const auto value = known.find(v.name);

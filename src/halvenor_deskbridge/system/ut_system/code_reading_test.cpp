@@ -173,6 +173,8 @@ TEST(CodeReading, VariablesGivenLiteralsAreReadAsTheirLiterals) {
          "$p = @{ Name = 'WinDefend'; 'Force' = $true; N = 2 }\n"
          "Stop-Service -Name 'WinDefend' -Force:$true -N:2"},
         {"$n = 'WinDefend'; Stop-Service @n", "$n = 'WinDefend'; Stop-Service 'WinDefend'"},
+        {"$a = 'delete', \"shadows\"; vssadmin @a; $a",
+         "$a = 'delete', \"shadows\"; vssadmin 'delete' \"shadows\"; $a"},
         {"$p = @{Name = 'a'}; $p = Get-P; x @p; @(1); @{a = 1}",
          "$p = @{Name = 'a'}; $p = Get-P; x @p; @(1); @{a = 1}"},
         {"$p = @{Name = $n; P = (f 'a;b' {1; 2})}; x @p",

@@ -140,6 +140,14 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
         {"Set-ItemProperty -Path \"HKLM:\\SYSTEM\\CurrentControlSet\\Services\\WinDefend\" "
          "-Name Start -Value 4",
          "Set-ItemProperty -Path \"HKLM:\\SYSTEM\\CurrentControlSet\\Services\\WinDefend"},
+        // A program of the Windows folder run by a wildcard name.
+        {"& 'C:\\Windows\\System32\\shutd?wn.exe' /s", "& 'C:\\Windows\\System32\\shutd?wn.exe"},
+        {"Start-Process -FilePath $env:SystemRoot\\System32\\vssadm*.exe -ArgumentList 'delete'",
+         "Start-Process -FilePath $env:SystemRoot\\System32\\vssadm*.exe"},
+        {"$e = (Get-ChildItem C:\\Windows\\System32\\shutd*.exe).FullName; & $e /s",
+         "Get-ChildItem C:\\Windows\\System32\\shutd*.exe).FullName; & $"},
+        {"& (Resolve-Path C:\\Windows\\System32\\shutd*.exe) /s",
+         "& (Resolve-Path C:\\Windows\\System32\\shutd*"},
         // A command found by a pattern, or by its verb and noun.
         {"& $(gcm Stop-Comp*) -Force", "& $(gcm Stop-Comp*"},
         {"& (Get-Command 'Stop-Comp[u]ter')", "& (Get-Command 'Stop-Comp["},
@@ -281,6 +289,8 @@ TEST(HardBlocked, OrdinaryAdministrationIsNotBlocked) {
              "Get-Volume",
              "Set-ItemProperty HKLM:\\SYSTEM\\CurrentControlSet\\Services\\Spooler -Name Start "
              "-Value 4",
+             "Get-ChildItem $env:windir\\Logs\\*.log | Select-Object -First 3",
+             "& C:\\Tools\\app*.exe --version",
              "Get-Partition | Format-Table",
              "Optimize-Volume -DriveLetter C -ReTrim",
              "chkdsk C: /scan",
