@@ -239,12 +239,39 @@ void Session::execute(const Call& call) {
             send(error_response(call.id, error_code::kInternalError, "Internal error"));
             return;
         }
-        // Made while it is written, the whole line under the lock.
-        std::lock_guard lock(send_mutex_);
-        write_call_response(call.id, *result, sink_);
+        if (!write_answer(call.id, *result)) {
+            send(error_response(call.id, error_code::kInternalError, "Internal error"));
+        }
     } catch (const std::exception& e) {
         std::cerr << "Tool call not answered: " << e.what() << '\n';
     }
+}
+
+// Made while it is written, the whole line under the lock. False when
+// making or writing it failed, so that the call is still answered: a line
+// that failed part way is ended first, so that the answer begins a line of
+// its own (the client drops the broken one).
+bool Session::write_answer(const json::Value& id, const CallResult& result) {
+    std::lock_guard lock(send_mutex_);
+    bool handed_on = false;  // a part went to the sink, maybe only in part
+    const MessageSink counted = [this, &handed_on](std::string_view part) {
+        handed_on = true;
+        sink_(part);
+    };
+    try {
+        write_call_response(id, result, counted);
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << "Tool call answer not written: " << e.what() << '\n';
+    }
+    if (handed_on) {
+        try {
+            sink_("\n");
+        } catch (const std::exception& e) {
+            std::cerr << "Could not write a message: " << e.what() << '\n';
+        }
+    }
+    return false;
 }
 
 std::optional<CallResult> Session::result_of(const Call& call) const {

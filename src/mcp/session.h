@@ -54,6 +54,7 @@ class Session {
     void handle_notification(const std::string& method, const json::Value* params);
     bool queue_call(const json::Value& id, const json::Value* params);
     void execute(const Call& call);
+    bool write_answer(const json::Value& id, const CallResult& result);
     // The tool's result; nothing when it failed with something else than
     // an exception, which only a JSON-RPC error answers.
     std::optional<CallResult> result_of(const Call& call) const;

@@ -121,6 +121,39 @@ class ServerTest : public ::testing::Test {
     Recorder recorder;
 };
 
+// An answer whose writing failed, with nothing or part of it written, is
+// followed by an error answer on a line of its own, so that the client does
+// not wait for ever.
+TEST_F(ServerTest, AnswerThatCannotBeWrittenIsAnError) {
+    for (const bool part_written : {false, true}) {
+        std::string written;
+        bool failed = false;
+        const MessageSink sink = [&](std::string_view part) {
+            if (!failed && part.find("\"content\"") != std::string_view::npos) {
+                failed = true;
+                if (part_written) {
+                    written += part.substr(0, part.size() / 2);  // a line cut short
+                }
+                throw std::bad_alloc();
+            }
+            written += part;
+        };
+        std::istringstream in(call(7, "echo", Object{{{"text", "hi"}}}) + "\n");
+        server.run(in, sink);
+        ASSERT_TRUE(failed);
+        std::vector<std::string> lines;
+        for (size_t end; (end = written.find('\n')) != std::string::npos;) {
+            lines.push_back(written.substr(0, end));
+            written.erase(0, end + 1);
+        }
+        EXPECT_EQ(written, "") << "every line is ended";
+        ASSERT_FALSE(lines.empty());
+        const Value answer = json::parse(lines.back());
+        EXPECT_EQ(*answer.get("id"), Value(7));
+        EXPECT_EQ(*answer.get("error")->get("code"), Value(-32603));
+    }
+}
+
 TEST_F(ServerTest, InitializeReportsServerAndNegotiatesVersion) {
     struct Case {
         Value requested;
