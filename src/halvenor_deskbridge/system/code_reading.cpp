@@ -756,6 +756,18 @@ std::optional<std::string> formatted(std::string_view format,
     return out;
 }
 
+// The literal that the format text `format` gives with its places filled
+// by the literals `values` (quotes and all); nothing as for formatted.
+std::optional<std::string> formatted_literal(std::string_view format,
+                                             const std::vector<std::string_view>& values) {
+    std::vector<std::string> texts;
+    for (std::string_view item : values) {
+        texts.push_back(value_for(item, '\''));
+    }
+    const auto text = formatted(value_for(format, '\''), texts);
+    return text ? std::optional("'" + *text + "'") : std::nullopt;
+}
+
 bool is_word_char(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
 }
@@ -876,7 +888,7 @@ std::optional<std::string> repeated(std::string_view code, std::string_view item
         product += value;
     }
     end = after;
-    return "'" + quoted_inside(product, '\'') + "'";
+    return literal_of(product);
 }
 
 bool is_ascii(std::string_view text) {
@@ -1090,6 +1102,20 @@ std::optional<Index> index_at(std::string_view code, size_t k) {
     }
 }
 
+// The pieces of `value` between the cuts that `cut_from(at)` finds from
+// `at` on (npos: no more), each `width` bytes long, as an array of literals.
+template <class CutFrom>
+Folded pieces_between(std::string_view value, size_t width, CutFrom cut_from) {
+    Folded pieces{.items = {}, .array = true};
+    size_t at = 0;
+    for (size_t cut = cut_from(at); cut != std::string_view::npos; cut = cut_from(at)) {
+        pieces.items.push_back(literal_of(value.substr(at, cut - at)));
+        at = cut + width;
+    }
+    pieces.items.push_back(literal_of(value.substr(at)));
+    return pieces;
+}
+
 // What an index or a method call right after `end` (no blank between, as
 // PowerShell reads a member) gives for `subject`, `end` moved past it:
 // "'retupmoC-potS'[-1..-13]" is the characters backwards,
@@ -1146,14 +1172,29 @@ std::optional<Folded> postfix_folded(std::string_view code,
     if (code[end] != '.') {
         return std::nullopt;
     }
+    // The method's name, bare or quoted ("'a'.'Replace'(...)"), and maybe
+    // its Invoke ("'a'.Replace.Invoke(...)"), which calls it alike.
     size_t name_end = end + 1;
-    while (name_end < code.size() && std::isalnum(static_cast<unsigned char>(code[name_end]))) {
-        ++name_end;
+    std::string method;
+    if (name_end < code.size() && (code[name_end] == '\'' || code[name_end] == '"')) {
+        const Literal name = literal_at(code, name_end);
+        if (!name.closed) {
+            return std::nullopt;
+        }
+        method = text::to_lower(unquoted(name.inside, code[name_end]));
+        name_end = name.end;
+    } else {
+        while (name_end < code.size() && std::isalnum(static_cast<unsigned char>(code[name_end]))) {
+            ++name_end;
+        }
+        method = text::to_lower(code.substr(end + 1, name_end - end - 1));
     }
-    if (name_end == end + 1 || name_end == code.size() || code[name_end] != '(') {
+    if (starts_folded(code, name_end, ".invoke(")) {
+        name_end += std::string_view(".invoke").size();
+    }
+    if (method.empty() || name_end >= code.size() || code[name_end] != '(') {
         return std::nullopt;
     }
-    const std::string method = text::to_lower(code.substr(end + 1, name_end - end - 1));
     const auto call = arguments_at(code, name_end + 1);
     if (!call) {
         return std::nullopt;
@@ -1170,13 +1211,9 @@ std::optional<Folded> postfix_folded(std::string_view code,
                 return std::nullopt;
             }
             const std::string separators = one ? *arguments[0].text : std::string(kSpace);
-            size_t at = 0;
-            for (size_t cut = value.find_first_of(separators); cut != std::string::npos;
-                 cut = value.find_first_of(separators, at)) {
-                folded.items.push_back(literal_of(value.substr(at, cut - at)));
-                at = cut + 1;
-            }
-            folded.items.push_back(literal_of(value.substr(at)));
+            const Folded pieces = pieces_between(
+                value, 1, [&](size_t from) { return value.find_first_of(separators, from); });
+            folded.items.insert(folded.items.end(), pieces.items.begin(), pieces.items.end());
             folded.array = true;
             continue;
         }
@@ -1222,15 +1259,8 @@ std::optional<Folded> split_by_text(std::string_view value, std::string_view pat
     if (haystack.size() != value.size()) {
         return std::nullopt;
     }
-    Folded pieces{.items = {}, .array = true};
-    size_t at = 0;
-    for (size_t cut = haystack.find(needle); cut != std::string::npos;
-         cut = haystack.find(needle, at)) {
-        pieces.items.push_back(literal_of(value.substr(at, cut - at)));
-        at = cut + needle.size();
-    }
-    pieces.items.push_back(literal_of(value.substr(at)));
-    return pieces;
+    return pieces_between(value, needle.size(),
+                          [&](size_t from) { return haystack.find(needle, from); });
 }
 
 // The literals that `items` (literals listed; an array when `array`) give
@@ -1258,17 +1288,10 @@ std::optional<Folded> folded_once(std::string_view code, const std::vector<std::
     }
     if (const size_t f = operand_after(code, end, "-f"); f != std::string_view::npos) {
         const auto arguments = grouped_literals_at(code, f);
-        if (!arguments) {
-            return std::nullopt;
-        }
-        std::vector<std::string> values;
-        for (std::string_view item : arguments->items) {
-            values.push_back(value_for(item, '\''));
-        }
-        const auto text = formatted(value_for(items[0], '\''), values);
+        auto text = arguments ? formatted_literal(items[0], arguments->items) : std::nullopt;
         if (text) {
             end = arguments->end;
-            return Folded{{"'" + *text + "'"}};
+            return Folded{{std::move(*text)}};
         }
         return std::nullopt;
     }
@@ -1314,7 +1337,7 @@ bool starts_folded(std::string_view code, size_t i, std::string_view prefix) {
            text::to_lower(code.substr(i, prefix.size())) == prefix;
 }
 
-// The string that "[string]::new(", "::concat(", "::join(" or "::format(" at `i` builds
+// The string that "[string]::new(", "::concat(" or "::join(" at `i` builds
 // from literals, and where its call ends; nothing when it is given
 // anything else.
 std::optional<std::pair<std::string, size_t>> string_built_at(std::string_view code, size_t i) {
@@ -1324,28 +1347,11 @@ std::optional<std::pair<std::string, size_t>> string_built_at(std::string_view c
         }
         const size_t name = i + type.size();
         const bool join = starts_folded(code, name, "join(");
-        const bool format = starts_folded(code, name, "format(");
-        if (!join && !format && !starts_folded(code, name, "new(") &&
-            !starts_folded(code, name, "concat(")) {
+        if (!join && !starts_folded(code, name, "new(") && !starts_folded(code, name, "concat(")) {
             return std::nullopt;
         }
         size_t k = code.find('(', name) + 1;
         k = code.find_first_not_of(kSpace, k);
-        if (format) {
-            // The format text, then its values: as "-f" gives them.
-            const auto list = literals_at(code, k);
-            const size_t close =
-                list ? code.find_first_not_of(kSpace, list->end) : std::string_view::npos;
-            if (close == std::string_view::npos || code[close] != ')') {
-                return std::nullopt;
-            }
-            std::vector<std::string> values;
-            for (size_t n = 1; n < list->items.size(); ++n) {
-                values.push_back(value_for(list->items[n], '\''));
-            }
-            const auto text = formatted(value_for(list->items.front(), '\''), values);
-            return text ? std::optional(std::pair{"'" + *text + "'", close + 1}) : std::nullopt;
-        }
         std::string between;
         if (join) {
             // The separator, then the strings, listed or in one array.
@@ -1500,6 +1506,18 @@ std::optional<std::pair<std::string, size_t>> text_decoded_at(std::string_view c
     return std::pair{literal_of(decoded), close + 1};
 }
 
+// What "[string]::Format(text, values...)" at `i` gives for plain
+// literals, as "-f" gives it, and where the call ends.
+std::optional<std::pair<std::string, size_t>> string_formatted_at(std::string_view code, size_t i) {
+    const auto call = literals_called(code, i, {"[string]::format(", "[system.string]::format("});
+    if (!call) {
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> values(call->items.begin() + 1, call->items.end());
+    auto text = formatted_literal(call->items.front(), values);
+    return text ? std::optional(std::pair{std::move(*text), call->end}) : std::nullopt;
+}
+
 // What "[regex]::Replace(text, pattern, replacement)" at `i` gives for
 // plain literals (letter case counts, as it does there), and where the
 // call ends.
@@ -1559,7 +1577,8 @@ std::string operators_folded(std::string_view code) {
             }
         }
         if (c == '[') {
-            for (const auto& built_at : {string_built_at, text_decoded_at, regex_replaced_at}) {
+            for (const auto& built_at :
+                 {string_built_at, string_formatted_at, text_decoded_at, regex_replaced_at}) {
                 if (const auto built = built_at(code, i)) {
                     out += built->first;
                     return built->second;
@@ -1746,8 +1765,6 @@ void assign(std::map<std::string, std::string, std::less<>>& known, const Assign
     }
 }
 
-}  // namespace
-
 // The parameters that a hashtable at `k` gives when it is splatted, as a
 // command line gives them: "@{Name = 'WinDefend'; Force = $true}" gives
 // "-Name 'WinDefend' -Force:$true"; a value other than plain literals is
@@ -1820,6 +1837,8 @@ std::optional<std::string> splatted_parameters_at(std::string_view code, size_t 
         k = end;
     }
 }
+
+}  // namespace
 
 std::string with_string_variables(std::string_view code) {
     std::map<std::string, std::string, std::less<>> known;  // name -> its literal, quotes and all
@@ -2064,6 +2083,17 @@ std::string ascii_punctuation(std::string_view code) {
 
 namespace {
 
+// The literal of the character numbered `n`; nothing for a surrogate or a
+// number below 0 or past `largest`, which is no character.
+std::optional<std::string> character_literal(long long n, char32_t largest) {
+    if (n < 0 || n > static_cast<long long>(largest) || (n >= 0xD800 && n <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    std::string character;
+    text::append_utf8(character, static_cast<char32_t>(n));
+    return literal_of(character);
+}
+
 // The whole number that sums and products of whole numbers from `k`
 // give ("80+3", "0x50 + 3*1", "166/2"), and where they end; nothing past
 // what a character needs, for a fraction or for anything else.
@@ -2159,14 +2189,11 @@ std::optional<std::pair<std::string, size_t>> characters_cast_at(std::string_vie
         const auto number = k == std::string_view::npos ? std::nullopt
                             : grouped                   ? arithmetic_at(code, k)
                                                         : signed_number_at(code, k);
-        // A surrogate or a number past the largest is no character.
-        if (!number || number->first < 0 || number->first > static_cast<long long>(largest) ||
-            (number->first >= 0xD800 && number->first <= 0xDFFF)) {
+        const auto character = number ? character_literal(number->first, largest) : std::nullopt;
+        if (!character) {
             return std::nullopt;
         }
-        std::string character;
-        text::append_utf8(character, static_cast<char32_t>(number->first));
-        literals += (literals.empty() ? "'" : ",'") + quoted_inside(character, '\'') + "'";
+        literals += (literals.empty() ? "" : ",") + *character;
         end = number->second;
         k = code.find_first_not_of(kSpace, end);
         if (!array || k == std::string_view::npos || code[k] != ',') {
@@ -2210,16 +2237,28 @@ std::optional<std::pair<std::string, size_t>> piped_characters_at(std::string_vi
     if (at == std::string_view::npos || code[at] != '{') {
         return std::nullopt;
     }
-    k = code.find_first_not_of(kSpace, at + 1);
-    bool cast = false;
-    for (std::string_view body :
-         {"[char][int]$_", "[char]$_", "[char][int]$psitem", "[char]$psitem"}) {
-        if (const size_t end = after_word(k, body); !cast && end != std::string_view::npos) {
-            k = end;
-            cast = true;
-        }
+    // The block: "[char]", maybe "[int]", then the item, maybe in
+    // parentheses, blanks anywhere between.
+    k = after_word(code.find_first_not_of(kSpace, at + 1), "[char]");
+    if (const size_t to_int = after_word(k, "[int]"); to_int != std::string_view::npos) {
+        k = to_int;
     }
-    const size_t close = cast && k != std::string_view::npos && code[k] == '}'
+    const bool grouped = k != std::string_view::npos && code[k] == '(';
+    if (grouped) {
+        k = code.find_first_not_of(kSpace, k + 1);
+    }
+    size_t item = std::string_view::npos;
+    for (std::string_view name : {"$_", "$psitem"}) {
+        item = item == std::string_view::npos ? after_word(k, name) : item;
+    }
+    k = item;
+    if (grouped && k != std::string_view::npos) {
+        k = code[k] == ')' ? code.find_first_not_of(kSpace, k + 1) : std::string_view::npos;
+    }
+    if (k != std::string_view::npos && code[k] == ';') {
+        k = code.find_first_not_of(kSpace, k + 1);
+    }
+    const size_t close = k != std::string_view::npos && code[k] == '}'
                              ? code.find_first_not_of(kSpace, k + 1)
                              : std::string_view::npos;
     if (close == std::string_view::npos || code[close] != ')') {
@@ -2227,12 +2266,11 @@ std::optional<std::pair<std::string, size_t>> piped_characters_at(std::string_vi
     }
     std::string literals;
     for (long long n : numbers->first) {
-        if (n < 0 || n > 0xFFFF || (n >= 0xD800 && n <= 0xDFFF)) {
+        const auto character = character_literal(n, 0xFFFF);
+        if (!character) {
             return std::nullopt;
         }
-        std::string character;
-        text::append_utf8(character, static_cast<char32_t>(n));
-        literals += (literals.empty() ? "'" : ",'") + quoted_inside(character, '\'') + "'";
+        literals += (literals.empty() ? "" : ",") + *character;
     }
     return std::pair{"(" + literals + ")", close + 1};
 }

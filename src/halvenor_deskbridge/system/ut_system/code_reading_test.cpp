@@ -93,6 +93,7 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         // Indexes and string methods on literals give what .NET gives, and
         // bind tighter than "+" and the operators.
         {"& ('StXop-Computer'.Replace('X',''))", "& ('Stop-Computer')"},
+        {"'StXop'.'Replace'('X','') + 'a'.\"ToString\"() + 'xb'.Substring.Invoke(1)", "'Stopab'"},
         {"'Sto' + 'xp-Computer'.Substring(1)", "'Stop-Computer'"},
         {"'xxStop-Computerxx'.Trim('x').ToString()", "'Stop-Computer'"},
         {"' Stop-Computer '.TrimEnd().TrimStart('') + 'x'.Trim('')", "'Stop-Computerx'"},
@@ -111,6 +112,7 @@ TEST(CodeReading, AsPowerShellReadsIt) {
         // Numbers piped into a cast, and bytes decoded to text.
         {"(83,0x74 | % { [char]$_ }) -join ''", "'St'"},
         {"-join (83,116 | ForEach-Object -Process {[char][int]$PSItem})", "'St'"},
+        {"-join (83,116 | foreach { [char] [int] ( $_ ) ; })", "'St'"},
         {"[Text.Encoding]::UTF8.GetString([Convert]::FromBase64String('U3RvcC1Db21wdXRlcg=='))",
          "'Stop-Computer'"},
         {"[System.Text.Encoding]::Unicode.GetString([byte[]](83,0,116,0)) + "

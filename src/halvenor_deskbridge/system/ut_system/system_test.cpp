@@ -142,6 +142,7 @@ TEST(HardBlocked, FormsOfTheFiveKindsThatWindowsOffers) {
          "Set-ItemProperty -Path \"HKLM:\\SYSTEM\\CurrentControlSet\\Services\\WinDefend"},
         // A program of the Windows folder run by a wildcard name.
         {"& 'C:\\Windows\\System32\\shutd?wn.exe' /s", "& 'C:\\Windows\\System32\\shutd?wn.exe"},
+        {"& 'C:/Windows/System32/shutd*.exe' /s", "& 'C:/Windows/System32/shutd*.exe"},
         {"Start-Process -FilePath $env:SystemRoot\\System32\\vssadm*.exe -ArgumentList 'delete'",
          "Start-Process -FilePath $env:SystemRoot\\System32\\vssadm*.exe"},
         {"$e = (Get-ChildItem C:\\Windows\\System32\\shutd*.exe).FullName; & $e /s",
