@@ -235,11 +235,7 @@ void Session::execute(const Call& call) {
         // The client gave up on a call cancelled while it ran: it expects no answer.
         if (take_cancelled(call.id))
             return;
-        if (!result) {
-            send(error_response(call.id, error_code::kInternalError, "Internal error"));
-            return;
-        }
-        if (!write_answer(call.id, *result)) {
+        if (!result || !write_answer(call.id, *result)) {
             send(error_response(call.id, error_code::kInternalError, "Internal error"));
         }
     } catch (const std::exception& e) {
